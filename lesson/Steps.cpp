@@ -1,0 +1,181 @@
+// The four steps of the lesson. Steps 2 to 4 animate by drawing with the
+// inverting pen: a segment drawn a second time, in the same colour and
+// direction, vanishes and leaves what lay beneath.
+
+#include <cmath>
+
+#include "FormMain.h"
+
+namespace {
+
+// Minimum frame lengths, in days as the clock counts: 0.1 s and 0.01 s.
+constexpr double kFrameDays = 1.1574074074074074e-06;
+constexpr double kTurnFrameDays = 1.1574074074074074e-07;
+// The half-axes run 1.5 units out; their labels stand 0.1 beyond.
+constexpr double kAxisLength = 1.5;
+constexpr double kLabelDistance = 1.6;
+// PH turns upright in 45 steps of 2 degrees.
+constexpr int kTurnSteps = 45;
+// Peeling from angle 0 stops before point 67, peeling from 2π after point 68.
+constexpr int kLastContactFromStart = 67;
+constexpr int kLastContactFromEnd = 68;
+
+} // namespace
+
+void UnitCircle(double T, double& X, double& Y, double& Z)
+{
+    X = std::cos(T);
+    Y = std::sin(T);
+    Z = 0;
+}
+
+void TFormMain::ShowInView(const TViewSetup& View)
+{
+    QuorImage->SetOffset(View.OffsetX, View.OffsetY);
+    QuorImage->SetAxisImages(View.XX, View.XY, View.YX, View.YY, View.ZX, View.ZY);
+}
+
+void TFormMain::DrawInViews(double X1, double Y1, double Z1, double X2, double Y2, double Z2)
+{
+    for (const TViewSetup& View : ViewTable) {
+        ShowInView(View);
+        QuorImage->SpaceLine(X1, Y1, Z1, X2, Y2, Z2);
+    }
+}
+
+void TFormMain::Step1DrawCircle()
+{
+    QuorImage->Clear(clWhite);
+    QuorImage->SetPenMode(pmCopy);
+    for (const TViewSetup& View : ViewTable) {
+        ShowInView(View);
+        QuorImage->SetPenColor(clGray);
+        QuorImage->SpaceAxes(0, kAxisLength, 0, kAxisLength, 0, kAxisLength);
+        QuorImage->SpaceTextOut(QStringLiteral("ｘ"), kLabelDistance, 0, 0);
+        QuorImage->SpaceTextOut(QStringLiteral("ｙ"), 0, kLabelDistance, 0);
+        QuorImage->SpaceTextOut(QStringLiteral("ｚ"), 0, 0, kLabelDistance);
+        QuorImage->SetPenColor(clBlue);
+        QuorImage->TraceCurve(UnitCircle, kPointCount, 0, kTwoPi);
+    }
+}
+
+void TFormMain::Step2DropPerpendicular()
+{
+    QuorImage->SetPenMode(pmNotXor);
+    double C = 1;
+    double S = 0;
+    QuorImage->SetPenColor(clBlue);
+    DrawInViews(0, 0, 0, C, S, 0);
+    for (int I = 1; I <= kPointCount; ++I) {
+        const double Deadline = FClock.Now() + kFrameDays;
+        // PH, from the foot H to P: it stays.
+        QuorImage->SetPenColor(clRed);
+        DrawInViews(FSin * C, FCos * S, 0, C, S, 0);
+        QuorImage->Repaint();
+        // The radius moves on to the next point.
+        QuorImage->SetPenColor(clBlue);
+        DrawInViews(0, 0, 0, C, S, 0);
+        const double Theta = LessonAngle(I);
+        C = std::cos(Theta);
+        S = std::sin(Theta);
+        QuorImage->SetPenColor(clBlue);
+        DrawInViews(0, 0, 0, C, S, 0);
+        FClock.WaitUntil(Deadline);
+    }
+}
+
+void TFormMain::Step3RaisePerpendicular()
+{
+    QuorImage->SetPenMode(pmNotXor);
+    for (int I = 0; I <= kPointCount; ++I) {
+        const double Deadline = FClock.Now() + kTurnFrameDays;
+        const double T = LessonAngle(I);
+        const double C = std::cos(T);
+        const double S = std::sin(T);
+        QuorImage->SetPenColor(clBlue);
+        DrawInViews(0, 0, 0, C, S, 0);
+        double QX = FSin * C;
+        double QY = FCos * S;
+        double QZ = 0;
+        QuorImage->Repaint();
+        QuorImage->SetPenColor(clRed);
+        // Turn PH about P, 2 degrees at a time, until it stands upright.
+        for (int J = 1; J <= kTurnSteps; ++J) {
+            DrawInViews(QX, QY, QZ, C, S, 0);
+            const double U = J * std::numbers::pi / 90;
+            QX = (FSin + FCos * (1 - std::cos(U))) * C;
+            QY = (FCos + FSin * (1 - std::cos(U))) * S;
+            QZ = std::sin(U) * (FSin * S + FCos * C);
+            DrawInViews(QX, QY, QZ, C, S, 0);
+            QuorImage->Repaint();
+        }
+        FClock.WaitUntil(Deadline);
+        QuorImage->SetPenColor(clBlue);
+        DrawInViews(0, 0, 0, C, S, 0);
+    }
+}
+
+void TFormMain::Step4PeelSide()
+{
+    int K = 0;
+    double A = 0;
+    double Ca = 1;
+    double Sa = 0;
+
+    // Draws the points First, First + Direction, ... Last unrolled onto the
+    // plane that touches the cylinder at angle A, then their base line along
+    // the tangent, then shows the frame.
+    const auto DrawPeel = [&](int First, int Last, int Direction) {
+        QuorImage->SetPenColor(clRed);
+        double X = 0;
+        double Y = 0;
+        for (int M = First;; M += Direction) {
+            const double Theta = LessonAngle(M);
+            const double H = FSin * std::sin(Theta) + FCos * std::cos(Theta);
+            X = (A - Theta) * Sa + Ca;
+            Y = Sa - (A - Theta) * Ca;
+            if (Theta == A) {
+                // The point joins the peeled part at its own place: draw it
+                // from top to foot, as the raising step drew it, so that the
+                // upright segment vanishes to the last pixel.
+                DrawInViews(X, Y, H, X, Y, 0);
+            } else {
+                DrawInViews(X, Y, 0, X, Y, H);
+            }
+            if (M == Last)
+                break;
+        }
+        QuorImage->SetPenColor(clBlue);
+        DrawInViews(Ca, Sa, 0, X, Y, 0);
+        QuorImage->Repaint();
+    };
+    const auto DrawPeelFromStart = [&] { DrawPeel(K - 1, 0, -1); };
+    const auto DrawPeelFromEnd = [&] { DrawPeel(K + 1, kPointCount, +1); };
+
+    // One frame: the peeled part as it was (which removes it, and removes the
+    // joining point's upright segment), the radius to the new line of
+    // contact, the peeled part about it, the wait, the radius removed.
+    const auto Frame = [&](const auto& DrawPeelPart) {
+        const double Deadline = FClock.Now() + kFrameDays;
+        DrawPeelPart();
+        A = LessonAngle(K);
+        Ca = std::cos(A);
+        Sa = std::sin(A);
+        QuorImage->SetPenColor(clBlue);
+        DrawInViews(0, 0, 0, Ca, Sa, 0);
+        DrawPeelPart();
+        FClock.WaitUntil(Deadline);
+        QuorImage->SetPenColor(clBlue);
+        DrawInViews(0, 0, 0, Ca, Sa, 0);
+    };
+
+    QuorImage->SetPenMode(pmNotXor);
+    for (K = 1; K <= kLastContactFromStart; ++K)
+        Frame(DrawPeelFromStart);
+    A = kTwoPi;
+    Ca = 1;
+    Sa = 0;
+    for (K = kPointCount - 1; K >= kLastContactFromEnd; --K)
+        Frame(DrawPeelFromEnd);
+    QuorImage->SetPenColor(clBlue);
+}

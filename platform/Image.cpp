@@ -1,0 +1,72 @@
+#include "Image.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+TImage::TImage(QWidget* Owner) : QWidget(Owner)
+{
+    // Paint() covers every pixel it is asked for, so Qt need not erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TImage::~TImage() = default;
+
+TCanvas& TImage::Canvas()
+{
+    if (!FCanvas) {
+        FCanvas = std::make_unique<TCanvas>(size());
+        FCanvas->OnChange = [this] {
+            // One paint request per batch of drawing, sent when the loop next runs.
+            if (FUpdatePending)
+                return;
+            FUpdatePending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    FUpdatePending = false;
+                    if (FCanvas)
+                        update(FCanvas->TakeChanged());
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    return *FCanvas;
+}
+
+void TImage::Repaint()
+{
+    if (FCanvas) {
+        const QRegion Changed = FCanvas->TakeChanged();
+        // With nothing changed one pixel is still painted, so that Paint runs
+        // as a repaint promises.
+        repaint(Changed.isEmpty() ? QRegion(0, 0, 1, 1) : Changed);
+    } else {
+        repaint();
+    }
+    if (OnRepaint)
+        OnRepaint();
+}
+
+void TImage::paintEvent(QPaintEvent* Event)
+{
+    QPainter Painter(this);
+    FPainter = &Painter;
+    FPaintRegion = Event->region();
+    Paint();
+    FPainter = nullptr;
+}
+
+void TImage::Paint()
+{
+    if (!FPainter)
+        return;
+    QRegion Uncovered = FPaintRegion;
+    if (FCanvas && !FCanvas->Bitmap().isNull()) {
+        const QImage& Bitmap = FCanvas->Bitmap();
+        for (const QRect& Area : FPaintRegion.intersected(Bitmap.rect()))
+            FPainter->drawImage(Area.topLeft(), Bitmap, Area);
+        Uncovered -= Bitmap.rect();
+    }
+    for (const QRect& Area : Uncovered)
+        FPainter->fillRect(Area, palette().window());
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QPoint>
+#include <QString>
+
+#include "Image.h"
+
+// The drawing control, one coordinate level per class:
+//   TImageO    pixel origin at the control's centre, pen and brush helpers
+//   TImageI    chart coordinates: y up, Dots pixels per unit
+//   TImageII   a plane scaled, turned and shifted onto the chart
+//   TImageIII  space, carried onto the plane by a view and a projection
+//   TQuorImage tracing of parametric space curves
+// Each level draws only through the level below it.
+
+class TImageO : public TImage {
+public:
+    explicit TImageO(QWidget* Owner = nullptr);
+    ~TImageO() override;
+
+    QPoint Origin() const { return FOrigin; }
+    void SetPenColor(TColor Color);
+    void SetPenMode(TPenMode Mode);
+    // Fills the whole picture with Color; brush, pen and pen position stay.
+    void Clear(TColor Color);
+
+protected:
+    void Paint() override;
+    void SetOrigin(int X, int Y);
+
+private:
+    QPoint FOrigin{0, 0};
+};
+
+class TImageI : public TImageO {
+public:
+    static constexpr std::uint16_t kDefaultDots = 20;
+    // Beyond this a pixel coordinate is held at the limit, the same on both sides.
+    static constexpr double kPixelLimit = 2147483647.0;
+
+    explicit TImageI(QWidget* Owner = nullptr);
+    ~TImageI() override;
+
+    std::uint16_t Dots() const { return FDots; }
+    void SetDots(std::uint16_t Value) { FDots = Value; }
+    void ResetDots();
+
+    void ChartToPixel(double X, double Y, int& PX, int& PY) const;
+    void ChartMoveTo(double X, double Y);
+    void ChartLineTo(double X, double Y);
+    void ChartTextOut(const QString& S, double X, double Y);
+
+protected:
+    void Paint() override;
+
+private:
+    std::uint16_t FDots = kDefaultDots;
+};
+
+// Rounds to the nearest pixel, halves to even, held within ±kPixelLimit.
+int PixelRound(double V);
+
+class TImageII : public TImageI {
+public:
+    explicit TImageII(QWidget* Owner = nullptr);
+    ~TImageII() override;
+
+    void InitPlane();
+    void SetOffset(double X, double Y);
+    void SetAngle(double Degrees);
+    void SetScale(double SX, double SY);
+
+    double OffsetX() const { return FOffsetX; }
+    double OffsetY() const { return FOffsetY; }
+    double Angle() const { return FAngle; }
+    double CosAngle() const { return FCosAngle; }
+    double SinAngle() const { return FSinAngle; }
+    double ScaleX() const { return FScaleX; }
+    double ScaleY() const { return FScaleY; }
+
+    void PlaneToChart(double X, double Y, double& CX, double& CY) const;
+    void PlaneMoveTo(double X, double Y);
+    void PlaneLineTo(double X, double Y);
+    void PlaneTextOut(const QString& S, double X, double Y);
+
+protected:
+    void Paint() override;
+
+private:
+    double FOffsetX = 0;
+    double FOffsetY = 0;
+    double FAngle = 0;
+    double FCosAngle = 1;
+    double FSinAngle = 0;
+    double FScaleX = 1;
+    double FScaleY = 1;
+};
+
+struct TVector3 {
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
+    bool operator==(const TVector3&) const = default;
+};
+
+// The plane points onto which the unit x, y and z vectors of space are carried.
+struct TAxisImages {
+    double XX = 0, XY = 0, YX = 0, YY = 0, ZX = 0, ZY = 0;
+    bool operator==(const TAxisImages&) const = default;
+};
+
+using TMatrix3 = double[3][3];
+
+class TImageIII : public TImageII {
+public:
+    // At or below this a length or depth counts as zero: a rotation is
+    // skipped, or a quotient is replaced by kFarFactor.
+    static constexpr double kNearZero = 1e-10;
+    static constexpr double kFarFactor = 1e20;
+
+    explicit TImageIII(QWidget* Owner = nullptr);
+    ~TImageIII() override;
+
+    void InitView();
+    void SetViewDirection(double X, double Y, double Z);
+    void SetUpVector(double X, double Y, double Z);
+    void SetTarget(double X, double Y, double Z);
+    void SetEyePoint(double X, double Y, double Z);
+    void SetParallel();
+    void SetAxisImages(double XX, double XY, double YX, double YY, double ZX, double ZY);
+
+    void SpaceToView(double X, double Y, double Z, double& VX, double& VY, double& VZ) const;
+    void BuildViewMatrix();
+    void UpdateProjection();
+
+    void SpaceToPlane(double X, double Y, double Z, double& PX, double& PY) const;
+    void SpaceMoveTo(double X, double Y, double Z);
+    void SpaceLineTo(double X, double Y, double Z);
+    void SpaceLine(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
+    void SpaceAxes(double X1, double X2, double Y1, double Y2, double Z1, double Z2);
+    void SpaceTextOut(const QString& S, double X, double Y, double Z);
+
+    const TAxisImages& AxisImages() const { return FAxisImage; }
+    const TMatrix3& Rot() const { return FRot; }
+    const TVector3& Target() const { return FTarget; }
+    const TVector3& Eye() const { return FEye; }
+    const TVector3& EyeView() const { return FEyeView; }
+    const TVector3& ViewDir() const { return FViewDir; }
+    const TVector3& UpVector() const { return FUpVector; }
+    bool Parallel() const { return FParallel; }
+
+protected:
+    void Paint() override;
+
+private:
+    void RotateRows(int A, int B, double C, double S);
+
+    TAxisImages FAxisImage;
+    TMatrix3 FRot{};
+    TVector3 FTarget;
+    TVector3 FEye;
+    TVector3 FEyeView;
+    TVector3 FViewDir;
+    TVector3 FUpVector;
+    bool FParallel = false;
+};
+
+// A parametric curve of space: the point at parameter T.
+using TSpaceCurve = void (*)(double T, double& X, double& Y, double& Z);
+
+class TQuorImage : public TImageIII {
+public:
+    explicit TQuorImage(QWidget* Owner = nullptr);
+    ~TQuorImage() override;
+
+    // Draws F from T0 towards T1 as a polyline of N segments. The parameter
+    // advances by repeated addition of the step.
+    void TraceCurve(TSpaceCurve F, std::uint16_t N, double T0, double T1);
+
+protected:
+    void Paint() override;
+};

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing need, when
+# any is missing. Runs apt-get as root, or through sudo.
+set -eu
+
+PACKAGES="cmake ninja-build g++ make pkg-config
+qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
+libgtest-dev libgmock-dev libbenchmark-dev
+fonts-ipafont-mincho
+libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+xvfb xauth xdotool x11-utils imagemagick
+desktop-file-utils appstream dpkg-dev file"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

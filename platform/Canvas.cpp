@@ -137,7 +137,8 @@ void TCanvas::Line(qint64 X0, qint64 Y0, qint64 X1, qint64 Y1)
             Pixel += MinorDelta;
         }
     }
-    MarkChanged(QRect(FirstPixel, LastPixel).normalized());
+    MarkChanged(QRect(QPoint(std::min(FirstPixel.x(), LastPixel.x()), std::min(FirstPixel.y(), LastPixel.y())),
+                      QPoint(std::max(FirstPixel.x(), LastPixel.x()), std::max(FirstPixel.y(), LastPixel.y()))));
 }
 
 void TCanvas::TextOut(int X, int Y, const QString& Text)

@@ -40,12 +40,19 @@ TCanvas::TCanvas(QSize Size) : FFont(DefaultCanvasFont())
     }
 }
 
-void TCanvas::MoveTo(int X, int Y) { FPenPos = QPoint(X, Y); }
+void TCanvas::MoveTo(int X, int Y)
+{
+    FPenPos = QPoint(X, Y);
+    if (OnPenMove)
+        OnPenMove(false, FPenPos);
+}
 
 void TCanvas::LineTo(int X, int Y)
 {
     const QPoint From = FPenPos;
     FPenPos = QPoint(X, Y);
+    if (OnPenMove)
+        OnPenMove(true, FPenPos);
     Line(From.x(), From.y(), X, Y);
 }
 

@@ -42,6 +42,9 @@ public:
     QRegion TakeChanged();
     // Called when drawing first changes the bitmap after TakeChanged.
     std::function<void()> OnChange;
+    // Called by every MoveTo (Drawn false) and LineTo (Drawn true) with the
+    // new pen position; lets a caller follow the path a drawing takes.
+    std::function<void(bool Drawn, QPoint To)> OnPenMove;
 
 private:
     void Line(qint64 X0, qint64 Y0, qint64 X1, qint64 Y1);

@@ -153,6 +153,7 @@ public:
 
 protected:
     void Paint() override;
+    bool FParallel = false;
 
 private:
     void RotateRows(int A, int B, double C, double S);
@@ -164,7 +165,6 @@ private:
     TVector3 FEyeView;
     TVector3 FViewDir;
     TVector3 FUpVector;
-    bool FParallel = false;
 };
 
 // A parametric curve of space: the point at parameter T.

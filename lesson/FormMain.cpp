@@ -142,11 +142,10 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
     const int Tag = Sender->Tag();
     if (Tag < 1 || Tag > 4)
         return;
-    if (FStepRunning) {
-        // A click that reaches us while a step runs is acted on after it.
-        FPendingClick = Sender;
+    // Input is held while a step runs, but a press can still arrive by other
+    // roads (an accessibility action, say): no step starts inside another.
+    if (FStepRunning)
         return;
-    }
     const TStepEntry& Entry = Steps[Tag - 1];
 
     // The size is held while the step draws, so that the pixel origin stays
@@ -167,12 +166,8 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
     // loop looks at it now rather than at the next unrelated event.
     if (auto* Dispatcher = QAbstractEventDispatcher::instance())
         Dispatcher->wakeUp();
-    if (FCloseRequested) {
+    if (FCloseRequested)
         close();
-        return;
-    }
-    if (TButton* Pending = std::exchange(FPendingClick, nullptr); Pending && Pending->isEnabled())
-        Pending->click();
 }
 
 void TFormMain::ButtonCloseClick() { close(); }

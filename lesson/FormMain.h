@@ -58,5 +58,4 @@ private:
     std::uint8_t FCos = 0;
     bool FStepRunning = false;
     bool FCloseRequested = false;
-    TButton* FPendingClick = nullptr;
 };

@@ -1,0 +1,186 @@
+#include <QFontInfo>
+
+#include "LessonFixture.h"
+
+namespace {
+
+TEST_F(LessonTest, WindowIsLaidOutAsDesigned)
+{
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("　トルミカ"));
+    EXPECT_EQ(Form.size(), QSize(1013, 657));
+    struct Placed {
+        QWidget* Control;
+        QWidget* Parent;
+        QRect Geometry;
+    };
+    const Placed Layout[] = {
+        {Form.QuorImage, &Form, {0, 0, 828, 657}},
+        {Form.PanelMain, &Form, {828, 0, 185, 657}},
+        {Form.RadioGroupSinCos, Form.PanelMain, {1, 1, 183, 62}},
+        {Form.PanelClose, Form.PanelMain, {1, 615, 183, 41}},
+        {Form.ButtonClose, Form.PanelClose, {51, 9, 75, 25}},
+        {Form.ButtonPhase1, Form.PanelMain, {60, 150, 75, 25}},
+        {Form.ButtonPhase2, Form.PanelMain, {60, 202, 75, 25}},
+        {Form.ButtonPhase3, Form.PanelMain, {60, 254, 75, 25}},
+        {Form.ButtonPhase4, Form.PanelMain, {60, 306, 75, 25}},
+    };
+    for (const Placed& P : Layout) {
+        EXPECT_EQ(P.Control->parentWidget(), P.Parent) << P.Control->metaObject()->className();
+        EXPECT_EQ(P.Control->geometry(), P.Geometry) << P.Control->metaObject()->className();
+    }
+}
+
+TEST_F(LessonTest, ResizingKeepsThePanelWidthAndTheButtonsInPlace)
+{
+    Form.resize(1200, 800);
+    EXPECT_EQ(Form.QuorImage->geometry(), QRect(0, 0, 1015, 800));
+    EXPECT_EQ(Form.PanelMain->geometry(), QRect(1015, 0, 185, 800));
+    EXPECT_EQ(Form.RadioGroupSinCos->geometry(), QRect(1, 1, 183, 62));
+    EXPECT_EQ(Form.PanelClose->geometry(), QRect(1, 758, 183, 41));
+    EXPECT_EQ(Form.ButtonClose->geometry(), QRect(51, 9, 75, 25));
+    EXPECT_EQ(Form.ButtonPhase4->geometry(), QRect(60, 306, 75, 25));
+}
+
+TEST_F(LessonTest, CaptionsHintsTagsAndFont)
+{
+    struct Step {
+        TButton* Button;
+        int Tag;
+        const char16_t* Caption;
+        const char16_t* Hint;
+    };
+    const Step Steps[] = {
+        {Form.ButtonPhase1, 1, u"ステップ１", u"単位円を描く"},
+        {Form.ButtonPhase2, 2, u"ステップ２", u"円周上の点Ｐからｘ軸に垂線ＰＨを下ろす"},
+        {Form.ButtonPhase3, 3, u"ステップ３", u"ＰＨ を Ｐ の上に立てる"},
+        {Form.ButtonPhase4, 4, u"ステップ４", u"円柱の側面を剥がす"},
+    };
+    for (const Step& S : Steps) {
+        EXPECT_EQ(S.Button->Tag(), S.Tag);
+        EXPECT_EQ(S.Button->text(), QString::fromUtf16(S.Caption));
+        EXPECT_EQ(S.Button->toolTip(), QString::fromUtf16(S.Hint));
+    }
+    EXPECT_EQ(Form.ButtonClose->text(), QStringLiteral("終了"));
+    EXPECT_TRUE(Form.ButtonClose->toolTip().isEmpty());
+    EXPECT_TRUE(Form.RadioGroupSinCos->toolTip().isEmpty());
+    EXPECT_EQ(Form.RadioGroupSinCos->title(), QStringLiteral("　 sin か cos か"));
+    EXPECT_EQ(Form.RadioGroupSinCos->Item(0)->text(), QStringLiteral("ｓｉｎθ"));
+    EXPECT_EQ(Form.RadioGroupSinCos->Item(1)->text(), QStringLiteral("ｃｏｓθ"));
+    EXPECT_TRUE(Form.RadioGroupSinCos->Item(0)->isChecked());
+    // The two items stand side by side.
+    EXPECT_EQ(Form.RadioGroupSinCos->Item(0)->y(), Form.RadioGroupSinCos->Item(1)->y());
+    EXPECT_LT(Form.RadioGroupSinCos->Item(0)->x(), Form.RadioGroupSinCos->Item(1)->x());
+
+    const QFontInfo Font(Form.ButtonPhase1->font());
+    EXPECT_TRUE(Font.family().contains("Mincho")) << Font.family().toStdString();
+    EXPECT_EQ(Font.pixelSize(), 12);
+}
+
+// The next control that Tab can reach, in the focus chain.
+QWidget* NextTabStop(QWidget* From)
+{
+    QWidget* W = From->nextInFocusChain();
+    while (W != From && !(W->focusPolicy() & Qt::TabFocus))
+        W = W->nextInFocusChain();
+    return W;
+}
+
+TEST_F(LessonTest, TabGoesThroughTheStepButtonsThenTheChoiceButNotClose)
+{
+    EXPECT_EQ(NextTabStop(Form.ButtonPhase1), Form.ButtonPhase2);
+    EXPECT_EQ(NextTabStop(Form.ButtonPhase2), Form.ButtonPhase3);
+    EXPECT_EQ(NextTabStop(Form.ButtonPhase3), Form.ButtonPhase4);
+    EXPECT_EQ(NextTabStop(Form.ButtonPhase4), Form.RadioGroupSinCos->Item(0));
+    EXPECT_EQ(NextTabStop(Form.RadioGroupSinCos->Item(1)), Form.ButtonPhase1);
+}
+
+TEST_F(LessonTest, StepButtonsEnableOneAnotherInTurn)
+{
+    EXPECT_EQ(Form.Sin(), 1);
+    EXPECT_EQ(Form.Cos(), 0);
+    EXPECT_EQ(EnabledStep(), 1);
+    EXPECT_FALSE(Form.QuorImage->HasPicture());
+    for (int Round = 0; Round < 2; ++Round) {
+        for (int Step = 1; Step <= 4; ++Step) {
+            Press(Step);
+            EXPECT_EQ(EnabledStep(), Step % 4 + 1) << "after step " << Step;
+        }
+    }
+}
+
+TEST_F(LessonTest, ANewChoiceInAnyStateLeadsBackToStepOne)
+{
+    for (int Reached = 1; Reached <= 4; ++Reached) {
+        // Reach the state "ready for step Reached" with the sine, then choose the cosine.
+        Choose(0);
+        Press(1);
+        for (int Step = 2; Step < Reached; ++Step)
+            Press(Step);
+        if (Reached == 1)
+            Press(2), Press(3), Press(4);
+        ASSERT_EQ(EnabledStep(), Reached);
+        ASSERT_EQ(Form.Sin(), 1);
+        const QImage Before = Picture().copy();
+        Choose(1);
+        EXPECT_EQ(EnabledStep(), 1) << "from state " << Reached;
+        EXPECT_EQ(Form.Sin(), 0);
+        EXPECT_EQ(Form.Cos(), 1);
+        EXPECT_EQ(Picture(), Before) << "the choice draws nothing";
+    }
+}
+
+TEST_F(LessonTest, ChoosingTheChosenItemChangesNothing)
+{
+    Press(1);
+    Choose(0);
+    EXPECT_EQ(EnabledStep(), 2);
+    EXPECT_EQ(Form.Sin(), 1);
+}
+
+TEST_F(LessonTest, CloseEndsTheWindowBetweenSteps)
+{
+    Press(1);
+    Form.ButtonClose->click();
+    EXPECT_FALSE(Form.isVisible());
+}
+
+TEST_F(LessonTest, CloseAskedDuringAStepTakesEffectWhenItReturns)
+{
+    Press(1);
+    bool VisibleDuringStep = false;
+    Clock.DuringWait = [&] {
+        Form.close();
+        VisibleDuringStep = Form.isVisible();
+    };
+    Press(2);
+    EXPECT_TRUE(VisibleDuringStep);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Clock.Deadlines.size(), 90u) << "the step ran to its end";
+}
+
+TEST_F(LessonTest, NoStepStartsInsideAnother)
+{
+    Press(1);
+    // The running step's own button still shows enabled; a press reaching it
+    // during the step is not acted on.
+    Clock.DuringWait = [&] { Press(2); };
+    Press(2);
+    EXPECT_EQ(EnabledStep(), 3);
+    EXPECT_EQ(Clock.Deadlines.size(), 90u);
+}
+
+TEST_F(LessonTest, WindowSizeIsHeldDuringAStep)
+{
+    Press(1);
+    QSize DuringStep;
+    Clock.DuringWait = [&] {
+        Form.resize(700, 500);
+        DuringStep = Form.size();
+    };
+    Press(2);
+    EXPECT_EQ(DuringStep, QSize(1013, 657));
+    Form.resize(900, 600);
+    EXPECT_EQ(Form.size(), QSize(900, 600)) << "resizable again afterwards";
+}
+
+} // namespace

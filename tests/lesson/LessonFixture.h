@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "FormMain.h"
+
+// A virtual clock that remembers every frame deadline it was asked to wait
+// for, and can act while a step waits, as the window system would.
+class TRecordingClock : public TVirtualClock {
+public:
+    std::vector<double> Deadlines;
+    std::function<void()> DuringWait;
+
+    void WaitUntil(double Deadline) override
+    {
+        Deadlines.push_back(Deadline);
+        if (DuringWait)
+            std::exchange(DuringWait, nullptr)();
+        TVirtualClock::WaitUntil(Deadline);
+    }
+};
+
+// The lesson window at its design size, shown and painted once, as a user
+// first sees it; its steps run on the recording clock.
+class LessonTest : public ::testing::Test {
+protected:
+    TRecordingClock Clock;
+    TFormMain Form{Clock};
+
+    void SetUp() override
+    {
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        // Let the first paint of the drawing control happen.
+        QCoreApplication::processEvents();
+    }
+
+    TButton* StepButton(int Step) const
+    {
+        TButton* Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
+        return Buttons[Step - 1];
+    }
+
+    // The one enabled step button, 0 when none or more than one is.
+    int EnabledStep() const
+    {
+        int Enabled = 0;
+        for (int Step = 1; Step <= 4; ++Step)
+            if (StepButton(Step)->isEnabled())
+                Enabled = Enabled ? -1 : Step;
+        return std::max(Enabled, 0);
+    }
+
+    void Press(int Step) { StepButton(Step)->click(); }
+    void Choose(int Item) { Form.RadioGroupSinCos->Item(Item)->click(); }
+    const QImage& Picture() { return Form.QuorImage->Canvas().Bitmap(); }
+};

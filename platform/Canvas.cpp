@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -152,7 +153,10 @@ void TCanvas::TextOut(int X, int Y, const QString& Text)
 {
     const QFontMetrics Metrics(FFont);
     const int Width = Metrics.horizontalAdvance(Text);
-    if (!FBitmap.isNull() && !Text.isEmpty()) {
+    // The cell in 64 bits: near the ends of the coordinate range it may reach past them.
+    const qint64 Right = qint64(X) + Width;
+    const bool Visible = Right > 0 && X < FBitmap.width() && qint64(Y) + Metrics.height() > 0 && Y < FBitmap.height();
+    if (!FBitmap.isNull() && !Text.isEmpty() && Visible) {
         const QRect Cell(X, Y, Width, Metrics.height());
         QPainter Painter(&FBitmap);
         Painter.setFont(FFont);
@@ -162,7 +166,7 @@ void TCanvas::TextOut(int X, int Y, const QString& Text)
         Painter.drawText(QPoint(X, Y + Metrics.ascent()), Text);
         MarkChanged(Cell.intersected(FBitmap.rect()));
     }
-    FPenPos = QPoint(X + Width, Y);
+    FPenPos = QPoint(static_cast<int>(std::min<qint64>(Right, std::numeric_limits<int>::max())), Y);
 }
 
 void TCanvas::FillRect(const TRect& Rect)

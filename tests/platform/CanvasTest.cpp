@@ -244,6 +244,16 @@ TEST(Canvas, TextOutPutsTheCellAtThePointAndMovesThePenToItsEnd)
     }
 }
 
+TEST(Canvas, TextFarOutsideTheBitmapDrawsNothingAndKeepsThePenInRange)
+{
+    TCanvas Canvas(QSize(20, 20));
+    Canvas.TextOut(2147483647, 2147483647, QStringLiteral("ｘ"));
+    EXPECT_EQ(Canvas.PenPos(), QPoint(2147483647, 2147483647));
+    Canvas.TextOut(-2147483647, 5, QStringLiteral("ｘ"));
+    EXPECT_EQ(Canvas.PenPos().y(), 5);
+    EXPECT_TRUE(MarkedPixels(Canvas).empty());
+}
+
 TEST(Canvas, ChangedAreaCoversWhatWasDrawnWhateverTheDirection)
 {
     TCanvas Canvas(QSize(30, 30));

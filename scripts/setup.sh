@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="cmake ninja-build g++ make pkg-config
-qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
+qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-svg-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 fonts-ipafont-mincho
 libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev

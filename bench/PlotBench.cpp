@@ -17,8 +17,7 @@ constexpr int kDesignHeight = 657;
 // and holds a white picture, drawing like the lesson's lower view.
 struct TDesignControl {
     TQuorImage Image;
-    TDesignControl()
-    {
+    TDesignControl() {
         Image.resize(kDesignWidth, kDesignHeight);
         Image.show();
         Image.Repaint();
@@ -30,8 +29,7 @@ struct TDesignControl {
     }
 };
 
-void BM_SpaceLine50px(benchmark::State& State)
-{
+void BM_SpaceLine50px(benchmark::State& State) {
     TDesignControl Control;
     // 0.5 space units at 100 pixels a unit: 50 pixels.
     for (auto _ : State)
@@ -40,8 +38,7 @@ void BM_SpaceLine50px(benchmark::State& State)
 }
 BENCHMARK(BM_SpaceLine50px);
 
-void BM_ChartToPixel(benchmark::State& State)
-{
+void BM_ChartToPixel(benchmark::State& State) {
     TDesignControl Control;
     double X = 0.125;
     for (auto _ : State) {
@@ -54,8 +51,7 @@ void BM_ChartToPixel(benchmark::State& State)
 }
 BENCHMARK(BM_ChartToPixel);
 
-void BM_LineToFarEnd(benchmark::State& State)
-{
+void BM_LineToFarEnd(benchmark::State& State) {
     TDesignControl Control;
     TCanvas& Canvas = Control.Image.Canvas();
     for (auto _ : State) {
@@ -68,9 +64,11 @@ BENCHMARK(BM_LineToFarEnd);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    // Headless unless told otherwise: QT_QPA_PLATFORM=xcb measures the repaints
+    // on a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication Application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

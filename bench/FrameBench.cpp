@@ -1,0 +1,90 @@
+// Costs of one frame of each step, without the frame's wait, and of one
+// repaint of the drawing control.
+//
+// A step's frames are private to the lesson window, so a whole step runs
+// under a virtual clock, whose waits return at once, and its time is divided
+// by the step's frames. "draw" runs with the window hidden, where a repaint
+// has nothing to show; "draw+repaint" with the window shown, as the user sees
+// it. Step 1 has no frames: its figure is the whole step. Times are wall
+// times: on a display a repaint also waits for the window system.
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include "FormMain.h"
+
+namespace {
+
+constexpr int kStepFrames[] = {1, 90, 91, 89};
+
+// The lesson window on a clock that never waits, shown once so that the
+// drawing control's pixel origin sits at its centre, with the steps before
+// the measured one run, as a user would have run them.
+struct TLessonWindow {
+    TVirtualClock Clock;
+    TFormMain Form{Clock};
+
+    TLessonWindow(int Step, bool Shown) {
+        Form.show();
+        if (!QTest::qWaitForWindowExposed(&Form))
+            qFatal("the lesson window was never shown");
+        for (int Earlier = 1; Earlier < Step; ++Earlier)
+            Form.ButtonPhase1Click(Button(Earlier));
+        if (!Shown)
+            Form.hide();
+        QCoreApplication::processEvents();
+    }
+    TButton* Button(int Step) const {
+        TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3,
+                                    Form.ButtonPhase4};
+        return Buttons[Step - 1];
+    }
+};
+
+void BM_StepFrame(benchmark::State& State, int Step, bool Shown) {
+    TLessonWindow Window(Step, Shown);
+    TButton* Button = Window.Button(Step);
+    for (auto _ : State) {
+        // The handler a click reaches; the button's own enabled state would
+        // refuse a second run of the same step.
+        Window.Form.ButtonPhase1Click(Button);
+        State.PauseTiming();
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
+    }
+    State.counters["frame"] = benchmark::Counter(
+        kStepFrames[Step - 1], benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_StepFrame, step1_draw, 1, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StepFrame, step1_draw_repaint, 1, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StepFrame, step2_draw, 2, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StepFrame, step2_draw_repaint, 2, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StepFrame, step3_draw, 3, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StepFrame, step3_draw_repaint, 3, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StepFrame, step4_draw, 4, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StepFrame, step4_draw_repaint, 4, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One repaint of the lesson's drawing control after a change: a 50-pixel
+// line, as the animated steps make, against the whole picture.
+void BM_Repaint(benchmark::State& State, bool Whole) {
+    TLessonWindow Window(1, true);
+    TQuorImage& Image = *Window.Form.QuorImage;
+    Image.SetPenMode(pmNotXor);
+    Image.SetPenColor(clRed);
+    TCanvas& Canvas = Image.Canvas();
+    for (auto _ : State) {
+        if (Whole) {
+            Image.Clear(clWhite);
+        } else {
+            Canvas.MoveTo(100, 300);
+            Canvas.LineTo(150, 320);
+        }
+        Image.Repaint();
+    }
+}
+BENCHMARK_CAPTURE(BM_Repaint, line50px, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Repaint, whole, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace

@@ -2,10 +2,16 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QIcon>
 
 #include "FormMain.h"
+#include "StartupProbe.h"
 
 namespace {
+
+// The name of the installed desktop file, by which desktops match the window
+// to its launcher and icon.
+constexpr const char* kDesktopFileName = "io.github.torumika.Torumika";
 
 // Qt aborts when it cannot reach a display; say so plainly instead.
 bool DisplayReachable()
@@ -17,6 +23,16 @@ bool DisplayReachable()
     return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
 }
 
+// The program's icon as drawn, pixel for pixel: the 32 x 32 main icon and its
+// 16 x 16 sibling for title bars and task lists.
+QIcon ProgramIcon()
+{
+    QIcon Icon;
+    Icon.addFile(QStringLiteral(":/icons/torumika-32.xpm"), QSize(32, 32));
+    Icon.addFile(QStringLiteral(":/icons/torumika-16.xpm"), QSize(16, 16));
+    return Icon;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -26,8 +42,11 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication Application(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     TSystemClock Clock;
     TFormMain FormMain(Clock);
+    TStartupProbe::WatchIfAsked(FormMain);
     FormMain.show();
     return Application.exec();
 }

@@ -1,0 +1,201 @@
+#include "ExportOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace {
+
+bool EndsWith(const std::string& Text, const std::string& Tail)
+{
+    if (Text.size() < Tail.size())
+        return false;
+    for (std::size_t I = 0; I < Tail.size(); ++I) {
+        const char C = Text[Text.size() - Tail.size() + I];
+        if (std::tolower(static_cast<unsigned char>(C)) != Tail[I])
+            return false;
+    }
+    return true;
+}
+
+// A whole decimal number and nothing else.
+std::optional<int> ReadInt(const std::string& Text)
+{
+    int Value = 0;
+    const char* End = Text.data() + Text.size();
+    const auto [Ptr, Ec] = std::from_chars(Text.data(), End, Value);
+    if (Ec != std::errc() || Ptr != End || Text.empty())
+        return std::nullopt;
+    return Value;
+}
+
+std::optional<double> ReadReal(const std::string& Text)
+{
+    double Value = 0;
+    const char* End = Text.data() + Text.size();
+    const auto [Ptr, Ec] = std::from_chars(Text.data(), End, Value);
+    if (Ec != std::errc() || Ptr != End || Text.empty() || !std::isfinite(Value))
+        return std::nullopt;
+    return Value;
+}
+
+std::optional<QSize> ReadSize(const std::string& Text)
+{
+    const std::size_t X = Text.find_first_of("xX");
+    if (X == std::string::npos)
+        return std::nullopt;
+    const auto W = ReadInt(Text.substr(0, X));
+    const auto H = ReadInt(Text.substr(X + 1));
+    if (!W || !H)
+        return std::nullopt;
+    return QSize(*W, *H);
+}
+
+// Sets one option from its value; returns what is wrong with the value, or
+// nothing.
+using TSetter = std::function<std::string(TExportOptions&, const std::string&)>;
+
+std::string SetPath(std::string& Field, const std::string& Name, const std::string& Value)
+{
+    if (Value.empty())
+        return Name + ": the file name is empty";
+    Field = Value;
+    return {};
+}
+
+const std::map<std::string, TSetter>& ValueOptions()
+{
+    static const std::map<std::string, TSetter> Options{
+        {"--choice",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             if (V == "sin")
+                 O.Cosine = false;
+             else if (V == "cos")
+                 O.Cosine = true;
+             else
+                 return "--choice " + V + ": choose sin or cos";
+             return {};
+         }},
+        {"--steps",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             const auto N = ReadInt(V);
+             if (!N || *N < 1 || *N > 4)
+                 return "--steps " + V + ": the lesson has steps 1 to 4";
+             O.Steps = *N;
+             return {};
+         }},
+        {"--size",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             const auto S = ReadSize(V);
+             if (!S)
+                 return "--size " + V + ": give the size as WIDTHxHEIGHT, e.g. 828x657";
+             if (S->width() < 1 || S->height() < 1)
+                 return "--size " + V + ": width and height must be at least 1";
+             if (S->width() > kMaxPictureSide || S->height() > kMaxPictureSide)
+                 return "--size " + V + ": width and height must be at most " + std::to_string(kMaxPictureSide);
+             O.Size = *S;
+             return {};
+         }},
+        {"--fps",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             const auto N = ReadInt(V);
+             if (!N || *N < 1 || *N > kMaxFps)
+                 return "--fps " + V + ": give a whole number of frames a second from 1 to " +
+                        std::to_string(kMaxFps);
+             O.Fps = *N;
+             return {};
+         }},
+        {"--repaint-ms",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             const auto X = ReadReal(V);
+             if (!X || *X < 0 || *X > kMaxRepaintMs)
+                 return "--repaint-ms " + V + ": give milliseconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxRepaintMs));
+             O.RepaintMs = *X;
+             return {};
+         }},
+        {"--png", [](TExportOptions& O, const std::string& V) { return SetPath(O.PngPath, "--png", V); }},
+        {"--gif", [](TExportOptions& O, const std::string& V) { return SetPath(O.GifPath, "--gif", V); }},
+        {"--video",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             if (!EndsWith(V, ".mp4") && !EndsWith(V, ".webm"))
+                 return "--video " + V + ": the name must end in .mp4 (H.264) or .webm (VP9)";
+             return SetPath(O.VideoPath, "--video", V);
+         }},
+        {"--frames", [](TExportOptions& O, const std::string& V) { return SetPath(O.FramesDir, "--frames", V); }},
+        {"--pdf", [](TExportOptions& O, const std::string& V) { return SetPath(O.PdfPath, "--pdf", V); }},
+    };
+    return Options;
+}
+
+} // namespace
+
+bool TExportOptions::AnyOutput() const
+{
+    return !PngPath.empty() || !GifPath.empty() || !VideoPath.empty() || !FramesDir.empty() || !PdfPath.empty();
+}
+
+TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
+{
+    TParsedCommandLine Result;
+    TExportOptions Options;
+    const auto Fail = [&Result](std::string Message) {
+        Result.Error = std::move(Message);
+        return Result;
+    };
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        std::string Name = Args[I];
+        std::optional<std::string> Value;
+        if (const std::size_t Eq = Name.find('='); Name.starts_with("--") && Eq != std::string::npos) {
+            Value = Name.substr(Eq + 1);
+            Name.resize(Eq);
+        }
+        if (Name == "--help" || Name == "-h") {
+            Result.HelpAsked = true;
+            return Result;
+        }
+        if (Name == "--quiet") {
+            if (Value)
+                return Fail("--quiet takes no value");
+            Options.Quiet = true;
+            continue;
+        }
+        const auto Found = ValueOptions().find(Name);
+        if (Found == ValueOptions().end())
+            return Fail(Name.starts_with("-") ? "unknown option " + Name : "unexpected argument " + Name);
+        if (!Value) {
+            if (I + 1 >= Args.size())
+                return Fail(Name + " needs a value");
+            Value = Args[++I];
+        }
+        if (std::string Problem = Found->second(Options, *Value); !Problem.empty())
+            return Fail(std::move(Problem));
+    }
+    if (!Options.AnyOutput())
+        return Fail("no output asked for: give at least one of --png, --gif, --video, --frames, --pdf");
+    if (!Options.GifPath.empty() && Options.Fps > kMaxGifFps)
+        return Fail("--fps " + std::to_string(Options.Fps) + ": a GIF shows at most " + std::to_string(kMaxGifFps) +
+                    " frames a second");
+    Result.Options = Options;
+    return Result;
+}
+
+std::string ExportUsage()
+{
+    return "usage: torumika-export [--choice sin|cos] [--steps N] [--size WxH] [--fps N] [--repaint-ms X] [--quiet]\n"
+           "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
+           "Runs the lesson headless and writes what the window shows.\n"
+           "  --choice sin|cos  the curve (default sin)\n"
+           "  --steps N         run steps 1 to N, N from 1 to 4 (default 4)\n"
+           "  --size WxH        the drawing's size in pixels (default 828x657)\n"
+           "  --fps N           frames a second of the GIF and video (default 50, GIF at most 50)\n"
+           "  --repaint-ms X    lesson time one repaint takes, in milliseconds (default 1)\n"
+           "  --quiet           no progress bar\n"
+           "  --png FILE        the picture after the last step\n"
+           "  --gif FILE        the animation, looping\n"
+           "  --video FILE      the animation as H.264 (.mp4) or VP9 (.webm)\n"
+           "  --frames DIR      every repaint as DIR/frame-00001.png ... and DIR/timeline.csv\n"
+           "  --pdf FILE        a handout, one A4 page per step\n";
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QSize>
+
+// What one run of the exporter is asked to do.
+struct TExportOptions {
+    static constexpr int kDefaultSteps = 4;
+    static constexpr int kDefaultFps = 50;
+    static constexpr double kDefaultRepaintMs = 1.0;
+    // The drawing control's size in the lesson window at its design size.
+    static constexpr QSize kDesignSize{828, 657};
+
+    bool Cosine = false;
+    int Steps = kDefaultSteps;
+    QSize Size = kDesignSize;
+    int Fps = kDefaultFps;
+    double RepaintMs = kDefaultRepaintMs;
+    bool Quiet = false;
+
+    std::string PngPath;
+    std::string GifPath;
+    std::string VideoPath;
+    std::string FramesDir;
+    std::string PdfPath;
+
+    bool AnyOutput() const;
+};
+
+// The outcome of reading the command line: options to run with, a request
+// for help, or the one-line description of what is wrong.
+struct TParsedCommandLine {
+    std::optional<TExportOptions> Options;
+    bool HelpAsked = false;
+    std::string Error;
+};
+
+// Reads the arguments after the program name. Checks every value, and that
+// at least one output is asked for, before anything is done.
+TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args);
+
+// The synopsis and the options, for --help and after an error.
+std::string ExportUsage();
+
+// The largest side the exporter accepts. Beyond it the picture, its copies
+// and the encoders' buffers would take gigabytes before the lesson starts.
+inline constexpr int kMaxPictureSide = 16384;
+// A GIF's delays count hundredths of a second, and browsers slow any delay
+// shorter than two of them, so a GIF cannot show more than this.
+inline constexpr int kMaxGifFps = 50;
+inline constexpr int kMaxFps = 120;
+// A repaint slower than this would turn the lesson into a slide show.
+inline constexpr double kMaxRepaintMs = 1000.0;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include <QImage>
+#include <QRegion>
+
+#include "LessonRecorder.h"
+
+// Receives the lesson's timeline sampled at a fixed rate.
+class TSampleSink {
+public:
+    virtual ~TSampleSink() = default;
+    // Picture is what the next Count samples show. Changed covers every pixel
+    // in which it differs from the picture of the previous call.
+    virtual void AddSamples(const QImage& Picture, int Count, const QRegion& Changed) = 0;
+};
+
+// Samples the timeline at Fps: sample k shows the picture of the last frame
+// at or before k / Fps seconds. The last picture is held for HoldSeconds past
+// the lesson's end, so that a looping animation rests on the finished
+// drawing before it starts again.
+class TFrameSampler : public TFrameSink {
+public:
+    TFrameSampler(QSize PictureSize, int Fps, double HoldSeconds);
+
+    void AddSink(TSampleSink* Sink) { FSinks.push_back(Sink); }
+    void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) override;
+    void LessonFinished(double EndSeconds) override;
+
+    // Samples handed on so far.
+    long long SampleCount() const { return FNextSample; }
+
+private:
+    // Hands on the shown picture for the samples before Seconds.
+    void SampleUntil(double Seconds, int Extra = 0);
+
+    // The picture of the latest frame, kept up to date by copying only what
+    // changed: the control's own bitmap has moved on by the time the next
+    // frame tells how long this one stayed.
+    QImage FShown;
+    bool FHaveShown = false;
+    QRegion FChangedSinceSample;
+    long long FNextSample = 0;
+    int FFps;
+    double FHoldSeconds;
+    std::vector<TSampleSink*> FSinks;
+};
+
+// Copies the pixels of Area from Source into Target (same size and format).
+void CopyArea(const QImage& Source, QImage& Target, const QRegion& Area);

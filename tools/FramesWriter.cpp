@@ -1,0 +1,147 @@
+#include "FramesWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+
+#include <QImageWriter>
+
+#include "AtomicFile.h"
+
+namespace {
+
+// A palette PNG holds at most this many colours; a frame with more is
+// stored in full colour.
+constexpr int kMaxPaletteColours = 256;
+// Favours speed over size: the level changes how large the files are,
+// never their pixels.
+constexpr int kFastPngQuality = 80;
+// Frames waiting for the writing thread; more would only hold memory.
+constexpr std::size_t kMaxQueuedFrames = 8;
+
+} // namespace
+
+TFramesWriter::TFramesWriter(std::string Folder, std::string Name)
+    : FFolder(std::move(Folder)), FName(std::move(Name)), FTimeline("frame,seconds,step\n")
+{
+    FWorker = std::thread([this] { Work(); });
+}
+
+TFramesWriter::~TFramesWriter()
+{
+    {
+        const std::lock_guard Lock(FMutex);
+        FClosing = true;
+        FJobs.clear();
+    }
+    FJobReady.notify_all();
+    FWorker.join();
+}
+
+std::string TFramesWriter::FrameFileName(int Number)
+{
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "frame-%05d.png", Number);
+    return Text;
+}
+
+bool TFramesWriter::IsOwnFile(const std::string& Name)
+{
+    static const std::regex Frame("frame-[0-9]{5,}\\.png");
+    return Name == kTimelineName || std::regex_match(Name, Frame);
+}
+
+void TFramesWriter::AddColours(const QImage& Picture, const QRegion& Area)
+{
+    QRgb Last = 0;
+    bool HaveLast = false;
+    for (const QRect& Piece : Area) {
+        const QRect R = Piece.intersected(Picture.rect());
+        for (int Y = R.top(); Y <= R.bottom(); ++Y) {
+            const auto* Row = reinterpret_cast<const QRgb*>(Picture.constScanLine(Y));
+            for (int X = R.left(); X <= R.right(); ++X) {
+                if (HaveLast && Row[X] == Last)
+                    continue;
+                Last = Row[X];
+                HaveLast = true;
+                if (FColours.insert(Last).second)
+                    FColourTable.append(Last);
+            }
+        }
+    }
+}
+
+void TFramesWriter::FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed)
+{
+    CheckFailure();
+    AddColours(Picture, Frame.Number == 1 ? QRegion(Picture.rect()) : Changed);
+    // Every colour is in the table, so the nearest entry is the exact one.
+    TJob Job{FColourTable.size() <= kMaxPaletteColours
+                 ? Picture.convertToFormat(QImage::Format_Indexed8, FColourTable, Qt::ThresholdDither)
+                 : Picture.copy(),
+             FrameFileName(Frame.Number)};
+    if (Job.Picture.isNull())
+        throw TExportError(CannotWrite(FName, "no memory for a copy of the picture"));
+
+    char Line[96];
+    std::snprintf(Line, sizeof Line, "%d,%.6f,%d\n", Frame.Number, Frame.Seconds, Frame.Step);
+    FTimeline += Line;
+
+    std::unique_lock Lock(FMutex);
+    FJobTaken.wait(Lock, [this] { return FJobs.size() < kMaxQueuedFrames || !FFailure.empty(); });
+    FJobs.push_back(std::move(Job));
+    Lock.unlock();
+    FJobReady.notify_one();
+}
+
+void TFramesWriter::Work()
+{
+    for (;;) {
+        std::unique_lock Lock(FMutex);
+        FJobReady.wait(Lock, [this] { return FClosing || !FJobs.empty(); });
+        if (FJobs.empty())
+            return;
+        TJob Job = std::move(FJobs.front());
+        FJobs.pop_front();
+        FBusy = true;
+        Lock.unlock();
+
+        QImageWriter Writer(QString::fromStdString(FFolder + "/" + Job.FileName), "png");
+        Writer.setQuality(kFastPngQuality);
+        const bool Written = Writer.write(Job.Picture);
+
+        Lock.lock();
+        FBusy = false;
+        if (!Written && FFailure.empty())
+            FFailure = CannotWrite(FName, Job.FileName + ": " + Writer.errorString().toStdString());
+        if (!FFailure.empty())
+            FJobs.clear();
+        Lock.unlock();
+        FJobTaken.notify_all();
+    }
+}
+
+void TFramesWriter::CheckFailure()
+{
+    const std::lock_guard Lock(FMutex);
+    if (!FFailure.empty())
+        throw TExportError(FFailure);
+}
+
+void TFramesWriter::Finish()
+{
+    {
+        std::unique_lock Lock(FMutex);
+        FJobTaken.wait(Lock, [this] { return (FJobs.empty() && !FBusy) || !FFailure.empty(); });
+    }
+    CheckFailure();
+
+    const std::string File = FFolder + "/" + kTimelineName;
+    std::FILE* Out = std::fopen(File.c_str(), "wb");
+    if (!Out)
+        throw TExportError(CannotWrite(FName, std::string(kTimelineName) + ": " + std::strerror(errno)));
+    const bool Written = std::fwrite(FTimeline.data(), 1, FTimeline.size(), Out) == FTimeline.size();
+    if (std::fclose(Out) != 0 || !Written)
+        throw TExportError(CannotWrite(FName, std::string(kTimelineName) + ": " + std::strerror(errno)));
+}

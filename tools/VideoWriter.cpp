@@ -1,0 +1,229 @@
+#include "VideoWriter.h"
+
+#include <algorithm>
+#include <cctype>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "AtomicFile.h"
+
+namespace {
+
+// A key frame every few seconds, so that players can seek.
+constexpr int kKeyFrameSeconds = 2;
+// Quality for the constant-quality modes: high enough that one-pixel lines
+// keep their colour, on a picture that hardly moves.
+constexpr const char* kH264Quality = "18";
+constexpr const char* kVp9Quality = "24";
+// The padding is white, like the picture around it.
+constexpr QRgb kPadColour = 0xFFFFFFFFu;
+
+std::string AvError(int Code)
+{
+    char Text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(Code, Text, sizeof Text);
+    return Text;
+}
+
+int Even(int Value) { return Value + (Value & 1); }
+
+} // namespace
+
+bool IsWebmName(const std::string& Name)
+{
+    std::string Lower = Name;
+    std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char C) { return std::tolower(C); });
+    return Lower.ends_with(".webm");
+}
+
+struct TVideoWriter::TState {
+    std::string Name;
+    AVFormatContext* Format = nullptr;
+    AVCodecContext* Codec = nullptr;
+    AVStream* Stream = nullptr;
+    AVFrame* Frame = nullptr;
+    AVPacket* Packet = nullptr;
+    SwsContext* Scaler = nullptr;
+    QImage Padded;
+    long long NextPts = 0;
+    bool HeaderWritten = false;
+    bool Finished = false;
+
+    [[noreturn]] void Fail(const std::string& What, int Code) const
+    {
+        throw TExportError(CannotWrite(Name, What + ": " + AvError(Code)));
+    }
+
+    // Gives the encoder one frame (or none, to drain it) and writes out
+    // whatever packets it has ready.
+    void Send(const AVFrame* Input)
+    {
+        int Result = avcodec_send_frame(Codec, Input);
+        if (Result < 0)
+            Fail("encoding failed", Result);
+        for (;;) {
+            Result = avcodec_receive_packet(Codec, Packet);
+            if (Result == AVERROR(EAGAIN) || Result == AVERROR_EOF)
+                return;
+            if (Result < 0)
+                Fail("encoding failed", Result);
+            av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
+            Packet->stream_index = Stream->index;
+            Result = av_interleaved_write_frame(Format, Packet);
+            if (Result < 0)
+                Fail("writing failed", Result);
+        }
+    }
+
+    ~TState()
+    {
+        sws_freeContext(Scaler);
+        av_packet_free(&Packet);
+        av_frame_free(&Frame);
+        avcodec_free_context(&Codec);
+        if (Format) {
+            if (Format->pb)
+                avio_closep(&Format->pb);
+            avformat_free_context(Format);
+        }
+    }
+};
+
+TVideoWriter::TVideoWriter(const std::string& Path, const std::string& Name, QSize PictureSize, int Fps)
+    : F(std::make_unique<TState>())
+{
+    F->Name = Name;
+    // Failures come back as error codes and are reported as such; the
+    // libraries' own chatter would only break up the progress bar.
+    av_log_set_level(AV_LOG_QUIET);
+    const bool Webm = IsWebmName(Name);
+    const QSize Size(Even(PictureSize.width()), Even(PictureSize.height()));
+    F->Padded = QImage(Size, QImage::Format_RGB32);
+    if (F->Padded.isNull())
+        throw TExportError(CannotWrite(Name, "no memory for a copy of the picture"));
+    F->Padded.fill(kPadColour);
+
+    int Result = avformat_alloc_output_context2(&F->Format, nullptr, Webm ? "webm" : "mp4", Path.c_str());
+    if (Result < 0 || !F->Format)
+        F->Fail("no muxer", Result);
+    const char* EncoderName = Webm ? "libvpx-vp9" : "libx264";
+    const AVCodec* Encoder = avcodec_find_encoder_by_name(EncoderName);
+    if (!Encoder)
+        throw TExportError(CannotWrite(Name, std::string("this FFmpeg has no ") + EncoderName + " encoder"));
+    F->Stream = avformat_new_stream(F->Format, nullptr);
+    F->Codec = avcodec_alloc_context3(Encoder);
+    F->Frame = av_frame_alloc();
+    F->Packet = av_packet_alloc();
+    if (!F->Stream || !F->Codec || !F->Frame || !F->Packet)
+        F->Fail("setting up the encoder", AVERROR(ENOMEM));
+
+    AVCodecContext* C = F->Codec;
+    C->width = Size.width();
+    C->height = Size.height();
+    C->pix_fmt = AV_PIX_FMT_YUV420P;
+    C->time_base = AVRational{1, Fps};
+    C->framerate = AVRational{Fps, 1};
+    C->gop_size = Fps * kKeyFrameSeconds;
+    C->color_range = AVCOL_RANGE_MPEG;
+    C->colorspace = AVCOL_SPC_BT709;
+    C->color_primaries = AVCOL_PRI_BT709;
+    C->color_trc = AVCOL_TRC_BT709;
+    if (F->Format->oformat->flags & AVFMT_GLOBALHEADER)
+        C->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    AVDictionary* Options = nullptr;
+    if (Webm) {
+        // Constant quality needs the bit rate at zero.
+        C->bit_rate = 0;
+        av_dict_set(&Options, "crf", kVp9Quality, 0);
+        av_dict_set(&Options, "deadline", "realtime", 0);
+        av_dict_set(&Options, "cpu-used", "8", 0);
+        av_dict_set(&Options, "row-mt", "1", 0);
+    } else {
+        av_dict_set(&Options, "crf", kH264Quality, 0);
+        av_dict_set(&Options, "preset", "veryfast", 0);
+        av_dict_set(&Options, "tune", "animation", 0);
+        av_dict_set(&Options, "profile", "high", 0);
+    }
+    Result = avcodec_open2(C, Encoder, &Options);
+    av_dict_free(&Options);
+    if (Result < 0)
+        F->Fail(std::string("cannot open the ") + EncoderName + " encoder", Result);
+    Result = avcodec_parameters_from_context(F->Stream->codecpar, C);
+    if (Result < 0)
+        F->Fail("setting up the stream", Result);
+    F->Stream->time_base = C->time_base;
+
+    Result = avio_open(&F->Format->pb, Path.c_str(), AVIO_FLAG_WRITE);
+    if (Result < 0)
+        F->Fail("cannot open", Result);
+    AVDictionary* MuxOptions = nullptr;
+    if (!Webm)
+        // The index first, so that a browser can start playing at once.
+        av_dict_set(&MuxOptions, "movflags", "+faststart", 0);
+    Result = avformat_write_header(F->Format, &MuxOptions);
+    av_dict_free(&MuxOptions);
+    if (Result < 0)
+        F->Fail("writing the header failed", Result);
+    F->HeaderWritten = true;
+
+    F->Frame->format = C->pix_fmt;
+    F->Frame->width = C->width;
+    F->Frame->height = C->height;
+    Result = av_frame_get_buffer(F->Frame, 0);
+    if (Result < 0)
+        F->Fail("no memory for a frame", Result);
+
+    // The picture's 32-bit pixels lie in memory as blue, green, red, unused.
+    F->Scaler = sws_getContext(Size.width(), Size.height(), AV_PIX_FMT_BGR0, Size.width(), Size.height(),
+                               AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!F->Scaler)
+        F->Fail("no colour converter", AVERROR(ENOMEM));
+    const int* Bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    constexpr int kFullRange = 1;
+    constexpr int kLimitedRange = 0;
+    constexpr int kNeutral = 1 << 16;
+    sws_setColorspaceDetails(F->Scaler, Bt709, kFullRange, Bt709, kLimitedRange, 0, kNeutral, kNeutral);
+}
+
+TVideoWriter::~TVideoWriter() = default;
+
+QSize TVideoWriter::FrameSize() const { return F->Padded.size(); }
+
+long long TVideoWriter::FramesWritten() const { return F->NextPts; }
+
+void TVideoWriter::AddSamples(const QImage& Picture, int Count, const QRegion& Changed)
+{
+    if (Count <= 0)
+        return;
+    CopyArea(Picture, F->Padded, Changed);
+    const int Result = av_frame_make_writable(F->Frame);
+    if (Result < 0)
+        F->Fail("no memory for a frame", Result);
+    const std::uint8_t* Source[] = {F->Padded.constBits()};
+    const int SourceStride[] = {static_cast<int>(F->Padded.bytesPerLine())};
+    sws_scale(F->Scaler, Source, SourceStride, 0, F->Padded.height(), F->Frame->data, F->Frame->linesize);
+    // The same picture for each of its samples; an encoder spends next to
+    // nothing on a frame that repeats the one before.
+    for (int I = 0; I < Count; ++I) {
+        F->Frame->pts = F->NextPts++;
+        F->Send(F->Frame);
+    }
+}
+
+void TVideoWriter::Finish()
+{
+    if (F->Finished)
+        return;
+    F->Send(nullptr);
+    const int Result = av_write_trailer(F->Format);
+    if (Result < 0)
+        F->Fail("writing the end of the file failed", Result);
+    avio_closep(&F->Format->pb);
+    F->Finished = true;
+}

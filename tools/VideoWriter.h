@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QSize>
+
+#include "FrameSampler.h"
+
+// Encodes samples of the lesson as a video through FFmpeg's libraries:
+// H.264 in MP4 or VP9 in WebM, chosen by the extension of Name, at a constant
+// Fps, in 4:2:0 colour as browsers and slide programs expect. Those codecs
+// need even sides, so an odd side gets one more row or column of white.
+class TVideoWriter : public TSampleSink {
+public:
+    // Path is where the file is written; Name is the output's name for the
+    // choice of format and for messages. Throws TExportError.
+    TVideoWriter(const std::string& Path, const std::string& Name, QSize PictureSize, int Fps);
+    ~TVideoWriter() override;
+
+    void AddSamples(const QImage& Picture, int Count, const QRegion& Changed) override;
+    // Drains the encoder and completes the file.
+    void Finish();
+
+    QSize FrameSize() const;
+    long long FramesWritten() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> F;
+};
+
+// True when Name asks for WebM (VP9) rather than MP4 (H.264).
+bool IsWebmName(const std::string& Name);

@@ -1,6 +1,7 @@
 #include "Exporter.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 
 #include <QImageWriter>
@@ -48,6 +49,33 @@ private:
     THandout& FHandout;
 };
 
+// Asks for all the memory the run will hold at once, and gives it back.
+// Qt cannot survive a window whose backing store it fails to allocate, so a
+// size beyond the memory at hand must be refused before the window exists.
+void CheckMemory(const TExportOptions& Options)
+{
+    constexpr double kBytesPerMiB = 1024.0 * 1024.0;
+    std::size_t Bytes = LessonWindowBytes(Options.Size);
+    const std::size_t Copy = PictureBytes(Options.Size);
+    // The sampled picture, and the GIF's and the video's own copies.
+    if (!Options.GifPath.empty() || !Options.VideoPath.empty())
+        Bytes += Copy;
+    if (!Options.GifPath.empty())
+        Bytes += Copy;
+    if (!Options.VideoPath.empty())
+        Bytes += Copy;
+    // The picture after each step.
+    if (!Options.PdfPath.empty())
+        Bytes += Copy * static_cast<std::size_t>(Options.Steps);
+    void* Trial = std::malloc(Bytes);
+    if (!Trial)
+        throw TExportError("a picture of " + std::to_string(Options.Size.width()) + "x" +
+                           std::to_string(Options.Size.height()) + " pixels needs " +
+                           std::to_string(static_cast<long long>(Bytes / kBytesPerMiB)) +
+                           " MiB for this export, which cannot be allocated");
+    std::free(Trial);
+}
+
 void WritePng(const QImage& Picture, const TAtomicFile& File)
 {
     QImageWriter Writer(QString::fromStdString(File.TempPath()), "png");
@@ -83,6 +111,7 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
     if (!Options.FramesDir.empty())
         Frames.emplace(Options.FramesDir, &TFramesWriter::IsOwnFile);
 
+    CheckMemory(Options);
     Progress.Show(0, "starting the lesson window");
     TLessonRecorder Recorder(Options.Cosine, Options.Size, Options.RepaintMs);
 
@@ -127,7 +156,7 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
 
     TExportReport Report;
     Report.Frames = Recorder.FrameCount();
-    Report.LessonSeconds = Recorder.LessonSeconds();
+    Report.LessonMicros = Recorder.LessonMicros();
     if (Sampler)
         Report.Samples = Sampler->SampleCount();
 

@@ -6,7 +6,7 @@
 // What a finished export did, for the caller to report or check.
 struct TExportReport {
     int Frames = 0;
-    double LessonSeconds = 0;
+    long long LessonMicros = 0;
     long long Samples = 0;
     int GifFrames = 0;
     int GifColours = 0;

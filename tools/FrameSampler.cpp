@@ -1,5 +1,6 @@
 #include "FrameSampler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,27 +16,30 @@ TFrameSampler::TFrameSampler(QSize PictureSize, int Fps, double HoldSeconds)
 void TFrameSampler::FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed)
 {
     if (FHaveShown)
-        SampleUntil(Frame.Seconds);
+        SampleUntil(Frame.Micros);
     const QRegion Area = FHaveShown ? Changed : QRegion(Picture.rect());
     CopyArea(Picture, FShown, Area);
     FChangedSinceSample += Area;
     FHaveShown = true;
 }
 
-void TFrameSampler::LessonFinished(double EndSeconds)
+void TFrameSampler::LessonFinished(long long EndMicros)
 {
     if (FHaveShown)
-        SampleUntil(EndSeconds, static_cast<int>(std::lround(FHoldSeconds * FFps)));
+        SampleUntil(EndMicros, std::llround(FHoldSeconds * FFps));
 }
 
-void TFrameSampler::SampleUntil(double Seconds, int Extra)
+long long SamplesBefore(long long Micros, int Fps)
 {
-    // Sample k falls before Seconds when k < Seconds * Fps.
-    const double Limit = Seconds * FFps;
-    long long Count = 0;
-    if (Limit > static_cast<double>(FNextSample))
-        Count = static_cast<long long>(std::ceil(Limit)) - FNextSample;
-    Count += Extra;
+    constexpr long long kMicrosPerSecond = 1000000;
+    // The smallest k with k * 1000000 >= Micros * Fps.
+    const long long Scaled = Micros * Fps;
+    return Scaled <= 0 ? 0 : (Scaled + kMicrosPerSecond - 1) / kMicrosPerSecond;
+}
+
+void TFrameSampler::SampleUntil(long long Micros, long long Extra)
+{
+    const long long Count = std::max(SamplesBefore(Micros, FFps) - FNextSample, 0LL) + Extra;
     if (Count <= 0)
         return;
     for (TSampleSink* Sink : FSinks)

@@ -17,7 +17,7 @@ public:
 };
 
 // Samples the timeline at Fps: sample k shows the picture of the last frame
-// at or before k / Fps seconds. The last picture is held for HoldSeconds past
+// at or before k / Fps seconds (to the microsecond, as the timeline counts). The last picture is held for HoldSeconds past
 // the lesson's end, so that a looping animation rests on the finished
 // drawing before it starts again.
 class TFrameSampler : public TFrameSink {
@@ -26,14 +26,15 @@ public:
 
     void AddSink(TSampleSink* Sink) { FSinks.push_back(Sink); }
     void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) override;
-    void LessonFinished(double EndSeconds) override;
+    void LessonFinished(long long EndMicros) override;
 
     // Samples handed on so far.
     long long SampleCount() const { return FNextSample; }
 
 private:
-    // Hands on the shown picture for the samples before Seconds.
-    void SampleUntil(double Seconds, int Extra = 0);
+    // Hands on the shown picture for the samples before Micros, and Extra
+    // more.
+    void SampleUntil(long long Micros, long long Extra = 0);
 
     // The picture of the latest frame, kept up to date by copying only what
     // changed: the control's own bitmap has moved on by the time the next
@@ -46,6 +47,10 @@ private:
     double FHoldSeconds;
     std::vector<TSampleSink*> FSinks;
 };
+
+// How many samples at Fps fall before Micros: sample k does when
+// k / Fps seconds is earlier, that is when k * 1000000 < Micros * Fps.
+long long SamplesBefore(long long Micros, int Fps);
 
 // Copies the pixels of Area from Source into Target (same size and format).
 void CopyArea(const QImage& Source, QImage& Target, const QRegion& Area);

@@ -85,7 +85,10 @@ void TFramesWriter::FrameShown(const QImage& Picture, const TTimelineFrame& Fram
         throw TExportError(CannotWrite(FName, "no memory for a copy of the picture"));
 
     char Line[96];
-    std::snprintf(Line, sizeof Line, "%d,%.6f,%d\n", Frame.Number, Frame.Seconds, Frame.Step);
+    // Seconds with all six decimals of the microseconds, written as integers
+    // so that no rounding creeps in.
+    std::snprintf(Line, sizeof Line, "%d,%lld.%06lld,%d\n", Frame.Number, Frame.Micros / 1000000,
+                  Frame.Micros % 1000000, Frame.Step);
     FTimeline += Line;
 
     std::unique_lock Lock(FMutex);

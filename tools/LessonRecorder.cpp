@@ -1,5 +1,7 @@
 #include "LessonRecorder.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,10 +19,23 @@ constexpr int kShowTimeoutMs = 10000;
 constexpr int kEventWaitMs = 20;
 constexpr double kBytesPerMiB = 1024.0 * 1024.0;
 constexpr int kBytesPerPixel = 4;
+constexpr double kMicrosPerSecond = 1e6;
 
 std::string SizeText(QSize Size) { return std::to_string(Size.width()) + "x" + std::to_string(Size.height()); }
 
 } // namespace
+
+std::size_t PictureBytes(QSize PictureSize)
+{
+    return static_cast<std::size_t>(PictureSize.width()) * static_cast<std::size_t>(PictureSize.height()) *
+           kBytesPerPixel;
+}
+
+std::size_t LessonWindowBytes(QSize PictureSize)
+{
+    const QSize Window(PictureSize.width() + TFormMain::kPanelWidth, PictureSize.height());
+    return PictureBytes(PictureSize) + PictureBytes(Window);
+}
 
 // Collects the areas the drawing control paints. A forced repaint paints
 // exactly what the lesson drew since the one before, so between two repaints
@@ -68,7 +83,7 @@ TLessonRecorder::TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintM
     // The picture comes into being at the control's size, as at the first
     // step; failing here is failing before any work is done.
     if (Image->Canvas().Bitmap().isNull()) {
-        const double MiB = double(PictureSize.width()) * PictureSize.height() * kBytesPerPixel / kBytesPerMiB;
+        const double MiB = PictureBytes(PictureSize) / kBytesPerMiB;
         throw TExportError("a picture of " + SizeText(PictureSize) + " pixels (" +
                            std::to_string(static_cast<long long>(MiB)) + " MiB) cannot be allocated");
     }
@@ -109,12 +124,12 @@ void TLessonRecorder::Run(int Steps)
             Sink->StepFinished(Step, Picture());
     }
     for (TFrameSink* Sink : FSinks)
-        Sink->LessonFinished(LessonSeconds());
+        Sink->LessonFinished(LessonMicros());
 }
 
 void TLessonRecorder::Record(int Step, bool AfterStep)
 {
-    const TTimelineFrame Frame{++FFrameCount, LessonSeconds(), Step, AfterStep};
+    const TTimelineFrame Frame{++FFrameCount, LessonMicros(), Step, AfterStep};
     QRegion Changed = FWatcher->TakePainted();
     // The window's own paint is not tied to the lesson's drawing: count the
     // whole picture as changed.
@@ -127,7 +142,10 @@ void TLessonRecorder::Record(int Step, bool AfterStep)
         OnFrame(Frame);
 }
 
-double TLessonRecorder::LessonSeconds() { return (FClock.Now() - FStartDays) * kSecondsPerDay; }
+long long TLessonRecorder::LessonMicros()
+{
+    return std::llround((FClock.Now() - FStartDays) * kSecondsPerDay * kMicrosPerSecond);
+}
 
 const QImage& TLessonRecorder::Picture() const { return FForm->QuorImage->Canvas().Bitmap(); }
 

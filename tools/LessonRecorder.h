@@ -18,8 +18,10 @@ class TPaintWatcher;
 struct TTimelineFrame {
     // Counts from 1 over the whole lesson.
     int Number = 0;
-    // Lesson time at which the picture appears; it stays until the next one.
-    double Seconds = 0;
+    // Lesson time in microseconds at which the picture appears; it stays
+    // until the next one. The timeline is kept in whole microseconds, so
+    // that sampling it gives the same answer in every program that reads it.
+    long long Micros = 0;
     int Step = 0;
     // The window's own paint once the step's click has returned, rather than
     // a repaint forced by the step.
@@ -30,14 +32,21 @@ struct TTimelineFrame {
 class TFrameSink {
 public:
     virtual ~TFrameSink() = default;
-    // Picture is what the window shows from Frame.Seconds on. Changed covers
+    // Picture is what the window shows from Frame.Micros on. Changed covers
     // every pixel that differs from the picture of the previous frame (it
     // may cover more).
     virtual void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) = 0;
     virtual void StepFinished(int Step, const QImage& Picture) {}
-    // The lesson's end: the last picture stays from its frame to EndSeconds.
-    virtual void LessonFinished(double EndSeconds) {}
+    // The lesson's end: the last picture stays from its frame to EndMicros.
+    virtual void LessonFinished(long long EndMicros) {}
 };
+
+// The memory, in bytes, that the lesson window and its picture take at the
+// given picture size: the picture itself and the window's backing store.
+std::size_t LessonWindowBytes(QSize PictureSize);
+
+// Bytes of one copy of a picture of that size.
+std::size_t PictureBytes(QSize PictureSize);
 
 // Runs the lesson in a real lesson window on the current (offscreen)
 // platform, driven by a virtual clock: the steps' frame deadlines set the
@@ -67,8 +76,8 @@ public:
     // The sine/cosine choice as the radio group names it.
     QString ChoiceText() const;
     int FrameCount() const { return FFrameCount; }
-    // Lesson time since step 1 was clicked.
-    double LessonSeconds();
+    // Lesson time since step 1 was clicked, in whole microseconds.
+    long long LessonMicros();
 
 private:
     void Record(int Step, bool AfterStep);

@@ -72,6 +72,10 @@ struct TVideoWriter::TState {
                 return;
             if (Result < 0)
                 Fail("encoding failed", Result);
+            // Every frame lasts one sample. Said so, the container's length
+            // counts the last frame too.
+            if (Packet->duration == 0)
+                Packet->duration = 1;
             av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
             Packet->stream_index = Stream->index;
             Result = av_interleaved_write_frame(Format, Packet);
@@ -145,6 +149,10 @@ TVideoWriter::TVideoWriter(const std::string& Path, const std::string& Name, QSi
         av_dict_set(&Options, "cpu-used", "8", 0);
         av_dict_set(&Options, "row-mt", "1", 0);
     } else {
+        // Without B-frames every frame is shown as soon as it is decoded, so
+        // that the file needs no shifted start, which players treat
+        // differently.
+        C->max_b_frames = 0;
         av_dict_set(&Options, "crf", kH264Quality, 0);
         av_dict_set(&Options, "preset", "veryfast", 0);
         av_dict_set(&Options, "tune", "animation", 0);

@@ -1,0 +1,233 @@
+// The program as a user meets it: what it accepts, how it refuses, and that
+// an output appears whole or not at all.
+
+#include <csignal>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "ExportSupport.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct TUsageCase {
+    const char* Name;
+    QStringList Args;
+    const char* Problem;
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<TUsageCase> {};
+
+TEST_P(UsageErrorTest, NamesTheProblemShowsTheUsageAndWritesNothing)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const TProgramRun Run = RunProgram(GetParam().Args, Folder.path());
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, kExitUsage);
+    const QStringList Lines = Run.Err.split('\n');
+    ASSERT_GE(Lines.size(), 2);
+    EXPECT_TRUE(Lines[0].startsWith("torumika-export: ")) << Lines[0].toStdString();
+    EXPECT_TRUE(Lines[0].contains(QString::fromUtf8(GetParam().Problem))) << Lines[0].toStdString();
+    EXPECT_TRUE(Lines[1].startsWith("usage: torumika-export")) << Lines[1].toStdString();
+    EXPECT_EQ(FilesIn(Folder.path()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrorTest,
+    ::testing::Values(
+        TUsageCase{"UnknownOption", {"--colour", "red", "--png", "a.png"}, "unknown option --colour"},
+        TUsageCase{"StepBeyondTheLesson", {"--steps", "7", "--png", "a.png"}, "--steps 7"},
+        TUsageCase{"NoStep", {"--steps", "0", "--png", "a.png"}, "--steps 0"},
+        TUsageCase{"EmptySide", {"--size", "0x5", "--png", "a.png"}, "--size 0x5"},
+        TUsageCase{"SizeWithoutHeight", {"--size", "640x", "--png", "a.png"}, "--size 640x"},
+        TUsageCase{"SizeBeyondTheLimit", {"--size", "100000x100000", "--png", "a.png"}, "at most 16384"},
+        TUsageCase{"NoFrames", {"--fps", "0", "--gif", "a.gif"}, "--fps 0"},
+        TUsageCase{"GifFasterThanItCanShow", {"--fps", "60", "--gif", "a.gif"}, "GIF"},
+        TUsageCase{"NegativeRepaint", {"--repaint-ms", "-1", "--png", "a.png"}, "--repaint-ms -1"},
+        TUsageCase{"NeitherSinNorCos", {"--choice", "tan", "--png", "a.png"}, "--choice tan"},
+        TUsageCase{"VideoOfUnknownKind", {"--video", "a.avi"}, ".mp4"},
+        TUsageCase{"MissingValue", {"--png"}, "--png needs a value"},
+        TUsageCase{"StrayArgument", {"a.png"}, "unexpected argument a.png"},
+        TUsageCase{"NoOutput", {"--steps", "2"}, "no output asked for"}),
+    [](const ::testing::TestParamInfo<TUsageCase>& Info) { return Info.param.Name; });
+
+struct TWriteFailureCase {
+    const char* Name;
+    QStringList Args;
+    const char* Problem;
+};
+
+class WriteFailureTest : public ::testing::TestWithParam<TWriteFailureCase> {};
+
+// A folder "taken" holds a file of its own, so that it must not be replaced.
+TEST_P(WriteFailureTest, NamesTheFileAndTheReasonAndWritesNothing)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("taken"));
+    QFile Notes(Folder.filePath("taken/notes.txt"));
+    ASSERT_TRUE(Notes.open(QIODevice::WriteOnly));
+    Notes.write("mine");
+    Notes.close();
+
+    const TProgramRun Run = RunProgram(GetParam().Args, Folder.path());
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_TRUE(Run.Err.contains(QString::fromUtf8(GetParam().Problem))) << Run.Err.toStdString();
+    EXPECT_EQ(Run.Err.count('\n'), 1) << Run.Err.toStdString();
+    EXPECT_EQ(FilesIn(Folder.path()), QStringList{"taken"});
+    EXPECT_EQ(FilesIn(Folder.filePath("taken")), QStringList{"notes.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteFailureTest,
+    ::testing::Values(
+        TWriteFailureCase{"MissingFolder", {"--png", "missing/a.png"}, "cannot write missing/a.png: No such file"},
+        TWriteFailureCase{"FolderInTheWay", {"--pdf", "taken"}, "cannot write taken: it is a folder"},
+        TWriteFailureCase{"FramesIntoAFolderOfOtherFiles",
+                          {"--frames", "taken", "--steps", "1"},
+                          "cannot write taken: the folder holds other files"},
+        // The one that cannot be written keeps the others from being written.
+        TWriteFailureCase{"OneOfSeveral",
+                          {"--png", "a.png", "--gif", "a.gif", "--pdf", "missing/a.pdf"},
+                          "cannot write missing/a.pdf"}),
+    [](const ::testing::TestParamInfo<TWriteFailureCase>& Info) { return Info.param.Name; });
+
+TEST(CommandLine, WritesEveryOutputAskedForQuietlyWhenStandardErrorIsNoTerminal)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const TProgramRun Run = RunProgram({"--choice=cos", "--steps", "2", "--size", "300x200", "--png", "a.png", "--gif",
+                                        "a.gif", "--video", "a.mp4", "--frames", "f", "--pdf", "a.pdf"},
+                                       Folder.path());
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, 0);
+    EXPECT_EQ(Run.Err, "");
+    EXPECT_EQ(FilesIn(Folder.path()), (QStringList{"a.gif", "a.mp4", "a.pdf", "a.png", "f"}));
+    EXPECT_EQ(ReadPicture(Folder.filePath("a.png")).size(), QSize(300, 200));
+}
+
+TEST(CommandLine, ReplacesTheFramesOfAnEarlierExportWhole)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const QStringList Small{"--size", "120x90", "--frames", "f"};
+    ASSERT_EQ(RunProgram(QStringList{"--steps", "2"} + Small, Folder.path()).ExitCode, 0);
+    ASSERT_GT(FilesIn(Folder.filePath("f")).size(), 3);
+    ASSERT_EQ(RunProgram(QStringList{"--steps", "1"} + Small, Folder.path()).ExitCode, 0);
+    EXPECT_EQ(FilesIn(Folder.filePath("f")), (QStringList{"frame-00001.png", "timeline.csv"}));
+    EXPECT_EQ(FilesIn(Folder.path()), QStringList{"f"});
+}
+
+TEST(CommandLine, InterruptedExportLeavesTheOldFileAndNoLitter)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    QFile Old(Folder.filePath("a.png"));
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    Old.write("the old picture");
+    Old.close();
+
+    // Every repaint written as a picture makes the run long enough to stop.
+    QProcess Process;
+    Process.setWorkingDirectory(Folder.path());
+    Process.start(ProgramPath(), {"--png", "a.png", "--frames", "f"});
+    ASSERT_TRUE(Process.waitForStarted());
+    QElapsedTimer Waited;
+    Waited.start();
+    const auto Working = [&] {
+        for (const QString& Name : FilesIn(Folder.path()))
+            if (Name.startsWith(".f.part-") && FilesIn(Folder.filePath(Name)).size() > 10)
+                return true;
+        return false;
+    };
+    while (!Working() && Waited.elapsed() < 60000 && Process.state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_TRUE(Working()) << "the export never got going";
+    ::kill(static_cast<pid_t>(Process.processId()), SIGTERM);
+    ASSERT_TRUE(Process.waitForFinished(60000));
+
+    EXPECT_EQ(Process.exitStatus(), QProcess::CrashExit) << "it ended as the signal would end it";
+    EXPECT_EQ(FilesIn(Folder.path()), QStringList{"a.png"});
+    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Old.readAll(), "the old picture");
+}
+
+TEST(CommandLine, RefusesAPictureTooLargeForTheMemoryAtHand)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    // Enough address space for the program, not for a picture of a gigabyte.
+    constexpr rlim_t kAddressSpace = 1536ull << 20;
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    QProcess Process;
+    Process.setWorkingDirectory(Folder.path());
+    Process.setChildProcessModifier([] {
+        const rlimit Limit{kAddressSpace, kAddressSpace};
+        ::setrlimit(RLIMIT_AS, &Limit);
+    });
+    Process.start(ProgramPath(), {"--size", "16384x16384", "--png", "a.png"});
+    ASSERT_TRUE(Process.waitForFinished(60000));
+    const QString Err = QString::fromUtf8(Process.readAllStandardError());
+    EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit) << Err.toStdString();
+    EXPECT_EQ(Process.exitCode(), kExitFailed);
+    EXPECT_TRUE(Err.contains("16384x16384") && Err.contains("cannot be allocated")) << Err.toStdString();
+    EXPECT_EQ(FilesIn(Folder.path()), QStringList());
+#endif
+}
+
+struct TAcceptedCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    bool (*Check)(const TExportOptions&);
+};
+
+class AcceptedOptionsTest : public ::testing::TestWithParam<TAcceptedCase> {};
+
+TEST_P(AcceptedOptionsTest, AreRead)
+{
+    const TParsedCommandLine Parsed = ParseExportCommandLine(GetParam().Args);
+    ASSERT_TRUE(Parsed.Options) << Parsed.Error;
+    EXPECT_TRUE(GetParam().Check(*Parsed.Options));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedOptionsTest,
+    ::testing::Values(
+        TAcceptedCase{"Defaults",
+                      {"--png", "a.png"},
+                      [](const TExportOptions& O) {
+                          return !O.Cosine && O.Steps == 4 && O.Size == QSize(828, 657) && O.Fps == 50 &&
+                                 O.RepaintMs == 1.0 && !O.Quiet && O.PngPath == "a.png";
+                      }},
+        TAcceptedCase{"ValuesAfterEqualSigns",
+                      {"--choice=cos", "--steps=3", "--size=640x480", "--gif=a.gif"},
+                      [](const TExportOptions& O) {
+                          return O.Cosine && O.Steps == 3 && O.Size == QSize(640, 480) && O.GifPath == "a.gif";
+                      }},
+        TAcceptedCase{"FractionOfAMillisecond",
+                      {"--repaint-ms", "0.25", "--quiet", "--frames", "f"},
+                      [](const TExportOptions& O) { return O.RepaintMs == 0.25 && O.Quiet && O.FramesDir == "f"; }},
+        TAcceptedCase{"VideoFasterThanAGif",
+                      {"--fps", "120", "--video", "A.WEBM"},
+                      [](const TExportOptions& O) { return O.Fps == 120 && O.VideoPath == "A.WEBM"; }},
+        TAcceptedCase{"LargestSize",
+                      {"--size", "16384x16384", "--png", "a.png"},
+                      [](const TExportOptions& O) { return O.Size == QSize(16384, 16384); }}),
+    [](const ::testing::TestParamInfo<TAcceptedCase>& Info) { return Info.param.Name; });
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "ExportSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gif_lib.h>
+
+#include "FormMain.h"
+
+TWindowRun RunInWindow(bool Cosine, QSize Size, int Steps, int KeepEvery)
+{
+    TWindowRun Run;
+    TVirtualClock Clock;
+    TFormMain Form(Clock);
+    Form.resize(Size.width() + TFormMain::kPanelWidth, Size.height());
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form))
+        return Run;
+    QCoreApplication::processEvents();
+    int Step = 0;
+    int Repaints = 0;
+    Form.QuorImage->OnRepaint = [&] {
+        if (KeepEvery > 0 && Repaints % KeepEvery == 0)
+            Run.Kept.push_back({Step, Repaints, Form.QuorImage->Canvas().Bitmap().copy()});
+        ++Repaints;
+        Clock.Advance(0.001);
+    };
+    if (Cosine)
+        Form.RadioGroupSinCos->Item(1)->click();
+    TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
+    for (Step = 1; Step <= Steps; ++Step) {
+        Repaints = 0;
+        Buttons[Step - 1]->click();
+        Run.RepaintsOfStep.push_back(Repaints);
+        Run.PictureAfterStep.push_back(Form.QuorImage->Canvas().Bitmap().copy());
+    }
+    Form.QuorImage->OnRepaint = nullptr;
+    return Run;
+}
+
+TExportReport ExportHere(const TExportOptions& Options)
+{
+    TProgress Silent(false);
+    return RunExport(Options, Silent);
+}
+
+QString ProgramPath() { return QStringLiteral(TORUMIKA_EXPORT_PROGRAM); }
+
+TProgramRun RunProgram(const QStringList& Args, const QString& Folder)
+{
+    constexpr int kTimeoutMs = 120000;
+    QProcess Process;
+    Process.setWorkingDirectory(Folder);
+    Process.start(ProgramPath(), Args);
+    TProgramRun Run;
+    if (!Process.waitForFinished(kTimeoutMs)) {
+        Process.kill();
+        Process.waitForFinished();
+        Run.Err = QStringLiteral("timed out");
+        return Run;
+    }
+    Run.Crashed = Process.exitStatus() == QProcess::CrashExit;
+    Run.ExitCode = Process.exitCode();
+    Run.Out = QString::fromUtf8(Process.readAllStandardOutput());
+    Run.Err = QString::fromUtf8(Process.readAllStandardError());
+    return Run;
+}
+
+std::vector<TTimelineRow> ReadTimeline(const QString& Path)
+{
+    std::vector<TTimelineRow> Rows;
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly | QIODevice::Text))
+        return Rows;
+    File.readLine();
+    while (!File.atEnd()) {
+        const QList<QByteArray> Fields = File.readLine().trimmed().split(',');
+        if (Fields.size() != 3)
+            return {};
+        const QList<QByteArray> Time = Fields[1].split('.');
+        if (Time.size() != 2 || Time[1].size() != 6)
+            return {};
+        Rows.push_back({Fields[0].toInt(), Time[0].toLongLong() * 1000000 + Time[1].toLongLong(), Fields[2].toInt()});
+    }
+    return Rows;
+}
+
+TDecodedGif DecodeGif(const QString& Path)
+{
+    TDecodedGif Result;
+    int Error = 0;
+    GifFileType* Gif = DGifOpenFileName(QFile::encodeName(Path).constData(), &Error);
+    if (!Gif) {
+        Result.Error = GifErrorString(Error);
+        return Result;
+    }
+    if (DGifSlurp(Gif) != GIF_OK) {
+        Result.Error = GifErrorString(Gif->Error);
+        DGifCloseFile(Gif, &Error);
+        return Result;
+    }
+    Result.Size = QSize(Gif->SWidth, Gif->SHeight);
+    QImage Canvas(Result.Size, QImage::Format_RGB32);
+    Canvas.fill(Qt::black);
+    for (int I = 0; I < Gif->ImageCount; ++I) {
+        const SavedImage& Image = Gif->SavedImages[I];
+        for (int E = 0; E + 1 < Image.ExtensionBlockCount; ++E) {
+            const ExtensionBlock& Block = Image.ExtensionBlocks[E];
+            if (Block.Function == APPLICATION_EXT_FUNC_CODE && Block.ByteCount == 11 &&
+                std::string(reinterpret_cast<const char*>(Block.Bytes), 11) == "NETSCAPE2.0") {
+                const ExtensionBlock& Loop = Image.ExtensionBlocks[E + 1];
+                Result.Loops = Loop.ByteCount == 3 && Loop.Bytes[0] == 1 && Loop.Bytes[1] == 0 && Loop.Bytes[2] == 0;
+            }
+        }
+        GraphicsControlBlock Control{};
+        Control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(Gif, I, &Control);
+        const ColorMapObject* Colours = Image.ImageDesc.ColorMap ? Image.ImageDesc.ColorMap : Gif->SColorMap;
+        const GifImageDesc& Desc = Image.ImageDesc;
+        for (int Y = 0; Y < Desc.Height; ++Y) {
+            for (int X = 0; X < Desc.Width; ++X) {
+                const int Index = Image.RasterBits[Y * Desc.Width + X];
+                if (Index == Control.TransparentColor)
+                    continue;
+                if (!Colours || Index >= Colours->ColorCount) {
+                    Result.Error = "colour index outside the table";
+                    DGifCloseFile(Gif, &Error);
+                    return Result;
+                }
+                const GifColorType C = Colours->Colors[Index];
+                Canvas.setPixel(Desc.Left + X, Desc.Top + Y, qRgb(C.Red, C.Green, C.Blue));
+            }
+        }
+        Result.Frames.push_back({Canvas.copy(), Control.DelayTime, QRect(Desc.Left, Desc.Top, Desc.Width, Desc.Height)});
+    }
+    DGifCloseFile(Gif, &Error);
+    return Result;
+}
+
+QStringList FilesIn(const QString& Folder)
+{
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QImage ReadPicture(const QString& Path) { return QImage(Path).convertToFormat(QImage::Format_RGB32); }

@@ -2,12 +2,13 @@
 # make test  installs what is missing, builds, runs every test, then again
 #            with AddressSanitizer and UndefinedBehaviorSanitizer
 # make bench builds and runs the benchmarks
+# make bench-export times whole exporter runs against their targets
 # make package builds the .deb
 
 JOBS ?= $(shell nproc)
 SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
-.PHONY: all setup build run test test-release test-asan bench package clean
+.PHONY: all setup build run test test-release test-asan bench bench-export package clean
 
 all: build
 
@@ -39,6 +40,9 @@ test-asan: setup build-asan/build.ninja
 
 bench: build
 	./build/bench/plot_bench
+
+bench-export: build
+	./build/tools/export_bench
 
 package: build
 	cd build && cpack -G DEB

@@ -41,6 +41,11 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "torumika: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
     }
+    // The window keeps the toolkit's own look on every desktop. A desktop's
+    // theme plugin would otherwise be loaded into the program (GTK's, on
+    // GNOME: twice the memory of the whole lesson, and a slower start) for
+    // dialogs and styling that the lesson does not use.
+    QApplication::setDesktopSettingsAware(false);
     QApplication Application(argc, argv);
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));

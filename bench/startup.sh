@@ -46,7 +46,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # Microseconds of the system clock, from bash's own clock: no process is started.
-now_us() { local t=$EPOCHREALTIME; echo $((10#${t%.*} * 1000000 + 10#${t#*.})); }
+# EPOCHREALTIME has six decimals, after the locale's decimal sign.
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
 
 # Milliseconds from microseconds, megabytes from kilobytes, one decimal.
 ms() { awk -v v="$1" 'BEGIN { printf "%.1f", v / 1000 }'; }
@@ -58,6 +59,8 @@ printf '%4s  %22s  %22s\n' run "start to first paint" "idle peak memory"
 : >"$work/startup_us"
 : >"$work/peak_kb"
 for run in $(seq "$runs"); do
+    # Nothing of the previous run may be read for this one.
+    rm -f "$work/t0" "$work/stderr"
     # The clock is read in the child just before it becomes the program.
     (
         now_us >"$work/t0"
@@ -67,7 +70,8 @@ for run in $(seq "$runs"); do
     first_paint_ns=""
     deadline=$((SECONDS + kStartTimeoutSeconds))
     while [ -z "$first_paint_ns" ] && [ $SECONDS -lt $deadline ]; do
-        first_paint_ns=$(awk '$1 == "first-paint" { print $2; exit }' "$work/stderr" 2>/dev/null || true)
+        [ -s "$work/t0" ] &&
+            first_paint_ns=$(awk '$1 == "first-paint" { print $2; exit }' "$work/stderr" 2>/dev/null || true)
         [ -n "$first_paint_ns" ] || sleep 0.01
     done
     if [ -z "$first_paint_ns" ]; then

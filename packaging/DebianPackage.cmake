@@ -19,6 +19,10 @@ function(torumika_package_owning Path Out)
   endif()
 endfunction()
 
+# Debian 12 ships the platform plugins in libqt6gui6, which dpkg-shlibdeps
+# names anyway; other releases ship them in a package of their own.
+get_target_property(qt_gui_file Qt6::Gui LOCATION)
+torumika_package_owning("${qt_gui_file}" qt_gui_package)
 set(run_time_depends)
 foreach(plugin QXcbIntegrationPlugin QOffscreenIntegrationPlugin)
   # Qt's plugin descriptions lie beside Qt6Gui's, which not every distribution loads.
@@ -26,7 +30,7 @@ foreach(plugin QXcbIntegrationPlugin QOffscreenIntegrationPlugin)
   if(TARGET Qt6::${plugin})
     get_target_property(plugin_file Qt6::${plugin} LOCATION)
     torumika_package_owning("${plugin_file}" owner)
-    if(owner)
+    if(owner AND NOT owner STREQUAL qt_gui_package)
       list(APPEND run_time_depends "${owner} (>= ${Qt6_VERSION})")
     endif()
   endif()
@@ -43,8 +47,17 @@ set(CPACK_PACKAGE_VENDOR "The Torumika developers")
 set(CPACK_PACKAGE_CONTACT "The Torumika developers <torumika@example.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/torumika/torumika")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lesson: the sine curve unrolled from the unit circle")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Torumika shows, in four animated steps, how the graph of sin θ or cos θ comes out of the unit circle: the circle and its axes; a point P running round it and leaving its perpendiculars PH; each PH turned upright onto the side of the unit cylinder; and the cylinder's side peeled off flat, so that the tops of the segments draw one period of the curve.\n.\ntorumika-export runs the same lesson without a display and writes it as pictures, a GIF animation, a video or a PDF handout.")
+# The long description as dpkg shows it: lines of at most 80 columns, "." for
+# an empty line.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Torumika shows, in four animated steps, how the graph of sin θ or cos θ
+comes out of the unit circle: the circle and its axes; a point P running
+round it and leaving its perpendiculars PH; each PH turned upright onto the
+side of the unit cylinder; and the cylinder's side peeled off flat, so that
+the tops of the segments draw one period of the curve.
+.
+torumika-export runs the same lesson without a display and writes it as
+pictures, a GIF animation, a video or a PDF handout.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

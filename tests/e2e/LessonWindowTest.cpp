@@ -1,0 +1,380 @@
+// The program as it is installed, in a real X server: its window is found,
+// clicked and looked at from outside, as a user would, and what it shows is
+// held against the lesson's pixel facts and against the same lesson run here
+// offscreen.
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "FormMain.h"
+#include "XSession.h"
+
+namespace {
+
+// Room for the window at its design size, and at twice that size.
+constexpr QSize kScreen{1280, 1024};
+constexpr QSize kHighDensityScreen{2200, 1400};
+constexpr int kHighDensityScale = 2;
+
+constexpr int kWindowShownMs = 20000;
+// Steps 2 and 4 take nine seconds at least; a sanitizer build on a busy
+// machine may take several times as long.
+constexpr int kStepMs = 120000;
+constexpr int kPollMs = 250;
+// Two looks this far apart that agree mean the window has settled.
+constexpr int kSettleMs = 150;
+constexpr int kExitMs = 20000;
+
+// Where things are in the window at its design size (the window has no frame
+// here, so these are client coordinates).
+const QRect kDrawingControl(0, 0, 828, 657);
+const QRect kUpperView(0, 0, 828, 328);
+const QRect kLowerView(0, 329, 828, 328);
+const QPoint kCosineItem(828 + 120, 35);
+const QPoint kCloseButton(828 + 1 + 51 + 37, 657 - 1 - 41 + 9 + 12);
+QRect StepButton(int Step) { return {828 + 60, 150 + 52 * (Step - 1), 75, 25}; }
+
+// A caption drawn in the enabled colour has nearly black pixels; a disabled
+// one is drawn in a light grey only. The button's frame, inside its border,
+// is not looked at.
+constexpr int kCaptionInk = 0x50;
+constexpr int kButtonBorder = 3;
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kGray = 0xFF808080;
+
+enum TChoice { chSine = 0, chCosine = 1 };
+
+const char* ChoiceName(int Choice) { return Choice == chSine ? "sine" : "cosine"; }
+
+// One pixel of the drawing control after a step, at the design size: it has
+// the colour, or (Is false) anything but it.
+struct TPixelFact {
+    int Step;
+    int Choice; // -1: either choice
+    QPoint At;
+    QRgb Colour;
+    bool Is;
+    const char* What;
+};
+
+const TPixelFact kPixelFacts[] = {
+    // Step 1: each half-axis leaves out its end pixel.
+    {1, -1, {763, 488}, kGray, true, "view 1: x axis, last pixel drawn"},
+    {1, -1, {764, 488}, kWhite, true, "view 1: x axis end (764, 488) left out"},
+    {1, -1, {569, 548}, kWhite, true, "view 1: z axis end (569, 548) left out"},
+    {1, -1, {763, 168}, kGray, true, "view 2: x axis, last pixel drawn"},
+    {1, -1, {764, 168}, kWhite, true, "view 2: x axis end (764, 168) left out"},
+    {1, -1, {659, 108}, kWhite, true, "view 2: y axis end (659, 108) left out"},
+    // Step 3: the upright segment of 60 degrees, drawn from its top Q to P on
+    // the circle; P keeps the circle's blue.
+    {3, chSine, {638, 436}, kRed, true, "view 1: 60-degree segment starts at (638, 436)"},
+    {3, chSine, {664, 401}, kBlue, true, "view 1: 60-degree segment ends at P (664, 401)"},
+    {3, chSine, {690, 47}, kRed, true, "view 2: 60-degree segment starts at (690, 47)"},
+    {3, chSine, {690, 90}, kRed, true, "view 2: 60-degree segment"},
+    {3, chSine, {690, 133}, kBlue, true, "view 2: 60-degree segment ends at P (690, 133)"},
+    {3, chCosine, {649, 421}, kRed, true, "view 1: 60-degree segment starts at (649, 421)"},
+    {3, chCosine, {664, 401}, kBlue, true, "view 1: 60-degree segment ends at P (664, 401)"},
+    {3, chCosine, {690, 83}, kRed, true, "view 2: 60-degree segment starts at (690, 83)"},
+    {3, chCosine, {690, 110}, kRed, true, "view 2: 60-degree segment"},
+    {3, chCosine, {690, 133}, kBlue, true, "view 2: 60-degree segment ends at P (690, 133)"},
+    // Step 4, view 2: the feet of angle 0 at (118, 201) and of 2 pi at
+    // (743, 206) end the blue base lines, which leave them out; each segment
+    // runs from its foot up to its top, which is left out.
+    {4, chSine, {118, 201}, kWhite, true, "foot of angle 0: height 0, base line end left out"},
+    {4, chSine, {119, 201}, kBlue, true, "base line of the first phase reaches the foot of angle 0"},
+    {4, chSine, {743, 206}, kWhite, true, "foot of 2 pi: height 0, base line end left out"},
+    {4, chSine, {742, 206}, kBlue, true, "base line of the second phase reaches the foot of 2 pi"},
+    {4, chSine, {270, 105}, kRed, true, "segment of 88 degrees: last pixel below its top (270, 104)"},
+    {4, chSine, {270, 104}, kRed, false, "segment of 88 degrees: top left out"},
+    {4, chSine, {270, 150}, kRed, true, "segment of 88 degrees"},
+    {4, chCosine, {118, 201}, kRed, true, "segment of angle 0 starts at its foot (118, 201)"},
+    {4, chCosine, {118, 102}, kRed, true, "segment of angle 0: last pixel below its top (118, 101)"},
+    {4, chCosine, {118, 101}, kWhite, true, "segment of angle 0: top left out"},
+    {4, chCosine, {743, 206}, kRed, true, "segment of 2 pi starts at its foot (743, 206)"},
+    {4, chCosine, {743, 107}, kRed, true, "segment of 2 pi: last pixel below its top (743, 106)"},
+    {4, chCosine, {743, 106}, kWhite, true, "segment of 2 pi: top left out"},
+};
+
+// The blue pixels of the circle (view 1) and the oval (view 2) after step 1.
+struct TExtentFact {
+    QRect View;
+    QRect Extent;
+    const char* What;
+};
+
+const TExtentFact kCircleExtents[] = {
+    {kLowerView, QRect(QPoint(514, 388), QPoint(714, 588)), "view 1: circle, columns 514-714, rows 388-588"},
+    {kUpperView, QRect(QPoint(510, 128), QPoint(718, 208)), "view 2: oval, columns 510-718, rows 128-208"},
+};
+
+QRect ColourExtent(const QImage& Picture, QRgb Colour, const QRect& Area)
+{
+    QRect Extent;
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            if (Picture.pixel(X, Y) == Colour)
+                Extent |= QRect(X, Y, 1, 1);
+    return Extent;
+}
+
+QString Hex(QRgb Colour) { return QStringLiteral("#%1").arg(Colour & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
+
+// The pictures the lesson leaves after steps 1 to 4, run here on the
+// offscreen platform with a virtual clock: what the window must show.
+std::vector<QImage> ReferencePictures(int Choice)
+{
+    TVirtualClock Clock;
+    TFormMain Form(Clock);
+    Form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    QCoreApplication::processEvents();
+    if (Choice == chCosine)
+        Form.RadioGroupSinCos->Item(1)->click();
+    std::vector<QImage> Pictures;
+    for (TButton* Button : {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4}) {
+        Button->click();
+        Pictures.push_back(Form.QuorImage->Canvas().Bitmap().convertToFormat(QImage::Format_RGB32));
+    }
+    return Pictures;
+}
+
+// Where Shown and Expected differ, each picture pixel of Expected being
+// shown as a Scale x Scale block.
+struct TDifference {
+    int Pixels = 0;
+    QPoint First;
+};
+
+TDifference Compare(const QImage& Shown, const QImage& Expected, int Scale)
+{
+    TDifference Difference;
+    for (int Y = 0; Y < Expected.height() * Scale; ++Y)
+        for (int X = 0; X < Expected.width() * Scale; ++X)
+            if (Shown.pixel(X, Y) != Expected.pixel(X / Scale, Y / Scale) && Difference.Pixels++ == 0)
+                Difference.First = QPoint(X, Y);
+    return Difference;
+}
+
+// The lesson window of one run of the program, seen and used from outside.
+class LessonWindowTest : public ::testing::Test {
+protected:
+    void Open(QSize Screen, int Scale = 1)
+    {
+        FScale = Scale;
+        FSession = std::make_unique<TXSession>(Screen);
+        ASSERT_TRUE(FSession->Valid()) << FSession->Problem().toStdString();
+        QProcessEnvironment Extra;
+        if (Scale != 1)
+            Extra.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Scale));
+        FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM), Extra);
+        ASSERT_TRUE(FProgram->Started()) << "cannot start " << TORUMIKA_PROGRAM;
+        FWindow = FSession->FindWindow(FProgram->Process().processId(), kWindowShownMs);
+        ASSERT_FALSE(FWindow.isEmpty()) << FSession->Problem().toStdString() << "\n"
+                                        << FProgram->Errors().toStdString();
+        // The window is painted once the step 1 button shows as enabled.
+        ASSERT_TRUE(WaitForEnabledStep(1, kWindowShownMs));
+    }
+
+    QPoint Scaled(QPoint At) const { return At * FScale; }
+    QRect Scaled(const QRect& Area) const { return {Area.topLeft() * FScale, Area.size() * FScale}; }
+
+    QImage Look() { return FSession->Grab(FWindow); }
+
+    // Looks until two looks a moment apart agree, or for as long as a step
+    // may take.
+    QImage SettledLook()
+    {
+        QElapsedTimer Waited;
+        Waited.start();
+        QImage Previous = Look();
+        for (;;) {
+            QThread::msleep(kSettleMs);
+            QImage Current = Look();
+            if (Current == Previous || Waited.elapsed() > kStepMs)
+                return Current;
+            Previous = std::move(Current);
+        }
+    }
+
+    bool CaptionInked(const QImage& Shot, int Step) const
+    {
+        const int Inset = kButtonBorder * FScale;
+        const QRect Caption = Scaled(StepButton(Step)).adjusted(Inset, Inset, -Inset, -Inset);
+        for (int Y = Caption.top(); Y <= Caption.bottom(); ++Y)
+            for (int X = Caption.left(); X <= Caption.right(); ++X)
+                if (qRed(Shot.pixel(X, Y)) < kCaptionInk && qGreen(Shot.pixel(X, Y)) < kCaptionInk &&
+                    qBlue(Shot.pixel(X, Y)) < kCaptionInk)
+                    return true;
+        return false;
+    }
+
+    // The step buttons that show as enabled.
+    std::set<int> EnabledSteps(const QImage& Shot) const
+    {
+        std::set<int> Enabled;
+        for (int Step = 1; Step <= 4; ++Step)
+            if (CaptionInked(Shot, Step))
+                Enabled.insert(Step);
+        return Enabled;
+    }
+
+    // A step has ended when the next step's button shows as the one enabled.
+    bool WaitForEnabledStep(int Step, int TimeoutMs)
+    {
+        QElapsedTimer Waited;
+        Waited.start();
+        while (Waited.elapsed() < TimeoutMs) {
+            const QImage Shot = Look();
+            if (!Shot.isNull() && EnabledSteps(Shot) == std::set<int>{Step})
+                return true;
+            QThread::msleep(kPollMs);
+        }
+        return false;
+    }
+
+    void Click(QPoint At) { FSession->Click(FWindow, Scaled(At)); }
+
+    // Presses the step's button, waits for the step to end and returns the
+    // drawing control as the screen then shows it.
+    QImage RunStep(int Step)
+    {
+        Click(StepButton(Step).center());
+        EXPECT_TRUE(WaitForEnabledStep(Step % 4 + 1, kStepMs)) << "step " << Step << " did not end";
+        FLastLook = SettledLook();
+        return FLastLook.copy(Scaled(kDrawingControl));
+    }
+
+    // Keeps a look for people to inspect, beside the test's other output.
+    static void Keep(const QImage& Shot, const QString& Name)
+    {
+        QDir().mkpath(QStringLiteral("e2e-shots"));
+        Shot.save(QStringLiteral("e2e-shots/%1.png").arg(Name));
+    }
+
+    int FScale = 1;
+    // The whole window as it looked after the latest step.
+    QImage FLastLook;
+    std::unique_ptr<TXSession> FSession;
+    std::unique_ptr<TProgramRun> FProgram;
+    QString FWindow;
+};
+
+TEST_F(LessonWindowTest, ShowsTheLessonForSineThenCosineAndEndsOnClose)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kScreen));
+
+    EXPECT_EQ(FSession->WindowName(FWindow).toStdString(), "\u3000トルミカ");
+    EXPECT_EQ(FSession->WindowGeometry(FWindow).size(), TFormMain::kDesignClientSize);
+
+    const QImage Start = SettledLook();
+    EXPECT_EQ(EnabledSteps(Start), std::set<int>{1}) << "only ステップ１ is enabled at start";
+    // Before step 1 the drawing control holds no picture: it shows the
+    // window's background, the colour the panel shows below its buttons.
+    const QRgb Background = Start.pixel(828 + 90, 500);
+    EXPECT_TRUE(ColourExtent(Start, Background, kDrawingControl) == kDrawingControl)
+        << "the drawing control is not empty at start";
+
+    for (int Choice : {chSine, chCosine}) {
+        SCOPED_TRACE(ChoiceName(Choice));
+        const std::vector<QImage> Expected = ReferencePictures(Choice);
+        if (Choice == chCosine) {
+            Click(kCosineItem);
+            ASSERT_TRUE(WaitForEnabledStep(1, kWindowShownMs));
+        }
+        for (int Step = 1; Step <= 4; ++Step) {
+            SCOPED_TRACE(testing::Message() << "after step " << Step);
+            const QImage Shown = RunStep(Step);
+            Keep(Shown, QStringLiteral("%1-step%2").arg(QLatin1String(ChoiceName(Choice))).arg(Step));
+            if (Step == 4)
+                Keep(FLastLook, QStringLiteral("%1-window").arg(QLatin1String(ChoiceName(Choice))));
+
+            for (const TPixelFact& Fact : kPixelFacts) {
+                if (Fact.Step != Step || (Fact.Choice != -1 && Fact.Choice != Choice))
+                    continue;
+                const QRgb Colour = Shown.pixel(Fact.At);
+                EXPECT_EQ(Colour == Fact.Colour, Fact.Is)
+                    << Fact.What << ": pixel (" << Fact.At.x() << ", " << Fact.At.y() << ") is "
+                    << Hex(Colour).toStdString() << (Fact.Is ? ", not " : ", should not be ")
+                    << Hex(Fact.Colour).toStdString();
+            }
+            if (Step == 1)
+                for (const TExtentFact& Fact : kCircleExtents)
+                    EXPECT_EQ(ColourExtent(Shown, kBlue, Fact.View), Fact.Extent) << Fact.What;
+
+            const TDifference Difference = Compare(Shown, Expected[Step - 1], 1);
+            EXPECT_EQ(Difference.Pixels, 0)
+                << "the window does not show the lesson's picture; first difference at ("
+                << Difference.First.x() << ", " << Difference.First.y() << ")";
+        }
+    }
+
+    Click(kCloseButton);
+    ASSERT_TRUE(FProgram->Process().waitForFinished(kExitMs)) << "終了 did not end the program";
+    EXPECT_EQ(FProgram->Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FProgram->Process().exitCode(), 0);
+}
+
+TEST_F(LessonWindowTest, CarriesTheSixteenColourIconOfThirtyTwoPixels)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kScreen));
+    // _NET_WM_ICON holds, one after another, width, height and the ARGB
+    // pixels of each size the window offers.
+    const QString Property =
+        FSession->Tool(QStringLiteral("xprop"),
+                       {QStringLiteral("-id"), FWindow, QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"),
+                        QStringLiteral("32c"), QStringLiteral("=$0+"), QStringLiteral("_NET_WM_ICON")});
+    std::vector<quint32> Values;
+    for (const QString& Item : Property.section(QLatin1Char('='), 1).split(QLatin1Char(',')))
+        Values.push_back(Item.trimmed().toUInt());
+    bool Found32 = false;
+    for (std::size_t I = 0; I + 2 <= Values.size();) {
+        const quint32 Width = Values[I];
+        const quint32 Height = Values[I + 1];
+        const std::size_t Pixels = std::size_t(Width) * Height;
+        ASSERT_LE(I + 2 + Pixels, Values.size()) << "icon data cut short";
+        if (Width == 32 && Height == 32) {
+            Found32 = true;
+            std::set<quint32> Colours(Values.begin() + I + 2, Values.begin() + I + 2 + Pixels);
+            EXPECT_LE(Colours.size(), 16u) << "the 32 x 32 icon has more than 16 colours";
+        }
+        I += 2 + Pixels;
+    }
+    EXPECT_TRUE(Found32) << "the window offers no 32 x 32 icon";
+}
+
+// With QT_SCALE_FACTOR=2 everything is laid out at twice the size and each
+// pixel of the lesson's picture is shown as a sharp 2 x 2 block; the picture
+// itself is drawn at the design size, as without scaling.
+TEST_F(LessonWindowTest, DoublesOnAHighDensityScreenWithoutBlur)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kHighDensityScreen, kHighDensityScale));
+    EXPECT_EQ(FSession->WindowGeometry(FWindow).size(), TFormMain::kDesignClientSize * kHighDensityScale);
+
+    const std::vector<QImage> Expected = ReferencePictures(chSine);
+    // Step 2 repaints the changed parts of the picture only, many times over.
+    for (int Step = 1; Step <= 2; ++Step) {
+        SCOPED_TRACE(testing::Message() << "after step " << Step);
+        const QImage Shown = RunStep(Step);
+        Keep(Shown, QStringLiteral("scale2-sine-step%1").arg(Step));
+        const TDifference Difference = Compare(Shown, Expected[Step - 1], kHighDensityScale);
+        const int X = Difference.First.x() / kHighDensityScale;
+        const int Y = Difference.First.y() / kHighDensityScale;
+        EXPECT_EQ(Difference.Pixels, 0) << "screen pixels that differ; the first shows picture pixel ("
+                                         << X << ", " << Y << ")";
+    }
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include <utility>
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -15,22 +17,46 @@ TCanvas& TImage::Canvas()
 {
     if (!FCanvas) {
         FCanvas = std::make_unique<TCanvas>(size());
-        FCanvas->OnChange = [this] {
-            // One paint request per batch of drawing, sent when the loop next runs.
-            if (FUpdatePending)
-                return;
-            FUpdatePending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    FUpdatePending = false;
-                    if (FCanvas)
-                        update(FCanvas->TakeChanged());
-                },
-                Qt::QueuedConnection);
-        };
+        FCanvas->OnChange = [this] { RequestDeferredPaint(); };
     }
     return *FCanvas;
+}
+
+void TImage::RequestDeferredPaint()
+{
+    // One paint request per batch of drawing, sent when the loop next runs.
+    if (FUpdatePending)
+        return;
+    FUpdatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FUpdatePending = false;
+            if (!FCanvas)
+                return;
+            if (FHoldDepth > 0) {
+                // The changes stay in the canvas for the next Repaint or the hold's end.
+                if (!std::exchange(FPaintHeld, true))
+                    FHeldImages.emplace_back(this);
+                return;
+            }
+            update(FCanvas->TakeChanged());
+        },
+        Qt::QueuedConnection);
+}
+
+TDeferredPaintHold::TDeferredPaintHold() { ++TImage::FHoldDepth; }
+
+TDeferredPaintHold::~TDeferredPaintHold()
+{
+    if (--TImage::FHoldDepth > 0)
+        return;
+    for (const QPointer<TImage>& Image : std::exchange(TImage::FHeldImages, {})) {
+        if (Image) {
+            Image->FPaintHeld = false;
+            Image->RequestDeferredPaint();
+        }
+    }
 }
 
 void TImage::Repaint()

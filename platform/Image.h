@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "Canvas.h"
@@ -12,7 +14,8 @@
 //
 // The picture's bitmap comes into being at the first use of Canvas(), sized to
 // the control at that moment, and keeps that size. Drawing marks the control
-// for painting; Repaint() paints at once what drawing changed.
+// for painting at the next event processing; Repaint() paints at once what
+// drawing changed. Either paints only the area that drawing changed.
 class TImage : public QWidget {
 public:
     explicit TImage(QWidget* Owner = nullptr);
@@ -37,8 +40,29 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    friend class TDeferredPaintHold;
+    // Asks the event processing to paint what drawing changed.
+    void RequestDeferredPaint();
+
     std::unique_ptr<TCanvas> FCanvas;
     QPainter* FPainter = nullptr;
     QRegion FPaintRegion;
     bool FUpdatePending = false;
+    bool FPaintHeld = false;
+    // Holds alive, and the images whose deferred paint came during one.
+    static inline int FHoldDepth = 0;
+    static inline std::vector<QPointer<TImage>> FHeldImages;
+};
+
+// While one lives, the event processing paints no drawing: only Repaint and
+// the paints the window system asks for change the screen. What drawing
+// changed meanwhile is shown by the next Repaint, or asked for again when the
+// last hold ends. The frame wait holds paints, so that during an animation the
+// screen changes at the animation's own repaints and nowhere in between.
+class TDeferredPaintHold {
+public:
+    TDeferredPaintHold();
+    ~TDeferredPaintHold();
+    TDeferredPaintHold(const TDeferredPaintHold&) = delete;
+    TDeferredPaintHold& operator=(const TDeferredPaintHold&) = delete;
 };

@@ -26,7 +26,8 @@ struct TLessonWindow {
     TVirtualClock Clock;
     TFormMain Form{Clock};
 
-    TLessonWindow(int Step, bool Shown) {
+    TLessonWindow(int Step, bool Shown)
+    {
         Form.show();
         if (!QTest::qWaitForWindowExposed(&Form))
             qFatal("the lesson window was never shown");
@@ -36,14 +37,16 @@ struct TLessonWindow {
             Form.hide();
         QCoreApplication::processEvents();
     }
-    TButton* Button(int Step) const {
+    TButton* Button(int Step) const
+    {
         TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3,
                                     Form.ButtonPhase4};
         return Buttons[Step - 1];
     }
 };
 
-void BM_StepFrame(benchmark::State& State, int Step, bool Shown) {
+void BM_StepFrame(benchmark::State& State, int Step, bool Shown)
+{
     TLessonWindow Window(Step, Shown);
     TButton* Button = Window.Button(Step);
     for (auto _ : State) {
@@ -68,7 +71,8 @@ BENCHMARK_CAPTURE(BM_StepFrame, step4_draw_repaint, 4, true)->Unit(benchmark::kM
 
 // One repaint of the lesson's drawing control after a change: a 50-pixel
 // line, as the animated steps make, against the whole picture.
-void BM_Repaint(benchmark::State& State, bool Whole) {
+void BM_Repaint(benchmark::State& State, bool Whole)
+{
     TLessonWindow Window(1, true);
     TQuorImage& Image = *Window.Form.QuorImage;
     Image.SetPenMode(pmNotXor);

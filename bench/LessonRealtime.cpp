@@ -5,12 +5,15 @@
 //   lesson_realtime                    every platform: offscreen, and xcb when
 //                                      DISPLAY is set; each in its own process
 //   lesson_realtime --platform NAME    that platform only, in this process
+//   lesson_realtime --verify ...       instead of timing, checks the screen
+//                                      against the picture (slow)
 //
 // Each platform runs steps 1 to 4 with the sine, then again with the cosine.
 // One line per step, one summary line per platform, and last:
 //   lesson: worst_step_ratio=R cpu_share=C
 // R is the largest wall time over floor of steps 2 to 4; C is the process's
-// CPU time over wall time, summed over every step run.
+// CPU time over wall time, summed over every step run. With --verify the
+// last line is "verify: mismatches=N", and the exit status 1 when N > 0.
 
 #include <algorithm>
 #include <cstdio>
@@ -21,10 +24,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include "FormMain.h"
 
@@ -43,10 +49,16 @@ constexpr double kStepFloorSeconds[] = {0.0, kStep2Frames* kFrameSeconds, kStep3
 // and idles. It is not counted in any step.
 constexpr int kPauseBetweenStepsMs = 100;
 
+// How often the screen is looked at between repaints; the timer fires only
+// inside the frame waits, where the step lets events through.
+constexpr int kBetweenRepaintsCheckMs = 3;
+
 constexpr char kLessonPrefix[] = "lesson:";
 constexpr char kStepPrefix[] = "step:";
+constexpr char kVerifyPrefix[] = "verify:";
 
-double ProcessCpuSeconds() {
+double ProcessCpuSeconds()
+{
     timespec Time{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Time);
     return static_cast<double>(Time.tv_sec) + static_cast<double>(Time.tv_nsec) * 1e-9;
@@ -58,16 +70,12 @@ struct TTotals {
     double CpuSeconds = 0;
     double WorstRatio = 0;
 
-    void AddStep(double Wall, double Cpu, double FloorSeconds) {
+    void AddStep(double Wall, double Cpu, double FloorSeconds)
+    {
         WallSeconds += Wall;
         CpuSeconds += Cpu;
         if (FloorSeconds > 0)
             WorstRatio = std::max(WorstRatio, Wall / FloorSeconds);
-    }
-    void Add(const TTotals& Other) {
-        WallSeconds += Other.WallSeconds;
-        CpuSeconds += Other.CpuSeconds;
-        WorstRatio = std::max(WorstRatio, Other.WorstRatio);
     }
     double CpuShare() const { return WallSeconds > 0 ? CpuSeconds / WallSeconds : 0.0; }
 };
@@ -77,7 +85,8 @@ struct TTotals {
 // screen, after which the control calls OnRepaint.
 class TRepaintMeter : public QObject {
 public:
-    TRepaintMeter(QWidget& Window, TImage& Image) : FWindow(Window), FImage(Image) {
+    TRepaintMeter(QWidget& Window, TImage& Image) : FWindow(Window), FImage(Image)
+    {
         FClock.start();
         qApp->installEventFilter(this);
         Image.OnRepaint = [this] {
@@ -93,10 +102,12 @@ public:
     }
     ~TRepaintMeter() override { qApp->removeEventFilter(this); }
 
-    void Reset() {
+    void Reset()
+    {
         FStarted = false;
         FCount = 0;
         FPaints = 0;
+        FPaintedPixels = 0;
         FTimed = 0;
         FSumMicros = 0;
         FMaxMicros = 0;
@@ -105,11 +116,18 @@ public:
     // Paints of the control that no Repaint asked for: the window system's,
     // or the deferred paint of drawing that came after the last Repaint.
     int OtherPaints() const { return FPaints - FCount; }
+    // The mean share of the control's area that a paint covered.
+    double PaintedShare() const
+    {
+        const double Whole = static_cast<double>(FImage.width()) * FImage.height();
+        return FPaints > 0 && Whole > 0 ? FPaintedPixels / FPaints / Whole : 0.0;
+    }
     double MeanMicros() const { return FTimed > 0 ? FSumMicros / FTimed : 0.0; }
     double MaxMicros() const { return FMaxMicros; }
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
         // A paint the window system asks for during a wait also starts here;
         // the repaint's own request comes later and starts the clock again.
         if (Watched == &FWindow && Event->type() == QEvent::UpdateRequest) {
@@ -117,6 +135,8 @@ protected:
             FStarted = true;
         } else if (Watched == &FImage && Event->type() == QEvent::Paint) {
             ++FPaints;
+            for (const QRect& Area : static_cast<QPaintEvent*>(Event)->region())
+                FPaintedPixels += static_cast<double>(Area.width()) * Area.height();
         }
         return false;
     }
@@ -129,19 +149,97 @@ private:
     bool FStarted = false;
     int FCount = 0;
     int FPaints = 0;
+    double FPaintedPixels = 0;
     int FTimed = 0;
     double FSumMicros = 0;
     double FMaxMicros = 0;
 };
 
-void PrintSummary(const char* Prefix, const TTotals& Totals) {
+// Compares what the window shows of the drawing control with its picture:
+// after every Repaint the screen holds the bitmap as it is then; between
+// repaints it still holds the bitmap of the last Repaint, whatever has been
+// drawn since; once the window has idled after a step, the bitmap as it is.
+class TScreenCheck : public QObject {
+public:
+    explicit TScreenCheck(TFormMain& Form) : FForm(Form)
+    {
+        FForm.QuorImage->OnRepaint = [this] {
+            FLastRepainted = Bitmap().copy();
+            Check(FLastRepainted, FAfterRepaint);
+        };
+        FBetweenRepaints.setInterval(kBetweenRepaintsCheckMs);
+        connect(&FBetweenRepaints, &QTimer::timeout, this, [this] { Check(FLastRepainted, FBetween); });
+    }
+
+    struct TTally {
+        int Checked = 0;
+        int Mismatched = 0;
+    };
+
+    // Around a step: the screen before it is the idle window's, and the
+    // window idles before the screen after it is looked at.
+    void StepStarts()
+    {
+        FAfterRepaint = FBetween = FAfterStep = {};
+        FLastRepainted = Bitmap().copy();
+        FBetweenRepaints.start();
+    }
+    void StepEnded()
+    {
+        FBetweenRepaints.stop();
+        QTest::qWait(kPauseBetweenStepsMs);
+        Check(Bitmap(), FAfterStep);
+    }
+    const TTally& AfterRepaint() const { return FAfterRepaint; }
+    const TTally& Between() const { return FBetween; }
+    const TTally& AfterStep() const { return FAfterStep; }
+
+private:
+    const QImage& Bitmap() const { return FForm.QuorImage->Canvas().Bitmap(); }
+
+    void Check(const QImage& Expected, TTally& Tally)
+    {
+        const QPoint At = FForm.QuorImage->mapTo(&FForm, QPoint(0, 0));
+        const QImage Shown =
+            FForm.screen()
+                ->grabWindow(FForm.winId(), At.x(), At.y(), Expected.width(), Expected.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        ++Tally.Checked;
+        if (Shown.size() != Expected.size()) {
+            ++Tally.Mismatched;
+            return;
+        }
+        for (int Y = 0; Y < Expected.height(); ++Y) {
+            const auto* ShownRow = reinterpret_cast<const QRgb*>(Shown.constScanLine(Y));
+            const auto* ExpectedRow = reinterpret_cast<const QRgb*>(Expected.constScanLine(Y));
+            for (int X = 0; X < Expected.width(); ++X) {
+                if (((ShownRow[X] ^ ExpectedRow[X]) & RGB_MASK) != 0) {
+                    ++Tally.Mismatched;
+                    return;
+                }
+            }
+        }
+    }
+
+    TFormMain& FForm;
+    QImage FLastRepainted;
+    QTimer FBetweenRepaints;
+    TTally FAfterRepaint;
+    TTally FBetween;
+    TTally FAfterStep;
+};
+
+void PrintSummary(const char* Prefix, const TTotals& Totals)
+{
     std::printf("%s worst_step_ratio=%.4f cpu_share=%.4f\n", Prefix, Totals.WorstRatio, Totals.CpuShare());
     std::fflush(stdout);
 }
 
 // Runs the lesson with sine and with cosine in this process, on the platform
 // the application was made with.
-int RunPlatform(int Argc, char** Argv, const QString& Platform) {
+int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
+{
     qputenv("QT_QPA_PLATFORM", Platform.toUtf8());
     QApplication Application(Argc, Argv);
     TSystemClock Clock;
@@ -151,7 +249,13 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform) {
         std::fprintf(stderr, "lesson_realtime: the window on %s was never shown\n", qPrintable(Platform));
         return 1;
     }
-    TRepaintMeter Meter(Form, *Form.QuorImage);
+    std::optional<TRepaintMeter> Meter;
+    std::optional<TScreenCheck> ScreenCheck;
+    if (Verify)
+        ScreenCheck.emplace(Form);
+    else
+        Meter.emplace(Form, *Form.QuorImage);
+    int Mismatches = 0;
     TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
     const char* const Curves[] = {"sin", "cos"};
 
@@ -165,7 +269,25 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform) {
                 std::fprintf(stderr, "lesson_realtime: the step %d button is not enabled\n", Step);
                 return 1;
             }
-            Meter.Reset();
+            if (ScreenCheck) {
+                ScreenCheck->StepStarts();
+                Button->click();
+                ScreenCheck->StepEnded();
+                const TScreenCheck::TTally Tallies[] = {ScreenCheck->AfterRepaint(), ScreenCheck->Between(),
+                                                        ScreenCheck->AfterStep()};
+                std::printf("%s platform=%s curve=%s step=%d", kVerifyPrefix, qPrintable(Platform),
+                            Curves[Curve], Step);
+                const char* const Names[] = {"after_repaint", "between_repaints", "after_step"};
+                for (int I = 0; I < 3; ++I) {
+                    std::printf(" %s=%d/%d", Names[I], Tallies[I].Checked - Tallies[I].Mismatched,
+                                Tallies[I].Checked);
+                    Mismatches += Tallies[I].Mismatched;
+                }
+                std::printf("\n");
+                std::fflush(stdout);
+                continue;
+            }
+            Meter->Reset();
             QElapsedTimer Wall;
             const double CpuStart = ProcessCpuSeconds();
             Wall.start();
@@ -176,15 +298,20 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform) {
             const double FloorSeconds = kStepFloorSeconds[Step - 1];
             Totals.AddStep(WallSeconds, CpuSeconds, FloorSeconds);
             const double Ratio = FloorSeconds > 0 ? WallSeconds / FloorSeconds : 0.0;
-            std::printf(
-                "%s platform=%s curve=%s step=%d wall_s=%.4f floor_s=%.2f ratio=%.4f repaints=%d "
-                "other_paints=%d repaint_mean_us=%.1f repaint_max_us=%.1f cpu_s=%.4f cpu_share=%.4f\n",
-                kStepPrefix, qPrintable(Platform), Curves[Curve], Step, WallSeconds, FloorSeconds, Ratio,
-                Meter.Count(), Meter.OtherPaints(), Meter.MeanMicros(), Meter.MaxMicros(), CpuSeconds,
-                WallSeconds > 0 ? CpuSeconds / WallSeconds : 0.0);
+            std::printf("%s platform=%s curve=%s step=%d wall_s=%.4f floor_s=%.2f ratio=%.4f repaints=%d "
+                        "other_paints=%d painted_share=%.4f repaint_mean_us=%.1f repaint_max_us=%.1f "
+                        "cpu_s=%.4f cpu_share=%.4f\n",
+                        kStepPrefix, qPrintable(Platform), Curves[Curve], Step, WallSeconds, FloorSeconds,
+                        Ratio, Meter->Count(), Meter->OtherPaints(), Meter->PaintedShare(),
+                        Meter->MeanMicros(), Meter->MaxMicros(), CpuSeconds,
+                        WallSeconds > 0 ? CpuSeconds / WallSeconds : 0.0);
             std::fflush(stdout);
             QTest::qWait(kPauseBetweenStepsMs);
         }
+    }
+    if (Verify) {
+        std::printf("%s mismatches=%d\n", kVerifyPrefix, Mismatches);
+        return Mismatches == 0 ? 0 : 1;
     }
     PrintSummary(qPrintable(QStringLiteral("platform: name=%1").arg(Platform)), Totals);
     PrintSummary(kLessonPrefix, Totals);
@@ -192,7 +319,8 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform) {
 }
 
 // The value of Key=... in a step line, if there.
-std::optional<double> Field(const QString& Line, const QString& Key) {
+std::optional<double> Field(const QString& Line, const QString& Key)
+{
     for (const QString& Word : Line.split(u' ', Qt::SkipEmptyParts)) {
         if (Word.startsWith(Key + u'=')) {
             bool Ok = false;
@@ -206,7 +334,8 @@ std::optional<double> Field(const QString& Line, const QString& Key) {
 
 // Runs every platform in a process of its own (a process has one platform),
 // passes their lines on and adds up their steps.
-int RunAll(int Argc, char** Argv) {
+int RunAll(int Argc, char** Argv, bool Verify)
+{
     QCoreApplication Application(Argc, Argv);
     QStringList Platforms{QStringLiteral("offscreen")};
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -215,17 +344,30 @@ int RunAll(int Argc, char** Argv) {
         std::printf("# DISPLAY is not set: xcb is left out\n");
 
     TTotals Totals;
+    int Mismatches = 0;
     for (const QString& Platform : Platforms) {
         QProcess Child;
         Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--platform"), Platform});
+        QStringList Arguments{QStringLiteral("--platform"), Platform};
+        if (Verify)
+            Arguments << QStringLiteral("--verify");
+        Child.start(QCoreApplication::applicationFilePath(), Arguments);
         if (!Child.waitForStarted()) {
             std::fprintf(stderr, "lesson_realtime: cannot start the %s run\n", qPrintable(Platform));
             return 1;
         }
+        bool Summed = false;
         const auto PassOn = [&](const QString& Line) {
-            if (Line.startsWith(QLatin1String(kLessonPrefix)))
+            // The children's last lines are summed up here, not passed on.
+            if (Line.startsWith(QLatin1String(kLessonPrefix))) {
+                Summed = true;
                 return;
+            }
+            if (const auto Count = Field(Line, QStringLiteral("mismatches"))) {
+                Mismatches += static_cast<int>(*Count);
+                Summed = true;
+                return;
+            }
             std::printf("%s\n", qPrintable(Line));
             std::fflush(stdout);
             if (!Line.startsWith(QLatin1String(kStepPrefix)))
@@ -246,10 +388,14 @@ int RunAll(int Argc, char** Argv) {
         const QString Rest = QString::fromUtf8(Child.readAll()).trimmed();
         if (!Rest.isEmpty())
             PassOn(Rest);
-        if (Child.exitStatus() != QProcess::NormalExit || Child.exitCode() != 0) {
+        if (Child.exitStatus() != QProcess::NormalExit || !Summed) {
             std::fprintf(stderr, "lesson_realtime: the %s run failed\n", qPrintable(Platform));
             return 1;
         }
+    }
+    if (Verify) {
+        std::printf("%s mismatches=%d\n", kVerifyPrefix, Mismatches);
+        return Mismatches == 0 ? 0 : 1;
     }
     PrintSummary(kLessonPrefix, Totals);
     return 0;
@@ -257,14 +403,21 @@ int RunAll(int Argc, char** Argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
+    bool Verify = false;
+    const char* Platform = nullptr;
     for (int I = 1; I < argc; ++I) {
-        if (std::strcmp(argv[I], "--platform") == 0 && I + 1 < argc)
-            return RunPlatform(argc, argv, QString::fromLocal8Bit(argv[I + 1]));
-        if (std::strcmp(argv[I], "--help") == 0 || std::strcmp(argv[I], "-h") == 0) {
-            std::printf("usage: lesson_realtime [--platform offscreen|xcb]\n");
-            return 0;
+        if (std::strcmp(argv[I], "--verify") == 0) {
+            Verify = true;
+        } else if (std::strcmp(argv[I], "--platform") == 0 && I + 1 < argc) {
+            Platform = argv[++I];
+        } else {
+            std::printf("usage: lesson_realtime [--platform offscreen|xcb] [--verify]\n");
+            return std::strcmp(argv[I], "--help") == 0 ? 0 : 2;
         }
     }
-    return RunAll(argc, argv);
+    if (Platform)
+        return RunPlatform(argc, argv, QString::fromLocal8Bit(Platform), Verify);
+    return RunAll(argc, argv, Verify);
 }

@@ -17,7 +17,8 @@ constexpr int kDesignHeight = 657;
 // and holds a white picture, drawing like the lesson's lower view.
 struct TDesignControl {
     TQuorImage Image;
-    TDesignControl() {
+    TDesignControl()
+    {
         Image.resize(kDesignWidth, kDesignHeight);
         Image.show();
         Image.Repaint();
@@ -29,7 +30,8 @@ struct TDesignControl {
     }
 };
 
-void BM_SpaceLine50px(benchmark::State& State) {
+void BM_SpaceLine50px(benchmark::State& State)
+{
     TDesignControl Control;
     // 0.5 space units at 100 pixels a unit: 50 pixels.
     for (auto _ : State)
@@ -38,7 +40,8 @@ void BM_SpaceLine50px(benchmark::State& State) {
 }
 BENCHMARK(BM_SpaceLine50px);
 
-void BM_ChartToPixel(benchmark::State& State) {
+void BM_ChartToPixel(benchmark::State& State)
+{
     TDesignControl Control;
     double X = 0.125;
     for (auto _ : State) {
@@ -51,7 +54,8 @@ void BM_ChartToPixel(benchmark::State& State) {
 }
 BENCHMARK(BM_ChartToPixel);
 
-void BM_LineToFarEnd(benchmark::State& State) {
+void BM_LineToFarEnd(benchmark::State& State)
+{
     TDesignControl Control;
     TCanvas& Canvas = Control.Image.Canvas();
     for (auto _ : State) {
@@ -64,7 +68,8 @@ BENCHMARK(BM_LineToFarEnd);
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Headless unless told otherwise: QT_QPA_PLATFORM=xcb measures the repaints
     // on a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

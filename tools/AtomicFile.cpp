@@ -148,7 +148,8 @@ void TAtomicFolder::CheckReplaceable() const
     for (const fs::directory_entry& Entry : fs::directory_iterator(FPath, Error)) {
         if (!Entry.is_regular_file() || !FIsOwnFile(Entry.path().filename().string()))
             throw TExportError(CannotWrite(FPath, "the folder holds other files (" +
-                                                      Entry.path().filename().string() + "); not replacing it"));
+                                                      Entry.path().filename().string() +
+                                                      "); not replacing it"));
     }
     if (Error)
         throw TExportError(CannotWrite(FPath, Error.message()));

@@ -56,7 +56,10 @@ int main(int argc, char* argv[])
         return 1;
 
     const TCase Cases[] = {
-        {"sine lesson, steps 1-4, GIF at 50 fps", {"--quiet", "--gif", "lesson.gif"}, "lesson.gif", kGifTargetSeconds},
+        {"sine lesson, steps 1-4, GIF at 50 fps",
+         {"--quiet", "--gif", "lesson.gif"},
+         "lesson.gif",
+         kGifTargetSeconds},
         {"picture after step 4, PNG", {"--quiet", "--png", "after.png"}, "after.png", kPngTargetSeconds},
         {"sine lesson, H.264 MP4 at 50 fps", {"--quiet", "--video", "lesson.mp4"}, "lesson.mp4", 0},
         {"sine lesson, VP9 WebM at 50 fps", {"--quiet", "--video", "lesson.webm"}, "lesson.webm", 0},
@@ -81,8 +84,8 @@ int main(int argc, char* argv[])
         if (Case.TargetSeconds > 0) {
             const bool Met = Median < Case.TargetSeconds;
             AllMet = AllMet && Met;
-            Target = std::string(Met ? "met" : "MISSED") + " (< " + std::to_string(Case.TargetSeconds).substr(0, 3) +
-                     " s)";
+            Target = std::string(Met ? "met" : "MISSED") + " (< " +
+                     std::to_string(Case.TargetSeconds).substr(0, 3) + " s)";
         }
         std::printf("%-40s %8.3f %8.3f %10.1f  %s\n", Case.Name, Times.front(), Median, Bytes / 1024.0,
                     Target.c_str());

@@ -94,7 +94,8 @@ const std::map<std::string, TSetter>& ValueOptions()
              if (S->width() < 1 || S->height() < 1)
                  return "--size " + V + ": width and height must be at least 1";
              if (S->width() > kMaxPictureSide || S->height() > kMaxPictureSide)
-                 return "--size " + V + ": width and height must be at most " + std::to_string(kMaxPictureSide);
+                 return "--size " + V + ": width and height must be at most " +
+                        std::to_string(kMaxPictureSide);
              O.Size = *S;
              return {};
          }},
@@ -124,7 +125,8 @@ const std::map<std::string, TSetter>& ValueOptions()
                  return "--video " + V + ": the name must end in .mp4 (H.264) or .webm (VP9)";
              return SetPath(O.VideoPath, "--video", V);
          }},
-        {"--frames", [](TExportOptions& O, const std::string& V) { return SetPath(O.FramesDir, "--frames", V); }},
+        {"--frames",
+         [](TExportOptions& O, const std::string& V) { return SetPath(O.FramesDir, "--frames", V); }},
         {"--pdf", [](TExportOptions& O, const std::string& V) { return SetPath(O.PdfPath, "--pdf", V); }},
     };
     return Options;
@@ -134,7 +136,8 @@ const std::map<std::string, TSetter>& ValueOptions()
 
 bool TExportOptions::AnyOutput() const
 {
-    return !PngPath.empty() || !GifPath.empty() || !VideoPath.empty() || !FramesDir.empty() || !PdfPath.empty();
+    return !PngPath.empty() || !GifPath.empty() || !VideoPath.empty() || !FramesDir.empty() ||
+           !PdfPath.empty();
 }
 
 TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
@@ -176,15 +179,16 @@ TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
     if (!Options.AnyOutput())
         return Fail("no output asked for: give at least one of --png, --gif, --video, --frames, --pdf");
     if (!Options.GifPath.empty() && Options.Fps > kMaxGifFps)
-        return Fail("--fps " + std::to_string(Options.Fps) + ": a GIF shows at most " + std::to_string(kMaxGifFps) +
-                    " frames a second");
+        return Fail("--fps " + std::to_string(Options.Fps) + ": a GIF shows at most " +
+                    std::to_string(kMaxGifFps) + " frames a second");
     Result.Options = Options;
     return Result;
 }
 
 std::string ExportUsage()
 {
-    return "usage: torumika-export [--choice sin|cos] [--steps N] [--size WxH] [--fps N] [--repaint-ms X] [--quiet]\n"
+    return "usage: torumika-export [--choice sin|cos] [--steps N] [--size WxH] [--fps N] [--repaint-ms X] "
+           "[--quiet]\n"
            "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
            "Runs the lesson headless and writes what the window shows.\n"
            "  --choice sin|cos  the curve (default sin)\n"

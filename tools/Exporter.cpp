@@ -37,7 +37,9 @@ constexpr double kLessonShare = 0.9;
 // Keeps the picture after each step for the handout.
 class THandoutPages : public TFrameSink {
 public:
-    THandoutPages(const TLessonRecorder& Recorder, THandout& Handout) : FRecorder(Recorder), FHandout(Handout) {}
+    THandoutPages(const TLessonRecorder& Recorder, THandout& Handout) : FRecorder(Recorder), FHandout(Handout)
+    {
+    }
     void FrameShown(const QImage&, const TTimelineFrame&, const QRegion&) override {}
     void StepFinished(int Step, const QImage& Picture) override
     {
@@ -179,8 +181,8 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
         WritePng(Recorder.Picture(), *Png);
     StopIfAsked();
 
-    for (TAtomicFile* File : {Png ? &*Png : nullptr, Gif ? &*Gif : nullptr, Video ? &*Video : nullptr,
-                              Pdf ? &*Pdf : nullptr})
+    for (TAtomicFile* File :
+         {Png ? &*Png : nullptr, Gif ? &*Gif : nullptr, Video ? &*Video : nullptr, Pdf ? &*Pdf : nullptr})
         if (File)
             File->Commit();
     if (Frames)

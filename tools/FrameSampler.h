@@ -17,9 +17,9 @@ public:
 };
 
 // Samples the timeline at Fps: sample k shows the picture of the last frame
-// at or before k / Fps seconds (to the microsecond, as the timeline counts). The last picture is held for HoldSeconds past
-// the lesson's end, so that a looping animation rests on the finished
-// drawing before it starts again.
+// at or before k / Fps seconds (to the microsecond, as the timeline counts). The last picture is held for
+// HoldSeconds past the lesson's end, so that a looping animation rests on the finished drawing before it
+// starts again.
 class TFrameSampler : public TFrameSink {
 public:
     TFrameSampler(QSize PictureSize, int Fps, double HoldSeconds);

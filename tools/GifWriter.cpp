@@ -125,7 +125,8 @@ void AppendGifLzw(const std::uint8_t* Indices, std::size_t Count, int MinCodeSiz
 }
 
 TGifWriter::TGifWriter(QSize PictureSize, int Fps, std::string Name)
-    : FPrevious(PictureSize, QImage::Format_RGB32), FFps(Fps), FName(std::move(Name)), FPalette{kTransparentEntry}
+    : FPrevious(PictureSize, QImage::Format_RGB32), FFps(Fps),
+      FName(std::move(Name)), FPalette{kTransparentEntry}
 {
     if (FPrevious.isNull())
         throw TExportError(CannotWrite(FName, "no memory for a copy of the picture"));

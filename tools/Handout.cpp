@@ -69,8 +69,8 @@ void THandout::Write(const std::string& Path, const std::string& Name) const
         QRect Used;
         Painter.setPen(Qt::black);
         Painter.setFont(MinchoFont(kHeadingPoints));
-        Painter.drawText(QRect(0, 0, Width, Height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Page.Heading,
-                         &Used);
+        Painter.drawText(QRect(0, 0, Width, Height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         Page.Heading, &Used);
         Painter.setFont(MinchoFont(kSubtitlePoints));
         QRect SubtitleUsed;
         Painter.drawText(QRect(0, Used.bottom() + 1, Width, Height), Qt::AlignLeft | Qt::AlignTop, FSubtitle,
@@ -80,14 +80,16 @@ void THandout::Write(const std::string& Path, const std::string& Name) const
         // tighter, and keeps its proportions.
         const int Top = SubtitleUsed.bottom() + 1 + static_cast<int>(kGapPoints * UnitsPerPoint);
         const QImage& Picture = Page.Picture;
-        const double Scale = std::min(double(Width) / Picture.width(), double(Height - Top) / Picture.height());
+        const double Scale =
+            std::min(double(Width) / Picture.width(), double(Height - Top) / Picture.height());
         const QRectF Target(0, Top, Picture.width() * Scale, Picture.height() * Scale);
         // Whole-pixel enlargement keeps every line a clean block of dots.
         const double Dpi = kPdfResolution / Scale;
         const int Factor = std::max(1, static_cast<int>(std::ceil(kMinDpi / Dpi)));
-        const QImage Enlarged = Factor == 1 ? Picture
-                                            : Picture.scaled(Picture.width() * Factor, Picture.height() * Factor,
-                                                             Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage Enlarged = Factor == 1
+                                    ? Picture
+                                    : Picture.scaled(Picture.width() * Factor, Picture.height() * Factor,
+                                                     Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (Enlarged.isNull())
             throw TExportError(CannotWrite(Name, "no memory for the enlarged picture"));
         Painter.drawImage(Target, Enlarged);

@@ -21,7 +21,10 @@ constexpr double kBytesPerMiB = 1024.0 * 1024.0;
 constexpr int kBytesPerPixel = 4;
 constexpr double kMicrosPerSecond = 1e6;
 
-std::string SizeText(QSize Size) { return std::to_string(Size.width()) + "x" + std::to_string(Size.height()); }
+std::string SizeText(QSize Size)
+{
+    return std::to_string(Size.width()) + "x" + std::to_string(Size.height());
+}
 
 } // namespace
 
@@ -74,8 +77,8 @@ TLessonRecorder::TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintM
     while (!FWatcher->EverPainted() && Waited.elapsed() < kShowTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, kEventWaitMs);
     if (!FWatcher->EverPainted())
-        throw TExportError("the lesson window did not appear on the " + QGuiApplication::platformName().toStdString() +
-                           " platform");
+        throw TExportError("the lesson window did not appear on the " +
+                           QGuiApplication::platformName().toStdString() + " platform");
     if (Image->size() != PictureSize)
         throw TExportError("the lesson window cannot be made large enough for a picture of " +
                            SizeText(PictureSize) + " (it got " + SizeText(Image->size()) + ")");
@@ -105,7 +108,8 @@ TLessonRecorder::~TLessonRecorder()
 
 void TLessonRecorder::Run(int Steps)
 {
-    TButton* const Buttons[] = {FForm->ButtonPhase1, FForm->ButtonPhase2, FForm->ButtonPhase3, FForm->ButtonPhase4};
+    TButton* const Buttons[] = {FForm->ButtonPhase1, FForm->ButtonPhase2, FForm->ButtonPhase3,
+                                FForm->ButtonPhase4};
     FStartDays = FClock.Now();
     for (int Step = 1; Step <= Steps; ++Step) {
         TButton* Button = Buttons[Step - 1];

@@ -37,7 +37,8 @@ int Even(int Value) { return Value + (Value & 1); }
 bool IsWebmName(const std::string& Name)
 {
     std::string Lower = Name;
-    std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char C) { return std::tolower(C); });
+    std::transform(Lower.begin(), Lower.end(), Lower.begin(),
+                   [](unsigned char C) { return std::tolower(C); });
     return Lower.ends_with(".webm");
 }
 
@@ -188,8 +189,9 @@ TVideoWriter::TVideoWriter(const std::string& Path, const std::string& Name, QSi
         F->Fail("no memory for a frame", Result);
 
     // The picture's 32-bit pixels lie in memory as blue, green, red, unused.
-    F->Scaler = sws_getContext(Size.width(), Size.height(), AV_PIX_FMT_BGR0, Size.width(), Size.height(),
-                               AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    F->Scaler =
+        sws_getContext(Size.width(), Size.height(), AV_PIX_FMT_BGR0, Size.width(), Size.height(),
+                       AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!F->Scaler)
         F->Fail("no colour converter", AVERROR(ENOMEM));
     const int* Bt709 = sws_getCoefficients(SWS_CS_ITU709);

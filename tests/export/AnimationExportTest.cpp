@@ -114,7 +114,8 @@ TEST_F(WholeLessonExport, TimelineRunsAtTheStepsPaceWithAMillisecondPerRepaint)
         // The last row is the window's paint once the step has returned.
         for (std::size_t I = 1; I + 1 < Rows.size(); ++I) {
             const long long Expected = Pace.Gaps[(I - 1) % Pace.Gaps.size()];
-            EXPECT_NEAR(Rows[I].Micros - Rows[I - 1].Micros, Expected, 1) << "step " << Pace.Step << " row " << I;
+            EXPECT_NEAR(Rows[I].Micros - Rows[I - 1].Micros, Expected, 1)
+                << "step " << Pace.Step << " row " << I;
         }
     }
     // Step 3 takes its 91 points at 46 repaints each, not at its 0.01 s frames.
@@ -138,7 +139,8 @@ TEST_F(WholeLessonExport, FramesAreTheWindowsPicturesAtEachRepaint)
     // The window's own paint after each step shows what the step left.
     for (int Step = 1; Step <= 4; ++Step) {
         const int Last = RowsOfStep(Step).back().Frame;
-        EXPECT_TRUE(ReadPicture(FramePath(Folder->filePath("frames"), Last)) == Window->PictureAfterStep[Step - 1])
+        EXPECT_TRUE(ReadPicture(FramePath(Folder->filePath("frames"), Last)) ==
+                    Window->PictureAfterStep[Step - 1])
             << "step " << Step;
     }
 }
@@ -203,7 +205,8 @@ void ExpectGifFollowsTimeline(const QString& GifPath, const QString& FramesFolde
 
 TEST_F(WholeLessonExport, GifShowsTheTimelineSampledAt50Fps)
 {
-    ExpectGifFollowsTimeline(Folder->filePath("lesson.gif"), Folder->filePath("frames"), TExportOptions::kDefaultFps);
+    ExpectGifFollowsTimeline(Folder->filePath("lesson.gif"), Folder->filePath("frames"),
+                             TExportOptions::kDefaultFps);
     // Each frame after the first stores just the rectangle around the
     // pixels in which it differs from the frame before.
     const TDecodedGif Gif = DecodeGif(Folder->filePath("lesson.gif"));

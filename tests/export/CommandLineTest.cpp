@@ -94,7 +94,8 @@ TEST_P(WriteFailureTest, NamesTheFileAndTheReasonAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteFailureTest,
     ::testing::Values(
-        TWriteFailureCase{"MissingFolder", {"--png", "missing/a.png"}, "cannot write missing/a.png: No such file"},
+        TWriteFailureCase{
+            "MissingFolder", {"--png", "missing/a.png"}, "cannot write missing/a.png: No such file"},
         TWriteFailureCase{"FolderInTheWay", {"--pdf", "taken"}, "cannot write taken: it is a folder"},
         TWriteFailureCase{"FramesIntoAFolderOfOtherFiles",
                           {"--frames", "taken", "--steps", "1"},
@@ -109,9 +110,10 @@ TEST(CommandLine, WritesEveryOutputAskedForQuietlyWhenStandardErrorIsNoTerminal)
 {
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
-    const TProgramRun Run = RunProgram({"--choice=cos", "--steps", "2", "--size", "300x200", "--png", "a.png", "--gif",
-                                        "a.gif", "--video", "a.mp4", "--frames", "f", "--pdf", "a.pdf"},
-                                       Folder.path());
+    const TProgramRun Run =
+        RunProgram({"--choice=cos", "--steps", "2", "--size", "300x200", "--png", "a.png", "--gif", "a.gif",
+                    "--video", "a.mp4", "--frames", "f", "--pdf", "a.pdf"},
+                   Folder.path());
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, 0);
     EXPECT_EQ(Run.Err, "");
@@ -207,27 +209,31 @@ TEST_P(AcceptedOptionsTest, AreRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptedOptionsTest,
-    ::testing::Values(
-        TAcceptedCase{"Defaults",
-                      {"--png", "a.png"},
-                      [](const TExportOptions& O) {
-                          return !O.Cosine && O.Steps == 4 && O.Size == QSize(828, 657) && O.Fps == 50 &&
-                                 O.RepaintMs == 1.0 && !O.Quiet && O.PngPath == "a.png";
-                      }},
-        TAcceptedCase{"ValuesAfterEqualSigns",
-                      {"--choice=cos", "--steps=3", "--size=640x480", "--gif=a.gif"},
-                      [](const TExportOptions& O) {
-                          return O.Cosine && O.Steps == 3 && O.Size == QSize(640, 480) && O.GifPath == "a.gif";
-                      }},
-        TAcceptedCase{"FractionOfAMillisecond",
-                      {"--repaint-ms", "0.25", "--quiet", "--frames", "f"},
-                      [](const TExportOptions& O) { return O.RepaintMs == 0.25 && O.Quiet && O.FramesDir == "f"; }},
-        TAcceptedCase{"VideoFasterThanAGif",
-                      {"--fps", "120", "--video", "A.WEBM"},
-                      [](const TExportOptions& O) { return O.Fps == 120 && O.VideoPath == "A.WEBM"; }},
-        TAcceptedCase{"LargestSize",
-                      {"--size", "16384x16384", "--png", "a.png"},
-                      [](const TExportOptions& O) { return O.Size == QSize(16384, 16384); }}),
+    ::testing::Values(TAcceptedCase{"Defaults",
+                                    {"--png", "a.png"},
+                                    [](const TExportOptions& O) {
+                                        return !O.Cosine && O.Steps == 4 && O.Size == QSize(828, 657) &&
+                                               O.Fps == 50 && O.RepaintMs == 1.0 && !O.Quiet &&
+                                               O.PngPath == "a.png";
+                                    }},
+                      TAcceptedCase{"ValuesAfterEqualSigns",
+                                    {"--choice=cos", "--steps=3", "--size=640x480", "--gif=a.gif"},
+                                    [](const TExportOptions& O) {
+                                        return O.Cosine && O.Steps == 3 && O.Size == QSize(640, 480) &&
+                                               O.GifPath == "a.gif";
+                                    }},
+                      TAcceptedCase{"FractionOfAMillisecond",
+                                    {"--repaint-ms", "0.25", "--quiet", "--frames", "f"},
+                                    [](const TExportOptions& O) {
+                                        return O.RepaintMs == 0.25 && O.Quiet && O.FramesDir == "f";
+                                    }},
+                      TAcceptedCase{
+                          "VideoFasterThanAGif",
+                          {"--fps", "120", "--video", "A.WEBM"},
+                          [](const TExportOptions& O) { return O.Fps == 120 && O.VideoPath == "A.WEBM"; }},
+                      TAcceptedCase{"LargestSize",
+                                    {"--size", "16384x16384", "--png", "a.png"},
+                                    [](const TExportOptions& O) { return O.Size == QSize(16384, 16384); }}),
     [](const ::testing::TestParamInfo<TAcceptedCase>& Info) { return Info.param.Name; });
 
 } // namespace

@@ -82,7 +82,8 @@ std::vector<TTimelineRow> ReadTimeline(const QString& Path)
         const QList<QByteArray> Time = Fields[1].split('.');
         if (Time.size() != 2 || Time[1].size() != 6)
             return {};
-        Rows.push_back({Fields[0].toInt(), Time[0].toLongLong() * 1000000 + Time[1].toLongLong(), Fields[2].toInt()});
+        Rows.push_back(
+            {Fields[0].toInt(), Time[0].toLongLong() * 1000000 + Time[1].toLongLong(), Fields[2].toInt()});
     }
     return Rows;
 }
@@ -111,7 +112,8 @@ TDecodedGif DecodeGif(const QString& Path)
             if (Block.Function == APPLICATION_EXT_FUNC_CODE && Block.ByteCount == 11 &&
                 std::string(reinterpret_cast<const char*>(Block.Bytes), 11) == "NETSCAPE2.0") {
                 const ExtensionBlock& Loop = Image.ExtensionBlocks[E + 1];
-                Result.Loops = Loop.ByteCount == 3 && Loop.Bytes[0] == 1 && Loop.Bytes[1] == 0 && Loop.Bytes[2] == 0;
+                Result.Loops =
+                    Loop.ByteCount == 3 && Loop.Bytes[0] == 1 && Loop.Bytes[1] == 0 && Loop.Bytes[2] == 0;
             }
         }
         GraphicsControlBlock Control{};
@@ -133,7 +135,8 @@ TDecodedGif DecodeGif(const QString& Path)
                 Canvas.setPixel(Desc.Left + X, Desc.Top + Y, qRgb(C.Red, C.Green, C.Blue));
             }
         }
-        Result.Frames.push_back({Canvas.copy(), Control.DelayTime, QRect(Desc.Left, Desc.Top, Desc.Width, Desc.Height)});
+        Result.Frames.push_back(
+            {Canvas.copy(), Control.DelayTime, QRect(Desc.Left, Desc.Top, Desc.Width, Desc.Height)});
     }
     DGifCloseFile(Gif, &Error);
     return Result;

@@ -30,9 +30,15 @@ QImage MakePicture(int Colours, TPattern Pattern, unsigned Seed = 1, bool Change
         for (int X = 0; X < kSize.width(); ++X) {
             int Index = 0;
             switch (Pattern) {
-            case TPattern::Noise: Index = static_cast<int>(Random() % Colours); break;
-            case TPattern::Stripes: Index = (X / 3 + Y) % Colours; break;
-            case TPattern::LongRuns: Index = (Y % 20 == 0) ? 1 : 0; break;
+            case TPattern::Noise:
+                Index = static_cast<int>(Random() % Colours);
+                break;
+            case TPattern::Stripes:
+                Index = (X / 3 + Y) % Colours;
+                break;
+            case TPattern::LongRuns:
+                Index = (Y % 20 == 0) ? 1 : 0;
+                break;
             }
             if (Changed && kChangedBlock.contains(X, Y))
                 Index = (Index + 1) % Colours;
@@ -91,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Palettes, GifWriterPictureTest,
                          ::testing::Values(TPictureCase{"LongRunsOfTwoColours", 2, TPattern::LongRuns},
                                            TPictureCase{"ThreeColours", 3, TPattern::Stripes},
                                            TPictureCase{"SeventeenColours", 17, TPattern::Stripes},
-                                           TPictureCase{"FullPaletteNoise", TGifWriter::kMaxColours, TPattern::Noise}),
+                                           TPictureCase{"FullPaletteNoise", TGifWriter::kMaxColours,
+                                                        TPattern::Noise}),
                          [](const ::testing::TestParamInfo<TPictureCase>& Info) { return Info.param.Name; });
 
 TEST(GifWriter, RefusesAPictureWithMoreColoursThanThePaletteHolds)

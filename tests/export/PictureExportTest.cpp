@@ -68,8 +68,9 @@ std::vector<TPngCase> PngCases()
 INSTANTIATE_TEST_SUITE_P(EachStepAndChoice, PngExportTest, ::testing::ValuesIn(PngCases()),
                          [](const ::testing::TestParamInfo<TPngCase>& Info) {
                              return std::string(Info.param.Cosine ? "Cos" : "Sin") + "Steps" +
-                                    std::to_string(Info.param.Steps) + "_" + std::to_string(Info.param.Size.width()) +
-                                    "x" + std::to_string(Info.param.Size.height());
+                                    std::to_string(Info.param.Steps) + "_" +
+                                    std::to_string(Info.param.Size.width()) + "x" +
+                                    std::to_string(Info.param.Size.height());
                          });
 
 // The objects of a PDF's page tree, counted in its uncompressed structure.

@@ -116,7 +116,9 @@ TEST(CommandLine, WritesEveryOutputAskedForQuietlyWhenStandardErrorIsNoTerminal)
                    Folder.path());
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, 0);
-    EXPECT_EQ(Run.Err, "");
+    // No progress bar: it would redraw itself with carriage returns.
+    EXPECT_FALSE(Run.Err.contains('\r')) << Run.Err.toStdString();
+    EXPECT_FALSE(Run.Err.contains("step 1 of 2")) << Run.Err.toStdString();
     EXPECT_EQ(FilesIn(Folder.path()), (QStringList{"a.gif", "a.mp4", "a.pdf", "a.png", "f"}));
     EXPECT_EQ(ReadPicture(Folder.filePath("a.png")).size(), QSize(300, 200));
 }

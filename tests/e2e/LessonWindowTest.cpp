@@ -35,14 +35,18 @@ constexpr int kPollMs = 250;
 constexpr int kSettleMs = 150;
 constexpr int kExitMs = 20000;
 
-// Where things are in the window at its design size (the window has no frame
-// here, so these are client coordinates).
-const QRect kDrawingControl(0, 0, 828, 657);
-const QRect kUpperView(0, 0, 828, 328);
-const QRect kLowerView(0, 329, 828, 328);
-const QPoint kCosineItem(828 + 120, 35);
-const QPoint kCloseButton(828 + 1 + 51 + 37, 657 - 1 - 41 + 9 + 12);
-QRect StepButton(int Step) { return {828 + 60, 150 + 52 * (Step - 1), 75, 25}; }
+// Where things are in the window at its design size, by the form's layout
+// (the window has no frame here, so these are client coordinates). The panel
+// on the right has a one-pixel bevel; the Close button sits in a panel 41
+// high on its bottom edge.
+constexpr int kPanelLeft = TFormMain::kDesignClientSize.width() - TFormMain::kPanelWidth;
+constexpr int kWindowHeight = TFormMain::kDesignClientSize.height();
+const QRect kDrawingControl(0, 0, kPanelLeft, kWindowHeight);
+const QRect kUpperView(0, 0, kPanelLeft, 328);
+const QRect kLowerView(0, 329, kPanelLeft, 328);
+const QPoint kCosineItem(kPanelLeft + 120, 35);
+const QRect kCloseButton(kPanelLeft + 1 + 51, kWindowHeight - 1 - 41 + 9, 75, 25);
+QRect StepButton(int Step) { return {kPanelLeft + 60, 150 + 52 * (Step - 1), 75, 25}; }
 
 // A caption drawn in the enabled colour has nearly black pixels; a disabled
 // one is drawn in a light grey only. The button's frame, inside its border,
@@ -128,6 +132,15 @@ QRect ColourExtent(const QImage& Picture, QRgb Colour, const QRect& Area)
             if (Picture.pixel(X, Y) == Colour)
                 Extent |= QRect(X, Y, 1, 1);
     return Extent;
+}
+
+bool AllOfColour(const QImage& Picture, QRgb Colour, const QRect& Area)
+{
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            if (Picture.pixel(X, Y) != Colour)
+                return false;
+    return true;
 }
 
 QString Hex(QRgb Colour) { return QStringLiteral("#%1").arg(Colour & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
@@ -283,8 +296,8 @@ TEST_F(LessonWindowTest, ShowsTheLessonForSineThenCosineAndEndsOnClose)
     EXPECT_EQ(EnabledSteps(Start), std::set<int>{1}) << "only ステップ１ is enabled at start";
     // Before step 1 the drawing control holds no picture: it shows the
     // window's background, the colour the panel shows below its buttons.
-    const QRgb Background = Start.pixel(828 + 90, 500);
-    EXPECT_TRUE(ColourExtent(Start, Background, kDrawingControl) == kDrawingControl)
+    const QRgb Background = Start.pixel(kPanelLeft + 90, 500);
+    EXPECT_TRUE(AllOfColour(Start, Background, kDrawingControl))
         << "the drawing control is not empty at start";
 
     for (int Choice : {chSine, chCosine}) {
@@ -321,7 +334,7 @@ TEST_F(LessonWindowTest, ShowsTheLessonForSineThenCosineAndEndsOnClose)
         }
     }
 
-    Click(kCloseButton);
+    Click(kCloseButton.center());
     ASSERT_TRUE(FProgram->Process().waitForFinished(kExitMs)) << "終了 did not end the program";
     EXPECT_EQ(FProgram->Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(FProgram->Process().exitCode(), 0);

@@ -29,6 +29,9 @@ QFont DefaultCanvasFont()
                       QStringLiteral("Noto Serif CJK JP")});
     Font.setPixelSize(12);
     Font.setStyleStrategy(QFont::NoAntialias);
+    // Qt turns hinting off for every font once it scales for a high-density
+    // screen; the labels' pixels must not depend on the screen.
+    Font.setHintingPreference(QFont::PreferFullHinting);
     return Font;
 }
 

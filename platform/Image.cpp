@@ -89,8 +89,14 @@ void TImage::Paint()
     QRegion Uncovered = FPaintRegion;
     if (FCanvas && !FCanvas->Bitmap().isNull()) {
         const QImage& Bitmap = FCanvas->Bitmap();
-        for (const QRect& Area : FPaintRegion.intersected(Bitmap.rect()))
+        // Clipped to one rectangle at a time, the copy stays a plain blit: under
+        // the paint's own clip of many rectangles the raster engine would take
+        // its general path, several times slower and spread over worker threads.
+        for (const QRect& Area : FPaintRegion.intersected(Bitmap.rect())) {
+            FPainter->setClipRect(Area);
             FPainter->drawImage(Area.topLeft(), Bitmap, Area);
+        }
+        FPainter->setClipping(false);
         Uncovered -= Bitmap.rect();
     }
     for (const QRect& Area : Uncovered)

@@ -77,6 +77,12 @@ struct TTotals {
         if (FloorSeconds > 0)
             WorstRatio = std::max(WorstRatio, Wall / FloorSeconds);
     }
+    void Add(const TTotals& Other)
+    {
+        WallSeconds += Other.WallSeconds;
+        CpuSeconds += Other.CpuSeconds;
+        WorstRatio = std::max(WorstRatio, Other.WorstRatio);
+    }
     double CpuShare() const { return WallSeconds > 0 ? CpuSeconds / WallSeconds : 0.0; }
 };
 
@@ -236,11 +242,76 @@ void PrintSummary(const char* Prefix, const TTotals& Totals)
     std::fflush(stdout);
 }
 
+// Which step of which lesson runs, for the lines that report it.
+struct TStepRun {
+    QString Platform;
+    const char* Curve;
+    int Step;
+};
+
+// Clicks the step's button and prints its timing line.
+TTotals TimedStep(const TStepRun& Run, TButton& Button, TRepaintMeter& Meter)
+{
+    Meter.Reset();
+    QElapsedTimer Wall;
+    const double CpuStart = ProcessCpuSeconds();
+    Wall.start();
+    Button.click();
+    const double WallSeconds = static_cast<double>(Wall.nsecsElapsed()) * 1e-9;
+    const double CpuSeconds = ProcessCpuSeconds() - CpuStart;
+
+    const double FloorSeconds = kStepFloorSeconds[Run.Step - 1];
+    TTotals Totals;
+    Totals.AddStep(WallSeconds, CpuSeconds, FloorSeconds);
+    // Step 1 has no frames, hence no floor to compare with.
+    const QString Ratio =
+        FloorSeconds > 0 ? QString::number(WallSeconds / FloorSeconds, 'f', 4) : QStringLiteral("-");
+    std::printf(
+        "%s platform=%s curve=%s step=%d wall_s=%.4f floor_s=%.2f ratio=%s repaints=%d other_paints=%d "
+        "painted_share=%.4f repaint_mean_us=%.1f repaint_max_us=%.1f cpu_s=%.4f cpu_share=%.4f\n",
+        kStepPrefix, qPrintable(Run.Platform), Run.Curve, Run.Step, WallSeconds, FloorSeconds,
+        qPrintable(Ratio), Meter.Count(), Meter.OtherPaints(), Meter.PaintedShare(), Meter.MeanMicros(),
+        Meter.MaxMicros(), CpuSeconds, Totals.CpuShare());
+    std::fflush(stdout);
+    return Totals;
+}
+
+// Clicks the step's button with the screen watched, prints how many looks
+// found the screen as it should be, and returns how many did not.
+int VerifiedStep(const TStepRun& Run, TButton& Button, TScreenCheck& ScreenCheck)
+{
+    ScreenCheck.StepStarts();
+    Button.click();
+    ScreenCheck.StepEnded();
+    const std::pair<const char*, TScreenCheck::TTally> Tallies[] = {
+        {"after_repaint", ScreenCheck.AfterRepaint()},
+        {"between_repaints", ScreenCheck.Between()},
+        {"after_step", ScreenCheck.AfterStep()}};
+    std::printf("%s platform=%s curve=%s step=%d", kVerifyPrefix, qPrintable(Run.Platform), Run.Curve,
+                Run.Step);
+    int Mismatches = 0;
+    for (const auto& [Name, Tally] : Tallies) {
+        std::printf(" %s=%d/%d", Name, Tally.Checked - Tally.Mismatched, Tally.Checked);
+        Mismatches += Tally.Mismatched;
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    return Mismatches;
+}
+
 // Runs the lesson with sine and with cosine in this process, on the platform
 // the application was made with.
 int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
 {
     qputenv("QT_QPA_PLATFORM", Platform.toUtf8());
+    // The step holds the window's size while it runs; offscreen says each
+    // time that it has no size hints to pass on, which is no news here.
+    static QtMessageHandler DefaultHandler = nullptr;
+    DefaultHandler =
+        qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+            if (!Text.contains(QLatin1String("does not support propagateSizeHints")))
+                DefaultHandler(Type, Context, Text);
+        });
     QApplication Application(Argc, Argv);
     TSystemClock Clock;
     TFormMain Form(Clock);
@@ -269,43 +340,11 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
                 std::fprintf(stderr, "lesson_realtime: the step %d button is not enabled\n", Step);
                 return 1;
             }
-            if (ScreenCheck) {
-                ScreenCheck->StepStarts();
-                Button->click();
-                ScreenCheck->StepEnded();
-                const TScreenCheck::TTally Tallies[] = {ScreenCheck->AfterRepaint(), ScreenCheck->Between(),
-                                                        ScreenCheck->AfterStep()};
-                std::printf("%s platform=%s curve=%s step=%d", kVerifyPrefix, qPrintable(Platform),
-                            Curves[Curve], Step);
-                const char* const Names[] = {"after_repaint", "between_repaints", "after_step"};
-                for (int I = 0; I < 3; ++I) {
-                    std::printf(" %s=%d/%d", Names[I], Tallies[I].Checked - Tallies[I].Mismatched,
-                                Tallies[I].Checked);
-                    Mismatches += Tallies[I].Mismatched;
-                }
-                std::printf("\n");
-                std::fflush(stdout);
-                continue;
-            }
-            Meter->Reset();
-            QElapsedTimer Wall;
-            const double CpuStart = ProcessCpuSeconds();
-            Wall.start();
-            Button->click();
-            const double WallSeconds = static_cast<double>(Wall.nsecsElapsed()) * 1e-9;
-            const double CpuSeconds = ProcessCpuSeconds() - CpuStart;
-
-            const double FloorSeconds = kStepFloorSeconds[Step - 1];
-            Totals.AddStep(WallSeconds, CpuSeconds, FloorSeconds);
-            const double Ratio = FloorSeconds > 0 ? WallSeconds / FloorSeconds : 0.0;
-            std::printf("%s platform=%s curve=%s step=%d wall_s=%.4f floor_s=%.2f ratio=%.4f repaints=%d "
-                        "other_paints=%d painted_share=%.4f repaint_mean_us=%.1f repaint_max_us=%.1f "
-                        "cpu_s=%.4f cpu_share=%.4f\n",
-                        kStepPrefix, qPrintable(Platform), Curves[Curve], Step, WallSeconds, FloorSeconds,
-                        Ratio, Meter->Count(), Meter->OtherPaints(), Meter->PaintedShare(),
-                        Meter->MeanMicros(), Meter->MaxMicros(), CpuSeconds,
-                        WallSeconds > 0 ? CpuSeconds / WallSeconds : 0.0);
-            std::fflush(stdout);
+            const TStepRun Run{Platform, Curves[Curve], Step};
+            if (ScreenCheck)
+                Mismatches += VerifiedStep(Run, *Button, *ScreenCheck);
+            else
+                Totals.Add(TimedStep(Run, *Button, *Meter));
             QTest::qWait(kPauseBetweenStepsMs);
         }
     }

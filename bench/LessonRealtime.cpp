@@ -20,7 +20,6 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
-#include <string>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,8 +42,11 @@ constexpr double kTurnFrameSeconds = 0.01;
 constexpr int kStep2Frames = 90;
 constexpr int kStep3Frames = 91;
 constexpr int kStep4Frames = 89;
-constexpr double kStepFloorSeconds[] = {0.0, kStep2Frames* kFrameSeconds, kStep3Frames* kTurnFrameSeconds,
-                                        kStep4Frames* kFrameSeconds};
+constexpr double kStep2FloorSeconds = kStep2Frames * kFrameSeconds;
+constexpr double kStep3FloorSeconds = kStep3Frames * kTurnFrameSeconds;
+constexpr double kStep4FloorSeconds = kStep4Frames * kFrameSeconds;
+// Step 1 has no frames and no floor.
+constexpr double kStepFloorSeconds[] = {0.0, kStep2FloorSeconds, kStep3FloorSeconds, kStep4FloorSeconds};
 // A user's pause between two clicks: the window paints what the step left
 // and idles. It is not counted in any step.
 constexpr int kPauseBetweenStepsMs = 100;

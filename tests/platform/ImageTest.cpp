@@ -1,7 +1,11 @@
+#include <vector>
+
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "Clock.h"
 #include "Image.h"
 
 namespace {
@@ -34,6 +38,67 @@ TEST(Image, RepaintShowsTheBitmapAtOnce)
     EXPECT_EQ(Shown.pixel(2, 5), 0xFFFF0000u);
     EXPECT_EQ(Shown.pixel(14, 5), 0xFFFF0000u);
     EXPECT_EQ(Shown.pixel(15, 5), 0xFFFFFFFFu);
+}
+
+// An image control that remembers the region of every paint it receives.
+class TWatchedImage : public TImage {
+public:
+    std::vector<QRegion> Painted;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override
+    {
+        Painted.push_back(Event->region());
+        TImage::paintEvent(Event);
+    }
+};
+
+class PaintTest : public ::testing::Test {
+protected:
+    TWatchedImage Image;
+
+    void SetUp() override
+    {
+        Image.resize(200, 100);
+        Image.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Image));
+        Image.Canvas();
+        QCoreApplication::processEvents();
+        Image.Painted.clear();
+        Image.Canvas().Pen() = {clBlue, pmNotXor};
+    }
+
+    void Line(int X0, int Y0, int X1, int Y1)
+    {
+        Image.Canvas().MoveTo(X0, Y0);
+        Image.Canvas().LineTo(X1, Y1);
+    }
+};
+
+TEST_F(PaintTest, RepaintPaintsOnlyWhatDrawingChanged)
+{
+    Line(10, 10, 30, 20);
+    Line(150, 80, 140, 60);
+    Image.Repaint();
+    ASSERT_EQ(Image.Painted.size(), 1u);
+    const QRegion Expected = QRegion(10, 10, 20, 11) + QRegion(140, 61, 11, 20);
+    EXPECT_EQ(Image.Painted[0], Expected);
+    EXPECT_EQ(Image.grab().toImage().copy(0, 0, 200, 100).convertToFormat(QImage::Format_RGB32),
+              Image.Canvas().Bitmap());
+}
+
+TEST_F(PaintTest, DrawingAfterARepaintWaitsForTheNextOneWhileAFrameWaits)
+{
+    Line(10, 10, 30, 20);
+    Image.Repaint();
+    Line(50, 50, 60, 50);
+    TSystemClock Clock;
+    Clock.WaitUntil(Clock.Now() + 0.02 / kSecondsPerDay);
+    EXPECT_EQ(Image.Painted.size(), 1u) << "only the repaint reached the screen during the wait";
+    for (int Pass = 0; Pass < 10 && Image.Painted.size() < 2; ++Pass)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(Image.Painted.size(), 2u) << "what was held is shown once the wait is over";
+    EXPECT_TRUE(Image.Painted[1].contains(QRect(50, 50, 10, 1)));
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 #            with AddressSanitizer and UndefinedBehaviorSanitizer
 # make bench builds and runs the benchmarks
 # make bench-export times whole exporter runs against their targets
+# make bench-realtime runs the lesson on the real clock under Xvfb (~80 s)
+# make bench-startup times start-up to the first paint and idle memory
 # make package builds the .deb
 
 JOBS ?= $(shell nproc)
 SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
-.PHONY: all setup build run test test-release test-asan bench bench-export package clean
+.PHONY: all setup build run test test-release test-asan bench bench-export bench-realtime bench-startup package clean
 
 all: build
 
@@ -44,8 +46,15 @@ bench: build
 bench-export: build
 	./build/tools/export_bench
 
+bench-realtime: build
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bench/lesson_realtime
+
+bench-startup: build
+	./bench/startup.sh 10 build/torumika
+
 package: build
 	cd build && cpack -G DEB
+	./packaging/check-deb.sh build/torumika_*.deb
 
 clean:
 	rm -rf build build-asan

@@ -117,6 +117,13 @@ void TFormMain::FormCreate()
 
 void TFormMain::RadioGroupSinCosClick()
 {
+    if (FStepRunning) {
+        // The choice cannot change under a running step (its segments would
+        // no longer cancel): a selection arriving now, by a road other than
+        // the held mouse and keyboard, is undone.
+        RadioGroupSinCos->SetItemIndex(FCos);
+        return;
+    }
     const int Index = RadioGroupSinCos->ItemIndex();
     FCos = static_cast<std::uint8_t>(Index);
     FSin = static_cast<std::uint8_t>(1 - Index);

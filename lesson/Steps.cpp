@@ -129,7 +129,7 @@ void TFormMain::Step4PeelSide()
         QuorImage->SetPenColor(clRed);
         double X = 0;
         double Y = 0;
-        for (int M = First;; M += Direction) {
+        for (int M = First; M != Last + Direction; M += Direction) {
             const double Theta = LessonAngle(M);
             const double H = FSin * std::sin(Theta) + FCos * std::cos(Theta);
             X = (A - Theta) * Sa + Ca;
@@ -142,8 +142,6 @@ void TFormMain::Step4PeelSide()
             } else {
                 DrawInViews(X, Y, 0, X, Y, H);
             }
-            if (M == Last)
-                break;
         }
         QuorImage->SetPenColor(clBlue);
         DrawInViews(Ca, Sa, 0, X, Y, 0);

@@ -169,6 +169,16 @@ TEST_F(LessonTest, NoStepStartsInsideAnother)
     EXPECT_EQ(Clock.Deadlines.size(), 90u);
 }
 
+TEST_F(LessonTest, TheChoiceCannotChangeDuringAStep)
+{
+    Press(1);
+    Clock.DuringWait = [&] { Choose(1); };
+    Press(2);
+    EXPECT_EQ(Form.Sin(), 1);
+    EXPECT_TRUE(Form.RadioGroupSinCos->Item(0)->isChecked());
+    EXPECT_EQ(EnabledStep(), 3);
+}
+
 TEST_F(LessonTest, WindowSizeIsHeldDuringAStep)
 {
     Press(1);

@@ -18,11 +18,7 @@ constexpr QSize kButtonSize{75, 25};
 
 QFont FormFont()
 {
-    QFont Font;
-    // The first name alone would fall back to a gothic face here, so the
-    // Mincho faces this system may have are all named.
-    Font.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝"),
-                      QStringLiteral("Noto Serif CJK JP")});
+    QFont Font = MinchoFont();
     Font.setPixelSize(12);
     return Font;
 }

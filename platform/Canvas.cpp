@@ -22,11 +22,17 @@ __int128 CeilDiv(__int128 Num, __int128 Den) { return -FloorDiv(-Num, Den); }
 
 } // namespace
 
-QFont DefaultCanvasFont()
+QFont MinchoFont()
 {
     QFont Font;
     Font.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝"),
                       QStringLiteral("Noto Serif CJK JP")});
+    return Font;
+}
+
+QFont DefaultCanvasFont()
+{
+    QFont Font = MinchoFont();
     Font.setPixelSize(12);
     Font.setStyleStrategy(QFont::NoAntialias);
     // Qt turns hinting off for every font once it scales for a high-density

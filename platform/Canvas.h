@@ -58,6 +58,11 @@ private:
     std::vector<QRect> FChanged;
 };
 
+// A font of the Mincho faces the lesson's texts ask for, best first. The
+// first name alone would fall back to a gothic face where it is missing, so
+// every Mincho face the system may have is named.
+QFont MinchoFont();
+
 // The font a new canvas writes with: a Mincho face at 12 pixels, unsmoothed,
 // so that the full-width letters show and the picture keeps few colours.
 QFont DefaultCanvasFont();

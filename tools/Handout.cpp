@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 
 #include "AtomicFile.h"
+#include "Canvas.h"
 
 namespace {
 
@@ -25,11 +26,9 @@ constexpr double kPointsPerInch = 72.0;
 // A hairline frame shows where the white picture ends on white paper.
 constexpr QRgb kFrameColour = 0xFFA0A0A0u;
 
-QFont MinchoFont(double Points)
+QFont MinchoFontAt(double Points)
 {
-    QFont Font;
-    Font.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝"),
-                      QStringLiteral("Noto Serif CJK JP")});
+    QFont Font = MinchoFont();
     Font.setPointSizeF(Points);
     return Font;
 }
@@ -68,10 +67,10 @@ void THandout::Write(const std::string& Path, const std::string& Name) const
 
         QRect Used;
         Painter.setPen(Qt::black);
-        Painter.setFont(MinchoFont(kHeadingPoints));
+        Painter.setFont(MinchoFontAt(kHeadingPoints));
         Painter.drawText(QRect(0, 0, Width, Height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          Page.Heading, &Used);
-        Painter.setFont(MinchoFont(kSubtitlePoints));
+        Painter.setFont(MinchoFontAt(kSubtitlePoints));
         QRect SubtitleUsed;
         Painter.drawText(QRect(0, Used.bottom() + 1, Width, Height), Qt::AlignLeft | Qt::AlignTop, FSubtitle,
                          &SubtitleUsed);

@@ -43,6 +43,10 @@ private:
     friend class TDeferredPaintHold;
     // Asks the event processing to paint what drawing changed.
     void RequestDeferredPaint();
+    // The area to paint so that the screen shows every changed picture pixel
+    // whole, at the window's display scale.
+    QRegion ScreenArea(const QRegion& Changed) const;
+    void PaintScaled(const QImage& Bitmap, const QRect& Area, qreal Scale);
 
     std::unique_ptr<TCanvas> FCanvas;
     QPainter* FPainter = nullptr;

@@ -20,7 +20,8 @@ bool TStartupProbe::eventFilter(QObject* Watched, QEvent* Event)
         // The window's first paint event starts one pass that paints every
         // control and hands the result to the window system; a queued call
         // runs once that pass has returned.
-        QMetaObject::invokeMethod(this, [this] { ReportFirstPaint(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ReportFirstPaint(); }, Qt::QueuedConnection);
     }
     return false;
 }

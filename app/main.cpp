@@ -1,11 +1,15 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <QApplication>
 #include <QIcon>
 
 #include "FormMain.h"
+#include "FrameCentring.h"
+#include "StartupFailure.h"
 #include "StartupProbe.h"
+#include "WindowGone.h"
 
 namespace {
 
@@ -38,7 +42,8 @@ QIcon ProgramIcon()
 int main(int argc, char* argv[])
 {
     if (!DisplayReachable()) {
-        std::fprintf(stderr, "torumika: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+        std::fprintf(
+            stderr, "torumika: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
     }
     // The window keeps the toolkit's own look on every desktop. A desktop's
@@ -46,12 +51,16 @@ int main(int argc, char* argv[])
     // GNOME: twice the memory of the whole lesson, and a slower start) for
     // dialogs and styling that the lesson does not use.
     QApplication::setDesktopSettingsAware(false);
+    auto Guard = std::make_unique<TStartupFailureGuard>("torumika");
     QApplication Application(argc, argv);
+    Guard.reset();
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     TSystemClock Clock;
     TFormMain FormMain(Clock);
     TStartupProbe::WatchIfAsked(FormMain);
+    const TWindowGoneWatch WindowGone(FormMain);
+    TFrameCentring::Watch(FormMain);
     FormMain.show();
     return Application.exec();
 }

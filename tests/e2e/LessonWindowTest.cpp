@@ -385,8 +385,118 @@ TEST_F(LessonWindowTest, DoublesOnAHighDensityScreenWithoutBlur)
         const TDifference Difference = Compare(Shown, Expected[Step - 1], kHighDensityScale);
         const int X = Difference.First.x() / kHighDensityScale;
         const int Y = Difference.First.y() / kHighDensityScale;
-        EXPECT_EQ(Difference.Pixels, 0) << "screen pixels that differ; the first shows picture pixel ("
-                                         << X << ", " << Y << ")";
+        EXPECT_EQ(Difference.Pixels, 0)
+            << "screen pixels that differ; the first shows picture pixel (" << X << ", " << Y << ")";
+    }
+}
+
+// Destroyed from outside (a script's or a task manager's "close window"), the
+// window takes the program with it, at once when idle and when the running
+// step has returned otherwise.
+TEST_F(LessonWindowTest, EndsWhenItsWindowIsDestroyedFromOutside)
+{
+    for (const bool DuringStep : {false, true}) {
+        SCOPED_TRACE(DuringStep ? "during step 2" : "idle");
+        ASSERT_NO_FATAL_FAILURE(Open(kScreen));
+        if (DuringStep) {
+            RunStep(1);
+            Click(StepButton(2).center());
+            // Step 2 runs for nine seconds: the window goes in the middle of it.
+            QThread::msleep(1000);
+        }
+        FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("windowclose"), FWindow});
+        ASSERT_TRUE(FProgram->Process().waitForFinished(kStepMs))
+            << "the program lives on without its window";
+        EXPECT_EQ(FProgram->Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(FProgram->Process().exitCode(), 0);
+    }
+}
+
+// Under a window manager that adds a frame, the window as a whole, frame
+// included, opens centred on the screen.
+TEST_F(LessonWindowTest, OpensCentredWithItsFrame)
+{
+    FSession = std::make_unique<TXSession>(kScreen);
+    ASSERT_TRUE(FSession->Valid()) << FSession->Problem().toStdString();
+    QProcess Manager;
+    Manager.setProcessEnvironment(FSession->Environment());
+    Manager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(Manager.waitForStarted()) << "cannot start openbox";
+    QElapsedTimer Waited;
+    Waited.start();
+    while (!FSession
+                ->Tool(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id")) &&
+           Waited.elapsed() < kWindowShownMs)
+        QThread::msleep(kPollMs);
+
+    FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM));
+    FWindow = FSession->FindWindow(FProgram->Process().processId(), kWindowShownMs);
+    ASSERT_FALSE(FWindow.isEmpty()) << FSession->Problem().toStdString();
+    // The frame's margins come as the window manager adopts the window; give
+    // the program a moment to settle its place.
+    QRect Frame;
+    for (int Look = 0; Look < 20; ++Look) {
+        QThread::msleep(kPollMs);
+        const QStringList Extents =
+            FSession
+                ->Tool(QStringLiteral("xprop"),
+                       {QStringLiteral("-id"), FWindow, QStringLiteral("_NET_FRAME_EXTENTS")})
+                .section(QLatin1Char('='), 1)
+                .split(QLatin1Char(','));
+        if (Extents.size() != 4)
+            continue;
+        // xwininfo tells where the client area really is on the screen
+        // (xdotool's geometry is muddled by the frame).
+        const QString Info = FSession->Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), FWindow});
+        const auto Value = [&Info](const char* Name) {
+            return Info.section(QLatin1String(Name), 1).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+        };
+        const QRect Client(Value("Absolute upper-left X:"), Value("Absolute upper-left Y:"), Value("Width:"),
+                           Value("Height:"));
+        Frame =
+            Client.adjusted(-Extents[0].toInt(), -Extents[2].toInt(), Extents[1].toInt(), Extents[3].toInt());
+    }
+    ASSERT_FALSE(Frame.isNull()) << "the window manager gave the window no frame";
+    const QPoint Off = Frame.center() - QRect(QPoint(0, 0), kScreen).center();
+    EXPECT_LE(std::abs(Off.x()), 1) << "frame at x " << Frame.x() << ", width " << Frame.width();
+    EXPECT_LE(std::abs(Off.y()), 1) << "frame at y " << Frame.y() << ", height " << Frame.height();
+    Manager.terminate();
+    Manager.waitForFinished();
+}
+
+// Without a display to reach, the program says so in one line and ends with
+// exit code 1, rather than the toolkit's abort.
+TEST(LessonWindowStart, SaysInOneLineThatNoDisplayCanBeReached)
+{
+    struct TCase {
+        const char* Variable;
+        const char* Value;
+        const char* Said;
+    };
+    const TCase Cases[] = {
+        {"DISPLAY", ":99", "could not connect to display :99"},
+        {"DISPLAY", "no such::display", "could not connect to display"},
+        {"QT_QPA_PLATFORM", "bogus", "bogus"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Variable << "=" << Case.Value);
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        Environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        Environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+        Environment.insert(QString::fromLatin1(Case.Variable), QString::fromLatin1(Case.Value));
+        QProcess Program;
+        Program.setProcessEnvironment(Environment);
+        Program.start(QStringLiteral(TORUMIKA_PROGRAM), {});
+        ASSERT_TRUE(Program.waitForFinished(kExitMs));
+        EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Program.exitCode(), 1);
+        const QString Said = QString::fromLocal8Bit(Program.readAllStandardError());
+        EXPECT_EQ(Said.count(QLatin1Char('\n')), 1) << Said.toStdString();
+        EXPECT_TRUE(Said.startsWith(QLatin1String("torumika: cannot start: "))) << Said.toStdString();
+        EXPECT_TRUE(Said.contains(QLatin1String(Case.Said))) << Said.toStdString();
     }
 }
 

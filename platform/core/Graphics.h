@@ -1,13 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
-#include <QRgb>
+// Colours, pen modes, brushes and the plain geometry of the drawing canvas.
+// Nothing here knows a toolkit.
 
-// Colours, pen modes and brush styles of the drawing canvas.
-//
 // A TColor keeps the byte order $00BBGGRR: red is the low byte. It is turned
-// into Qt's 0xAARRGGBB only where a pixel is written.
+// into a pixel value only where a pixel is written.
 using TColor = std::uint32_t;
 
 inline constexpr TColor clBlack = 0x000000;
@@ -16,10 +16,16 @@ inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clGray = 0x808080;
 
-// The $00BBGGRR colour as an opaque Qt pixel value.
-constexpr QRgb ColorToRgb(TColor Color)
+// One pixel of a bitmap: 0xAARRGGBB in a 32-bit word, alpha always 0xFF.
+// In memory on a little-endian machine the bytes run B, G, R, A.
+using TPixel = std::uint32_t;
+
+inline constexpr TPixel kOpaque = 0xFF000000u;
+
+// The $00BBGGRR colour as an opaque pixel value.
+constexpr TPixel ColorToPixel(TColor Color)
 {
-    return 0xFF000000u | ((Color & 0xFFu) << 16) | (Color & 0xFF00u) | ((Color >> 16) & 0xFFu);
+    return kOpaque | ((Color & 0xFFu) << 16) | (Color & 0xFF00u) | ((Color >> 16) & 0xFFu);
 }
 
 // The binary raster modes, in their usual order (so pmNotXor is 15). Each one
@@ -99,10 +105,47 @@ private:
     TBrushStyle FStyle = bsSolid;
 };
 
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+struct TSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TSize&) const = default;
+};
+
 // A rectangle by its edges; Right and Bottom lie just outside it.
 struct TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+
+    static constexpr TRect FromSize(int Left, int Top, int Width, int Height)
+    {
+        return {Left, Top, Left + Width, Top + Height};
+    }
+    constexpr int Width() const { return Right - Left; }
+    constexpr int Height() const { return Bottom - Top; }
+    constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    constexpr bool Contains(int X, int Y) const { return X >= Left && X < Right && Y >= Top && Y < Bottom; }
+    constexpr TRect Intersected(const TRect& Other) const
+    {
+        return {std::max(Left, Other.Left), std::max(Top, Other.Top), std::min(Right, Other.Right),
+                std::min(Bottom, Other.Bottom)};
+    }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    constexpr TRect United(const TRect& Other) const
+    {
+        if (Other.IsEmpty())
+            return *this;
+        if (IsEmpty())
+            return Other;
+        return {std::min(Left, Other.Left), std::min(Top, Other.Top), std::max(Right, Other.Right),
+                std::max(Bottom, Other.Bottom)};
+    }
+    bool operator==(const TRect&) const = default;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "Graphics.h"
+
+// A plain 32-bit bitmap: Width x Height pixels (see TPixel), rows top to
+// bottom without padding, so the row stride is Width pixels. A backend shows
+// it by wrapping this memory (Qt: a QImage of Format_RGB32 over Bits()), so
+// the buffer never moves or changes size once allocated.
+class TBitmap {
+public:
+    // An empty bitmap: no pixels, IsNull() true.
+    TBitmap() = default;
+    // A white bitmap of the given size. When the size is not positive or the
+    // memory cannot be had, the bitmap stays empty.
+    TBitmap(int Width, int Height);
+
+    TBitmap(const TBitmap& Other);
+    TBitmap& operator=(const TBitmap& Other);
+    TBitmap(TBitmap&&) noexcept = default;
+    TBitmap& operator=(TBitmap&&) noexcept = default;
+
+    bool IsNull() const { return !FPixels; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    TSize Size() const { return {FWidth, FHeight}; }
+    TRect Rect() const { return {0, 0, FWidth, FHeight}; }
+    std::size_t StridePixels() const { return static_cast<std::size_t>(FWidth); }
+    std::size_t ByteCount() const { return static_cast<std::size_t>(FWidth) * FHeight * sizeof(TPixel); }
+
+    TPixel* Bits() { return FPixels.get(); }
+    const TPixel* Bits() const { return FPixels.get(); }
+    TPixel* ScanLine(int Y) { return FPixels.get() + static_cast<std::size_t>(Y) * StridePixels(); }
+    const TPixel* ScanLine(int Y) const { return FPixels.get() + static_cast<std::size_t>(Y) * StridePixels(); }
+
+    // Reads and writes one pixel; the caller keeps (X, Y) inside the bitmap.
+    TPixel Pixel(int X, int Y) const { return ScanLine(Y)[X]; }
+    void SetPixel(int X, int Y, TPixel Value) { ScanLine(Y)[X] = Value; }
+    void Fill(TPixel Value);
+
+    // Same size and same pixels.
+    bool operator==(const TBitmap& Other) const;
+
+private:
+    std::unique_ptr<TPixel[]> FPixels;
+    int FWidth = 0;
+    int FHeight = 0;
+};

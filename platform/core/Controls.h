@@ -1,0 +1,255 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Graphics.h"
+
+// The form's controls as the lesson uses them: geometry, caption, enabled,
+// tag, hint, tab order, clicks. The state lives here; a backend (the
+// library a program links: platform/qt or platform/web) shows it with the
+// toolkit's own widgets and reports the user's actions back through the
+// calls marked "for the backend". Texts are UTF-8.
+
+class TControl;
+class TWinControl;
+class TForm;
+class TPanel;
+class TButton;
+class TRadioGroup;
+class TImage;
+
+// What a backend does for one control: mirror its state on the screen. Each
+// setter is called once when the control is created (when it differs from
+// the default) and at every change after.
+class TControlBackend {
+public:
+    virtual ~TControlBackend() = default;
+    // Relative to the parent's client area. For a form: its client size
+    // (Left and Top 0); where the window stands on the screen is the backend's.
+    virtual void SetBounds(const TRect& Bounds) = 0;
+    // A form's caption is its title.
+    virtual void SetCaption(const std::string&) {}
+    virtual void SetEnabled(bool) {}
+    // A non-empty hint is shown as the control's tool tip.
+    virtual void SetHint(const std::string&) {}
+};
+
+class TFormBackend : public TControlBackend {
+public:
+    virtual void Show() = 0;
+    // Takes the window off the screen for good; the form has agreed to close.
+    virtual void Close() = 0;
+    // True while a step runs (see TFormBusy): the window keeps its size and
+    // holds the user's input, to act on it in order once the step's handler
+    // has returned; false when it has returned.
+    virtual void SetBusy(bool Busy) = 0;
+    // TabOrder or TabStop changed somewhere on the form (TabSequence).
+    virtual void TabOrderChanged() {}
+};
+
+class TRadioGroupBackend : public TControlBackend {
+public:
+    virtual void SetItems(const std::vector<std::string>& Items, int Columns) = 0;
+    // -1: none checked.
+    virtual void SetItemIndex(int Index) = 0;
+};
+
+class TImageBackend : public TControlBackend {
+public:
+    // Drawing changed the picture: call TImage::TakeDeferredPaint when the
+    // window next handles its events, and paint what it returns.
+    virtual void PictureChanged() = 0;
+    // Paints the control now, before returning, at least over Areas (which
+    // may be empty): the painting runs TImage::HandlePaint.
+    virtual void RepaintNow(const std::vector<TRect>& Areas) = 0;
+    // Called by TImage::Paint, inside HandlePaint: puts the picture's bitmap
+    // on the screen over the area being painted.
+    virtual void ShowPicture() = 0;
+};
+
+// Made by the backend library the program links.
+std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form);
+std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel);
+std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button);
+std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group);
+std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image);
+
+// A control: owned by its parent, which frees it.
+class TControl {
+public:
+    virtual ~TControl();
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    TWinControl* Parent() const { return FParent; }
+    // The form the control stands on (itself for a form), or none.
+    TForm* Form();
+
+    const TRect& BoundsRect() const { return FBounds; }
+    int Left() const { return FBounds.Left; }
+    int Top() const { return FBounds.Top; }
+    int Width() const { return FBounds.Width(); }
+    int Height() const { return FBounds.Height(); }
+    void SetBounds(int Left, int Top, int Width, int Height);
+    void SetWidth(int Value) { SetBounds(Left(), Top(), Value, Height()); }
+    void SetHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& Value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& Value);
+    int Tag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
+    // Tab goes through a parent's controls by rising TabOrder (ties in
+    // creation order), into containers, and stops at those with TabStop.
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+
+    // For the backend.
+    TControlBackend* Backend() const { return FBackend.get(); }
+
+protected:
+    // Registers with Parent (which may be none); the derived class then
+    // attaches its backend.
+    TControl(TWinControl* Parent, bool TabStop);
+    void AttachBackend(std::unique_ptr<TControlBackend> Backend);
+    // Sets the bounds without telling the backend: it reported them.
+    void StoreBounds(const TRect& Bounds) { FBounds = Bounds; }
+
+private:
+    void TabOrderChanged();
+
+    TWinControl* FParent;
+    std::unique_ptr<TControlBackend> FBackend;
+    TRect FBounds;
+    std::string FCaption;
+    std::string FHint;
+    bool FEnabled = true;
+    bool FTabStop;
+    int FTag = 0;
+    int FTabOrder = 0;
+};
+
+// A control that holds others.
+class TWinControl : public TControl {
+public:
+    // Frees the controls it holds, last created first.
+    ~TWinControl() override;
+    // In creation order.
+    const std::vector<TControl*>& Controls() const { return FControls; }
+
+protected:
+    using TControl::TControl;
+
+private:
+    friend class TControl;
+    std::vector<TControl*> FControls;
+};
+
+// The controls Tab reaches, in order, from Root down.
+std::vector<TControl*> TabSequence(const TWinControl& Root);
+
+enum TPosition : std::uint8_t { poDesigned, poScreenCenter };
+
+// A top-level window. Its bounds are its client area (Left and Top 0).
+class TForm : public TWinControl {
+public:
+    TForm();
+    ~TForm() override;
+
+    void SetClientSize(int Width, int Height) { SetBounds(0, 0, Width, Height); }
+    TSize ClientSize() const { return {Width(), Height()}; }
+    // Where the window opens: read by the backend when it first shows it.
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
+
+    void Show();
+    // Closes the window; asked while the form is busy, it closes once the
+    // busy spell has ended.
+    void Close();
+    bool Busy() const { return FBusyDepth > 0; }
+    // Runs when the client area changes size.
+    std::function<void()> OnResize;
+
+    // For the backend: the window system resized the client area.
+    void Resized(int Width, int Height);
+    // For the backend: the window system asks to close the window. True when
+    // it may close now; false while busy (it closes when the spell ends).
+    bool CloseQuery();
+
+    TFormBackend& FormBackend() const { return static_cast<TFormBackend&>(*Backend()); }
+
+private:
+    friend class TFormBusy;
+    TPosition FPosition = poDesigned;
+    int FBusyDepth = 0;
+    bool FCloseRequested = false;
+};
+
+// While one lives the form is busy running a step: the window keeps its
+// size, the user's input is held until the handler returns, and a close
+// asked for meanwhile happens when the last one ends.
+class TFormBusy {
+public:
+    explicit TFormBusy(TForm& Form);
+    ~TFormBusy();
+    TFormBusy(const TFormBusy&) = delete;
+    TFormBusy& operator=(const TFormBusy&) = delete;
+
+private:
+    TForm& FForm;
+};
+
+enum TBevelCut : std::uint8_t { bvNone, bvRaised };
+
+// A plain panel with a raised one-pixel bevel, or none.
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TWinControl* Parent, TBevelCut BevelOuter = bvRaised);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    // The width of the bevel: children aligned to an edge sit inside it.
+    int BorderWidth() const { return FBevelOuter == bvNone ? 0 : 1; }
+
+private:
+    TBevelCut FBevelOuter;
+};
+
+// A push button. One handler can serve several buttons by their Tag.
+class TButton : public TControl {
+public:
+    explicit TButton(TWinControl* Parent);
+    std::function<void()> OnClick;
+    // For the backend (and tests): the user clicked. Runs OnClick when enabled.
+    void Click();
+};
+
+// A framed group of radio items laid out in columns, items running down each
+// column in turn. OnClick runs only when the user picks an item that was not
+// already chosen.
+class TRadioGroup : public TControl {
+public:
+    explicit TRadioGroup(TWinControl* Parent);
+    const std::vector<std::string>& Items() const { return FItems; }
+    int Columns() const { return FColumns; }
+    void SetItems(const std::vector<std::string>& Items, int Columns);
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Index);
+    std::function<void()> OnClick;
+    // For the backend (and tests): the user picked item Index.
+    void ItemClicked(int Index);
+
+private:
+    TRadioGroupBackend& GroupBackend() const { return static_cast<TRadioGroupBackend&>(*Backend()); }
+
+    std::vector<std::string> FItems;
+    int FColumns = 1;
+    int FItemIndex = -1;
+};

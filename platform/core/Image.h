@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Canvas.h"
+#include "Controls.h"
+
+// The image control: it owns a picture and shows it unscaled at its top-left
+// corner; where the picture does not reach, the window's background shows.
+//
+// The picture's bitmap comes into being at the first use of Canvas(), sized
+// to the control at that moment, and keeps that size. Drawing asks the
+// backend to paint what changed when the window next handles its events;
+// Repaint() paints it at once. Either paints only the area drawing changed.
+class TImage : public TControl {
+public:
+    explicit TImage(TWinControl* Parent = nullptr);
+    ~TImage() override;
+
+    TCanvas& Canvas();
+    bool HasPicture() const { return FCanvas != nullptr; }
+    // The picture's bitmap, or none before the first use of Canvas().
+    const TBitmap* Picture() const { return FCanvas ? &FCanvas->Bitmap() : nullptr; }
+
+    // Paints the control now, before returning, then runs OnRepaint.
+    void Repaint();
+    // Called after every Repaint(), for those who record the frames.
+    std::function<void()> OnRepaint;
+
+    // For the backend: it paints the control; runs Paint.
+    void HandlePaint() { Paint(); }
+    // For the backend, when the paint asked for by PictureChanged is due: the
+    // areas drawing changed, to paint now. None while a TPaintHold lives:
+    // the changes wait for the next Repaint, or are asked for again when the
+    // last hold ends.
+    std::vector<TRect> TakeDeferredPaint();
+
+protected:
+    // Shows the picture; the levels above add their own work after it.
+    virtual void Paint();
+
+private:
+    friend class TPaintHold;
+    TImageBackend& ImageBackend() const { return static_cast<TImageBackend&>(*Backend()); }
+
+    std::unique_ptr<TCanvas> FCanvas;
+    bool FPaintHeld = false;
+    // Holds alive, and the images whose deferred paint came during one.
+    static inline int FHoldDepth = 0;
+    static inline std::vector<TImage*> FHeldImages;
+};
+
+// While one lives, no image paints what drawing changed on its own: only
+// Repaint and the paints the window system asks for change the screen. The
+// frame wait holds paints, so that during an animation the screen changes
+// at the animation's own repaints and nowhere in between.
+class TPaintHold {
+public:
+    TPaintHold();
+    ~TPaintHold();
+    TPaintHold(const TPaintHold&) = delete;
+    TPaintHold& operator=(const TPaintHold&) = delete;
+};

@@ -1,53 +1,254 @@
-#include "Controls.h"
+// The Qt backend of the form's controls: one widget per control, mirroring
+// the core's state, and the user's actions reported back to the core.
 
+#include <QAbstractEventDispatcher>
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QWidget>
 
-TPanel::TPanel(QWidget* Parent, TBevel Bevel) : QFrame(Parent)
+#include "QtBackend.h"
+#include "QtControlBackend.h"
+#include "QtFonts.h"
+
+namespace {
+
+// The window's font: every caption is in the Mincho face at 12 pixels.
+QFont FormFont()
 {
-    if (Bevel == bvRaised) {
-        setFrameStyle(QFrame::Panel | QFrame::Raised);
-        setLineWidth(1);
-    } else {
-        setFrameStyle(QFrame::NoFrame);
-    }
+    QFont Font = MinchoFont();
+    Font.setPixelSize(12);
+    return Font;
 }
 
-int TPanel::BorderWidth() const { return frameWidth(); }
+// ---- The form ----
 
-TButton::TButton(const QString& Caption, int Tag, QWidget* Parent) : QPushButton(Caption, Parent), FTag(Tag)
-{
-    setAutoDefault(false);
-}
+class TQtFormWidget : public QWidget {
+public:
+    explicit TQtFormWidget(TForm& Form) : FForm(Form) {}
 
-TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, int Columns, QWidget* Parent)
-    : QGroupBox(Caption, Parent), FGroup(new QButtonGroup(this))
-{
-    auto* Layout = new QGridLayout(this);
-    Layout->setContentsMargins(8, 2, 8, 4);
-    Layout->setSpacing(2);
-    const int Rows = (static_cast<int>(Items.size()) + Columns - 1) / Columns;
-    for (int I = 0; I < Items.size(); ++I) {
-        auto* Button = new QRadioButton(Items[I], this);
-        FGroup->addButton(Button, I);
-        // Items run down each column in turn.
-        Layout->addWidget(Button, I % Rows, I / Rows);
+protected:
+    void resizeEvent(QResizeEvent* Event) override
+    {
+        QWidget::resizeEvent(Event);
+        FForm.Resized(width(), height());
     }
-    connect(FGroup, &QButtonGroup::idClicked, this, [this](int Index) {
-        if (Index == FItemIndex)
+    void closeEvent(QCloseEvent* Event) override
+    {
+        if (!FForm.CloseQuery()) {
+            Event->ignore();
             return;
-        FItemIndex = Index;
-        if (OnClick)
-            OnClick();
-    });
-}
+        }
+        QWidget::closeEvent(Event);
+    }
 
-void TRadioGroup::SetItemIndex(int Index)
+private:
+    TForm& FForm;
+};
+
+class TQtFormBackend : public TQtControlBackend<TFormBackend> {
+public:
+    explicit TQtFormBackend(TForm& Form) : TQtControlBackend(new TQtFormWidget(Form)), FForm(Form)
+    {
+        Widget()->setFont(FormFont());
+        Widget()->setAutoFillBackground(true);
+    }
+
+    void SetBounds(const TRect& Bounds) override { Widget()->resize(Bounds.Width(), Bounds.Height()); }
+    void SetCaption(const std::string& Caption) override
+    {
+        Widget()->setWindowTitle(QString::fromStdString(Caption));
+    }
+
+    void Show() override
+    {
+        if (!FShown && FForm.Position() == poScreenCenter)
+            PlaceAtScreenCentre();
+        FShown = true;
+        ApplyTabOrder();
+        Widget()->show();
+    }
+
+    void Close() override { Widget()->close(); }
+
+    void SetBusy(bool Busy) override
+    {
+        QWidget* Window = Widget();
+        if (Busy) {
+            FMinSize = Window->minimumSize();
+            FMaxSize = Window->maximumSize();
+            Window->setFixedSize(Window->size());
+            return;
+        }
+        Window->setMinimumSize(FMinSize);
+        Window->setMaximumSize(FMaxSize);
+        // Input held during the step is waiting in the queue; make sure the
+        // event loop looks at it now rather than at the next unrelated event.
+        if (auto* Dispatcher = QAbstractEventDispatcher::instance())
+            Dispatcher->wakeUp();
+    }
+
+    void TabOrderChanged() override { ApplyTabOrder(); }
+
+private:
+    void PlaceAtScreenCentre()
+    {
+        if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+            QRect Placed(QPoint(0, 0), Widget()->size());
+            Placed.moveCenter(Screen->availableGeometry().center());
+            Widget()->move(Placed.topLeft());
+        }
+    }
+
+    // Tab goes through the core's tab sequence; controls without a tab stop
+    // still take the focus when clicked.
+    void ApplyTabOrder()
+    {
+        std::vector<QWidget*> Chain;
+        for (TControl* Control : TabSequence(FForm)) {
+            if (const auto* Group = dynamic_cast<const TRadioGroup*>(Control)) {
+                for (int I = 0; QRadioButton* Item = QtRadioItem(*Group, I); ++I)
+                    Chain.push_back(Item);
+            } else {
+                Chain.push_back(QtWidget(*Control));
+            }
+        }
+        SetFocusPolicies(FForm);
+        for (std::size_t I = 1; I < Chain.size(); ++I)
+            QWidget::setTabOrder(Chain[I - 1], Chain[I]);
+    }
+
+    static void SetFocusPolicies(const TWinControl& Parent)
+    {
+        for (TControl* Child : Parent.Controls()) {
+            if (const auto* Container = dynamic_cast<const TWinControl*>(Child))
+                SetFocusPolicies(*Container);
+            else if (dynamic_cast<const TButton*>(Child))
+                QtWidget(*Child)->setFocusPolicy(Child->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    }
+
+    TForm& FForm;
+    QSize FMinSize;
+    QSize FMaxSize;
+    bool FShown = false;
+};
+
+// ---- Panel, button, radio group ----
+
+class TQtPanelBackend : public TQtControlBackend<TControlBackend> {
+public:
+    explicit TQtPanelBackend(TPanel& Panel) : TQtControlBackend(new QFrame(ParentWidget(Panel)))
+    {
+        auto* Frame = static_cast<QFrame*>(Widget());
+        if (Panel.BevelOuter() == bvRaised) {
+            Frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            Frame->setLineWidth(Panel.BorderWidth());
+        } else {
+            Frame->setFrameStyle(QFrame::NoFrame);
+        }
+    }
+};
+
+class TQtButtonBackend : public TQtControlBackend<TControlBackend> {
+public:
+    explicit TQtButtonBackend(TButton& Button) : TQtControlBackend(new QPushButton(ParentWidget(Button)))
+    {
+        auto* Push = static_cast<QPushButton*>(Widget());
+        Push->setAutoDefault(false);
+        QObject::connect(Push, &QPushButton::clicked, Push, [&Button] { Button.Click(); });
+    }
+    void SetCaption(const std::string& Caption) override
+    {
+        static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(Caption));
+    }
+};
+
+class TQtRadioGroupBackend : public TQtControlBackend<TRadioGroupBackend> {
+public:
+    explicit TQtRadioGroupBackend(TRadioGroup& Group)
+        : TQtControlBackend(new QGroupBox(ParentWidget(Group))), FGroup(new QButtonGroup(Widget()))
+    {
+        auto* Layout = new QGridLayout(Widget());
+        Layout->setContentsMargins(8, 2, 8, 4);
+        Layout->setSpacing(2);
+        QObject::connect(FGroup, &QButtonGroup::idClicked, Widget(), [&Group](int Index) { Group.ItemClicked(Index); });
+    }
+    void SetCaption(const std::string& Caption) override
+    {
+        static_cast<QGroupBox*>(Widget())->setTitle(QString::fromStdString(Caption));
+    }
+    void SetItems(const std::vector<std::string>& Items, int Columns) override
+    {
+        for (QAbstractButton* Old : FGroup->buttons())
+            delete Old;
+        auto* Layout = static_cast<QGridLayout*>(Widget()->layout());
+        const int Count = static_cast<int>(Items.size());
+        const int Rows = (Count + Columns - 1) / Columns;
+        for (int I = 0; I < Count; ++I) {
+            auto* Button = new QRadioButton(QString::fromStdString(Items[I]), Widget());
+            FGroup->addButton(Button, I);
+            // Items run down each column in turn.
+            Layout->addWidget(Button, I % Rows, I / Rows);
+        }
+    }
+    void SetItemIndex(int Index) override
+    {
+        if (QAbstractButton* Button = FGroup->button(Index)) {
+            Button->setChecked(true);
+        } else if (QAbstractButton* Checked = FGroup->checkedButton()) {
+            FGroup->setExclusive(false);
+            Checked->setChecked(false);
+            FGroup->setExclusive(true);
+        }
+    }
+    QRadioButton* Item(int Index) const { return qobject_cast<QRadioButton*>(FGroup->button(Index)); }
+
+private:
+    QButtonGroup* FGroup;
+};
+
+} // namespace
+
+QWidget* ParentWidget(const TControl& Control)
 {
-    FItemIndex = Index;
-    if (auto* Button = FGroup->button(Index))
-        Button->setChecked(true);
+    return Control.Parent() ? QtWidget(*Control.Parent()) : nullptr;
 }
 
-QRadioButton* TRadioGroup::Item(int Index) const { return qobject_cast<QRadioButton*>(FGroup->button(Index)); }
+QWidget* QtWidget(const TControl& Control)
+{
+    return dynamic_cast<TQtWidgetHolder&>(*Control.Backend()).Widget();
+}
+
+QPushButton* QtButton(const TButton& Button) { return static_cast<QPushButton*>(QtWidget(Button)); }
+
+QGroupBox* QtGroup(const TRadioGroup& Group) { return static_cast<QGroupBox*>(QtWidget(Group)); }
+
+QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index)
+{
+    return static_cast<const TQtRadioGroupBackend&>(*Group.Backend()).Item(Index);
+}
+
+std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form) { return std::make_unique<TQtFormBackend>(Form); }
+
+std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel)
+{
+    return std::make_unique<TQtPanelBackend>(Panel);
+}
+
+std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button)
+{
+    return std::make_unique<TQtButtonBackend>(Button);
+}
+
+std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group)
+{
+    return std::make_unique<TQtRadioGroupBackend>(Group);
+}

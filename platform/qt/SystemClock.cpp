@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "SystemClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,7 @@ void TSystemClock::WaitUntil(double Deadline)
 {
     // The window system is answered, but drawing since the last repaint stays
     // off the screen until the next one, as the animation means it.
-    const TDeferredPaintHold Hold;
+    const TPaintHold Hold;
     for (;;) {
         const double LeftSeconds = (Deadline - Now()) * kSecondsPerDay;
         if (LeftSeconds < 0.0)
@@ -56,10 +56,4 @@ void TSystemClock::WaitUntil(double Deadline)
         if (Sleep > 0.0)
             std::this_thread::sleep_for(std::chrono::duration<double>(Sleep));
     }
-}
-
-void TVirtualClock::WaitUntil(double Deadline)
-{
-    if (FNow <= Deadline)
-        FNow = std::nextafter(Deadline, Deadline + 1.0);
 }

@@ -1,0 +1,212 @@
+#include "Controls.h"
+
+#include <algorithm>
+#include <utility>
+
+// ---- TControl ----
+
+TControl::TControl(TWinControl* Parent, bool TabStop) : FParent(Parent), FTabStop(TabStop)
+{
+    if (FParent) {
+        FTabOrder = static_cast<int>(FParent->FControls.size());
+        FParent->FControls.push_back(this);
+    }
+}
+
+TControl::~TControl()
+{
+    // The backend goes first: its widgets may still refer to the control.
+    FBackend.reset();
+    if (FParent)
+        std::erase(FParent->FControls, this);
+}
+
+void TControl::AttachBackend(std::unique_ptr<TControlBackend> Backend)
+{
+    FBackend = std::move(Backend);
+    FBackend->SetBounds(FBounds);
+}
+
+TForm* TControl::Form()
+{
+    TControl* Control = this;
+    while (Control->FParent)
+        Control = Control->FParent;
+    return dynamic_cast<TForm*>(Control);
+}
+
+void TControl::SetBounds(int Left, int Top, int Width, int Height)
+{
+    const TRect Bounds = TRect::FromSize(Left, Top, std::max(Width, 0), std::max(Height, 0));
+    if (Bounds == FBounds)
+        return;
+    FBounds = Bounds;
+    if (FBackend)
+        FBackend->SetBounds(FBounds);
+}
+
+void TControl::SetCaption(const std::string& Value)
+{
+    FCaption = Value;
+    if (FBackend)
+        FBackend->SetCaption(FCaption);
+}
+
+void TControl::SetEnabled(bool Value)
+{
+    if (Value == FEnabled)
+        return;
+    FEnabled = Value;
+    if (FBackend)
+        FBackend->SetEnabled(FEnabled);
+}
+
+void TControl::SetHint(const std::string& Value)
+{
+    FHint = Value;
+    if (FBackend)
+        FBackend->SetHint(FHint);
+}
+
+void TControl::SetTabOrder(int Value)
+{
+    FTabOrder = Value;
+    TabOrderChanged();
+}
+
+void TControl::SetTabStop(bool Value)
+{
+    FTabStop = Value;
+    TabOrderChanged();
+}
+
+void TControl::TabOrderChanged()
+{
+    if (TForm* Owner = Form(); Owner && Owner->Backend())
+        Owner->FormBackend().TabOrderChanged();
+}
+
+// ---- TWinControl ----
+
+TWinControl::~TWinControl()
+{
+    while (!FControls.empty())
+        delete FControls.back();
+}
+
+namespace {
+
+void AddTabStops(const TWinControl& Parent, std::vector<TControl*>& Sequence)
+{
+    std::vector<TControl*> Children = Parent.Controls();
+    std::stable_sort(Children.begin(), Children.end(),
+                     [](const TControl* L, const TControl* R) { return L->TabOrder() < R->TabOrder(); });
+    for (TControl* Child : Children) {
+        if (const auto* Container = dynamic_cast<const TWinControl*>(Child))
+            AddTabStops(*Container, Sequence);
+        else if (Child->TabStop())
+            Sequence.push_back(Child);
+    }
+}
+
+} // namespace
+
+std::vector<TControl*> TabSequence(const TWinControl& Root)
+{
+    std::vector<TControl*> Sequence;
+    AddTabStops(Root, Sequence);
+    return Sequence;
+}
+
+// ---- TForm ----
+
+TForm::TForm() : TWinControl(nullptr, false) { AttachBackend(CreateFormBackend(*this)); }
+
+TForm::~TForm() = default;
+
+void TForm::Show() { FormBackend().Show(); }
+
+void TForm::Close()
+{
+    if (CloseQuery())
+        FormBackend().Close();
+}
+
+bool TForm::CloseQuery()
+{
+    if (Busy()) {
+        // Closing now would pull the window from under the step.
+        FCloseRequested = true;
+        return false;
+    }
+    return true;
+}
+
+void TForm::Resized(int Width, int Height)
+{
+    const TRect Bounds{0, 0, Width, Height};
+    if (Bounds == BoundsRect())
+        return;
+    StoreBounds(Bounds);
+    if (OnResize)
+        OnResize();
+}
+
+TFormBusy::TFormBusy(TForm& Form) : FForm(Form)
+{
+    if (FForm.FBusyDepth++ == 0)
+        FForm.FormBackend().SetBusy(true);
+}
+
+TFormBusy::~TFormBusy()
+{
+    if (--FForm.FBusyDepth > 0)
+        return;
+    FForm.FormBackend().SetBusy(false);
+    if (std::exchange(FForm.FCloseRequested, false))
+        FForm.Close();
+}
+
+// ---- TPanel, TButton, TRadioGroup ----
+
+TPanel::TPanel(TWinControl* Parent, TBevelCut BevelOuter) : TWinControl(Parent, false), FBevelOuter(BevelOuter)
+{
+    AttachBackend(CreatePanelBackend(*this));
+}
+
+TButton::TButton(TWinControl* Parent) : TControl(Parent, true) { AttachBackend(CreateButtonBackend(*this)); }
+
+void TButton::Click()
+{
+    if (Enabled() && OnClick)
+        OnClick();
+}
+
+TRadioGroup::TRadioGroup(TWinControl* Parent) : TControl(Parent, true)
+{
+    AttachBackend(CreateRadioGroupBackend(*this));
+}
+
+void TRadioGroup::SetItems(const std::vector<std::string>& Items, int Columns)
+{
+    FItems = Items;
+    FColumns = std::max(Columns, 1);
+    GroupBackend().SetItems(FItems, FColumns);
+    if (FItemIndex >= static_cast<int>(FItems.size()))
+        SetItemIndex(-1);
+}
+
+void TRadioGroup::SetItemIndex(int Index)
+{
+    FItemIndex = Index >= 0 && Index < static_cast<int>(FItems.size()) ? Index : -1;
+    GroupBackend().SetItemIndex(FItemIndex);
+}
+
+void TRadioGroup::ItemClicked(int Index)
+{
+    if (Index == FItemIndex || Index < 0 || Index >= static_cast<int>(FItems.size()) || !Enabled())
+        return;
+    FItemIndex = Index;
+    if (OnClick)
+        OnClick();
+}

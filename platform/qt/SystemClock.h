@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include "Clock.h"
+
+// Local date and time in days since 30 December 1899, taken once at start and
+// advanced by a monotonic timer, so that changing the system's clock neither
+// stretches nor cuts a frame.
+class TSystemClock : public TClock {
+public:
+    TSystemClock();
+    double Now() override;
+    // Sleeps until the deadline while still answering the window system
+    // (paint, expose, liveness checks); mouse and keyboard input stays queued
+    // until the caller returns to the event loop.
+    void WaitUntil(double Deadline) override;
+
+private:
+    double FStartDays;
+    QElapsedTimer FElapsed;
+};

@@ -7,8 +7,10 @@
 
 #include "FormMain.h"
 #include "FrameCentring.h"
+#include "QtBackend.h"
 #include "StartupFailure.h"
 #include "StartupProbe.h"
+#include "SystemClock.h"
 #include "WindowGone.h"
 
 namespace {
@@ -58,9 +60,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     TSystemClock Clock;
     TFormMain FormMain(Clock);
-    TStartupProbe::WatchIfAsked(FormMain);
-    const TWindowGoneWatch WindowGone(FormMain);
-    TFrameCentring::Watch(FormMain);
-    FormMain.show();
+    QWidget& Window = *QtWidget(FormMain);
+    TStartupProbe::WatchIfAsked(Window);
+    const TWindowGoneWatch WindowGone(Window);
+    TFrameCentring::Watch(Window);
+    FormMain.Show();
     return Application.exec();
 }

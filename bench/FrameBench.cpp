@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FormMain.h"
+#include "QtBackend.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ struct TLessonWindow {
 
     TLessonWindow(int Step, bool Shown)
     {
-        Form.show();
-        if (!QTest::qWaitForWindowExposed(&Form))
+        Form.Show();
+        if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
             qFatal("the lesson window was never shown");
         for (int Earlier = 1; Earlier < Step; ++Earlier)
             Form.ButtonPhase1Click(Button(Earlier));
         if (!Shown)
-            Form.hide();
+            QtWidget(Form)->hide();
         QCoreApplication::processEvents();
     }
     TButton* Button(int Step) const

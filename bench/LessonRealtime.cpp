@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStringList>
@@ -32,6 +33,8 @@
 #include <QTimer>
 
 #include "FormMain.h"
+#include "QtBackend.h"
+#include "SystemClock.h"
 
 namespace {
 
@@ -93,7 +96,7 @@ struct TTotals {
 // screen, after which the control calls OnRepaint.
 class TRepaintMeter : public QObject {
 public:
-    TRepaintMeter(QWidget& Window, TImage& Image) : FWindow(Window), FImage(Image)
+    TRepaintMeter(QWidget& Window, TImage& Image) : FWindow(Window), FImage(*QtWidget(Image))
     {
         FClock.start();
         qApp->installEventFilter(this);
@@ -203,14 +206,19 @@ public:
     const TTally& AfterStep() const { return FAfterStep; }
 
 private:
-    const QImage& Bitmap() const { return FForm.QuorImage->Canvas().Bitmap(); }
+    const QImage& Bitmap() const
+    {
+        FForm.QuorImage->Canvas();
+        return QtPicture(*FForm.QuorImage);
+    }
 
     void Check(const QImage& Expected, TTally& Tally)
     {
-        const QPoint At = FForm.QuorImage->mapTo(&FForm, QPoint(0, 0));
+        QWidget* Window = QtWidget(FForm);
+        const QPoint At = QtWidget(*FForm.QuorImage)->mapTo(Window, QPoint(0, 0));
         const QImage Shown =
-            FForm.screen()
-                ->grabWindow(FForm.winId(), At.x(), At.y(), Expected.width(), Expected.height())
+            Window->screen()
+                ->grabWindow(Window->winId(), At.x(), At.y(), Expected.width(), Expected.height())
                 .toImage()
                 .convertToFormat(QImage::Format_RGB32);
         ++Tally.Checked;
@@ -258,7 +266,7 @@ TTotals TimedStep(const TStepRun& Run, TButton& Button, TRepaintMeter& Meter)
     QElapsedTimer Wall;
     const double CpuStart = ProcessCpuSeconds();
     Wall.start();
-    Button.click();
+    QtButton(Button)->click();
     const double WallSeconds = static_cast<double>(Wall.nsecsElapsed()) * 1e-9;
     const double CpuSeconds = ProcessCpuSeconds() - CpuStart;
 
@@ -283,7 +291,7 @@ TTotals TimedStep(const TStepRun& Run, TButton& Button, TRepaintMeter& Meter)
 int VerifiedStep(const TStepRun& Run, TButton& Button, TScreenCheck& ScreenCheck)
 {
     ScreenCheck.StepStarts();
-    Button.click();
+    QtButton(Button)->click();
     ScreenCheck.StepEnded();
     const std::pair<const char*, TScreenCheck::TTally> Tallies[] = {
         {"after_repaint", ScreenCheck.AfterRepaint()},
@@ -317,8 +325,8 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
     QApplication Application(Argc, Argv);
     TSystemClock Clock;
     TFormMain Form(Clock);
-    Form.show();
-    if (!QTest::qWaitForWindowExposed(&Form)) {
+    Form.Show();
+    if (!QTest::qWaitForWindowExposed(QtWidget(Form))) {
         std::fprintf(stderr, "lesson_realtime: the window on %s was never shown\n", qPrintable(Platform));
         return 1;
     }
@@ -327,18 +335,18 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
     if (Verify)
         ScreenCheck.emplace(Form);
     else
-        Meter.emplace(Form, *Form.QuorImage);
+        Meter.emplace(*QtWidget(Form), *Form.QuorImage);
     int Mismatches = 0;
     TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
     const char* const Curves[] = {"sin", "cos"};
 
     TTotals Totals;
     for (int Curve = 0; Curve < 2; ++Curve) {
-        Form.RadioGroupSinCos->Item(Curve)->click();
+        QtRadioItem(*Form.RadioGroupSinCos, Curve)->click();
         QTest::qWait(kPauseBetweenStepsMs);
         for (int Step = 1; Step <= 4; ++Step) {
             TButton* Button = Buttons[Step - 1];
-            if (!Button->isEnabled()) {
+            if (!Button->Enabled()) {
                 std::fprintf(stderr, "lesson_realtime: the step %d button is not enabled\n", Step);
                 return 1;
             }

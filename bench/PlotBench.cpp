@@ -3,9 +3,11 @@
 // line with one end at the far edge of the coordinate range.
 
 #include <QApplication>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include "QtBackend.h"
 #include "QuorImage.h"
 
 namespace {
@@ -19,8 +21,8 @@ struct TDesignControl {
     TQuorImage Image;
     TDesignControl()
     {
-        Image.resize(kDesignWidth, kDesignHeight);
-        Image.show();
+        Image.SetBounds(0, 0, kDesignWidth, kDesignHeight);
+        QtWidget(Image)->show();
         Image.Repaint();
         Image.Clear(clWhite);
         Image.SetPenMode(pmNotXor);
@@ -36,7 +38,7 @@ void BM_SpaceLine50px(benchmark::State& State)
     // 0.5 space units at 100 pixels a unit: 50 pixels.
     for (auto _ : State)
         Control.Image.SpaceLine(0.1, 0.2, 0, 0.4, 0.6, 0);
-    benchmark::DoNotOptimize(Control.Image.Canvas().Bitmap().constBits());
+    benchmark::DoNotOptimize(Control.Image.Canvas().Bitmap().Bits());
 }
 BENCHMARK(BM_SpaceLine50px);
 
@@ -62,7 +64,7 @@ void BM_LineToFarEnd(benchmark::State& State)
         Canvas.MoveTo(100, 300);
         Canvas.LineTo(2147483647, 2147483647 / 3);
     }
-    benchmark::DoNotOptimize(Canvas.Bitmap().constBits());
+    benchmark::DoNotOptimize(Canvas.Bitmap().Bits());
 }
 BENCHMARK(BM_LineToFarEnd);
 

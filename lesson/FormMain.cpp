@@ -1,31 +1,20 @@
 #include "FormMain.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCloseEvent>
-#include <QGuiApplication>
-#include <QRadioButton>
-#include <QScreen>
+#include <algorithm>
 
 namespace {
 
 constexpr int kRadioGroupHeight = 62;
 constexpr int kClosePanelHeight = 41;
-constexpr QRect kCloseButtonRect{51, 9, 75, 25};
+constexpr TRect kCloseButtonRect = TRect::FromSize(51, 9, 75, 25);
 constexpr int kStepButtonLeft = 60;
 constexpr int kStepButtonTop = 150;
 constexpr int kStepButtonPitch = 52;
-constexpr QSize kButtonSize{75, 25};
-
-QFont FormFont()
-{
-    QFont Font = MinchoFont();
-    Font.setPixelSize(12);
-    return Font;
-}
+constexpr TSize kButtonSize{75, 25};
 
 } // namespace
 
-TFormMain::TFormMain(TClock& Clock, QWidget* Parent) : QWidget(Parent), FClock(Clock)
+TFormMain::TFormMain(TClock& Clock) : FClock(Clock)
 {
     CreateControls();
     FormCreate();
@@ -33,48 +22,40 @@ TFormMain::TFormMain(TClock& Clock, QWidget* Parent) : QWidget(Parent), FClock(C
 
 void TFormMain::CreateControls()
 {
-    setWindowTitle(QStringLiteral("　トルミカ"));
-    setFont(FormFont());
-    setAutoFillBackground(true);
+    SetCaption("　トルミカ");
+    SetPosition(poScreenCenter);
 
     QuorImage = new TQuorImage(this);
     PanelMain = new TPanel(this);
-    PanelClose = new TPanel(PanelMain, TPanel::bvNone);
-    ButtonClose = new TButton(QStringLiteral("終了"), 0, PanelClose);
-    ButtonClose->setFocusPolicy(Qt::ClickFocus);
-    ButtonPhase1 = new TButton(QStringLiteral("ステップ１"), 1, PanelMain);
-    ButtonPhase2 = new TButton(QStringLiteral("ステップ２"), 2, PanelMain);
-    ButtonPhase3 = new TButton(QStringLiteral("ステップ３"), 3, PanelMain);
-    ButtonPhase4 = new TButton(QStringLiteral("ステップ４"), 4, PanelMain);
-    ButtonPhase1->setToolTip(QStringLiteral("単位円を描く"));
-    ButtonPhase2->setToolTip(QStringLiteral("円周上の点Ｐからｘ軸に垂線ＰＨを下ろす"));
-    ButtonPhase3->setToolTip(QStringLiteral("ＰＨ を Ｐ の上に立てる"));
-    ButtonPhase4->setToolTip(QStringLiteral("円柱の側面を剥がす"));
-    ButtonPhase2->setEnabled(false);
-    ButtonPhase3->setEnabled(false);
-    ButtonPhase4->setEnabled(false);
-    RadioGroupSinCos = new TRadioGroup(QStringLiteral("　 sin か cos か"),
-                                       {QStringLiteral("ｓｉｎθ"), QStringLiteral("ｃｏｓθ")}, 2, PanelMain);
+    PanelClose = new TPanel(PanelMain, bvNone);
+    ButtonClose = new TButton(PanelClose);
+    ButtonClose->SetCaption("終了");
+    ButtonClose->SetTabStop(false);
+    const char* const Captions[] = {"ステップ１", "ステップ２", "ステップ３", "ステップ４"};
+    const char* const Hints[] = {"単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす", "ＰＨ を Ｐ の上に立てる",
+                                 "円柱の側面を剥がす"};
+    TButton** const StepButtons[] = {&ButtonPhase1, &ButtonPhase2, &ButtonPhase3, &ButtonPhase4};
+    for (int Step = 1; Step <= 4; ++Step) {
+        TButton* Button = *StepButtons[Step - 1] = new TButton(PanelMain);
+        Button->SetTag(Step);
+        Button->SetCaption(Captions[Step - 1]);
+        Button->SetHint(Hints[Step - 1]);
+        Button->SetEnabled(Step == 1);
+        Button->SetTabOrder(Step);
+        Button->SetBounds(0, 0, kButtonSize.Width, kButtonSize.Height);
+        Button->OnClick = [this, Button] { ButtonPhase1Click(Button); };
+    }
+    RadioGroupSinCos = new TRadioGroup(PanelMain);
+    RadioGroupSinCos->SetCaption("　 sin か cos か");
+    RadioGroupSinCos->SetItems({"ｓｉｎθ", "ｃｏｓθ"}, 2);
     RadioGroupSinCos->SetItemIndex(0);
+    RadioGroupSinCos->SetTabOrder(5);
 
-    for (TButton* Button : {ButtonPhase1, ButtonPhase2, ButtonPhase3, ButtonPhase4}) {
-        connect(Button, &QPushButton::clicked, this, [this, Button] { ButtonPhase1Click(Button); });
-        Button->resize(kButtonSize);
-    }
-    connect(ButtonClose, &QPushButton::clicked, this, [this] { ButtonCloseClick(); });
+    ButtonClose->OnClick = [this] { ButtonCloseClick(); };
     RadioGroupSinCos->OnClick = [this] { RadioGroupSinCosClick(); };
+    OnResize = [this] { ApplyLayout(); };
 
-    setTabOrder(ButtonPhase1, ButtonPhase2);
-    setTabOrder(ButtonPhase2, ButtonPhase3);
-    setTabOrder(ButtonPhase3, ButtonPhase4);
-    setTabOrder(ButtonPhase4, RadioGroupSinCos->Item(0));
-
-    resize(kDesignClientSize);
-    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-        QRect Placed(QPoint(0, 0), kDesignClientSize);
-        Placed.moveCenter(Screen->availableGeometry().center());
-        move(Placed.topLeft());
-    }
+    SetClientSize(kDesignClientSize.Width, kDesignClientSize.Height);
     ApplyLayout();
 }
 
@@ -83,26 +64,21 @@ void TFormMain::CreateControls()
 // the bottom and the step buttons at fixed distances from the top.
 void TFormMain::ApplyLayout()
 {
-    const int W = width();
-    const int H = height();
-    QuorImage->setGeometry(0, 0, std::max(W - kPanelWidth, 0), H);
-    PanelMain->setGeometry(W - kPanelWidth, 0, kPanelWidth, H);
+    const int W = Width();
+    const int H = Height();
+    QuorImage->SetBounds(0, 0, std::max(W - kPanelWidth, 0), H);
+    PanelMain->SetBounds(W - kPanelWidth, 0, kPanelWidth, H);
     const int Border = PanelMain->BorderWidth();
     const int Inner = kPanelWidth - 2 * Border;
-    RadioGroupSinCos->setGeometry(Border, Border, Inner, kRadioGroupHeight);
-    PanelClose->setGeometry(Border, H - Border - kClosePanelHeight, Inner, kClosePanelHeight);
-    ButtonClose->setGeometry(kCloseButtonRect);
+    RadioGroupSinCos->SetBounds(Border, Border, Inner, kRadioGroupHeight);
+    PanelClose->SetBounds(Border, H - Border - kClosePanelHeight, Inner, kClosePanelHeight);
+    ButtonClose->SetBounds(kCloseButtonRect.Left, kCloseButtonRect.Top, kCloseButtonRect.Width(),
+                           kCloseButtonRect.Height());
     int Top = kStepButtonTop;
     for (TButton* Button : {ButtonPhase1, ButtonPhase2, ButtonPhase3, ButtonPhase4}) {
-        Button->move(kStepButtonLeft, Top);
+        Button->SetBounds(kStepButtonLeft, Top, Button->Width(), Button->Height());
         Top += kStepButtonPitch;
     }
-}
-
-void TFormMain::resizeEvent(QResizeEvent* Event)
-{
-    QWidget::resizeEvent(Event);
-    ApplyLayout();
 }
 
 void TFormMain::FormCreate()
@@ -113,7 +89,7 @@ void TFormMain::FormCreate()
 
 void TFormMain::RadioGroupSinCosClick()
 {
-    if (FStepRunning) {
+    if (Busy()) {
         // The choice cannot change under a running step (its segments would
         // no longer cancel): a selection arriving now, by a road other than
         // the held mouse and keyboard, is undone.
@@ -123,10 +99,10 @@ void TFormMain::RadioGroupSinCosClick()
     const int Index = RadioGroupSinCos->ItemIndex();
     FCos = static_cast<std::uint8_t>(Index);
     FSin = static_cast<std::uint8_t>(1 - Index);
-    ButtonPhase1->setEnabled(true);
-    ButtonPhase2->setEnabled(false);
-    ButtonPhase3->setEnabled(false);
-    ButtonPhase4->setEnabled(false);
+    ButtonPhase1->SetEnabled(true);
+    ButtonPhase2->SetEnabled(false);
+    ButtonPhase3->SetEnabled(false);
+    ButtonPhase4->SetEnabled(false);
 }
 
 void TFormMain::ButtonPhase1Click(TButton* Sender)
@@ -147,41 +123,18 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
         return;
     // Input is held while a step runs, but a press can still arrive by other
     // roads (an accessibility action, say): no step starts inside another.
-    if (FStepRunning)
+    if (Busy())
         return;
     const TStepEntry& Entry = Steps[Tag - 1];
 
-    // The size is held while the step draws, so that the pixel origin stays
-    // where the segments waiting to be removed were drawn.
-    const QSize MinSize = minimumSize();
-    const QSize MaxSize = maximumSize();
-    setFixedSize(size());
-    FStepRunning = true;
+    // While the step runs the window keeps its size, so that the pixel
+    // origin stays where the segments waiting to be removed were drawn, and
+    // holds the user's input; a close asked for meanwhile comes once the
+    // buttons below are set.
+    const TFormBusy Running(*this);
     (this->*Entry.Step)();
-    FStepRunning = false;
-    setMinimumSize(MinSize);
-    setMaximumSize(MaxSize);
-
-    Entry.Pressed->setEnabled(false);
-    Entry.Next->setEnabled(true);
-
-    // Input held during the step is waiting in the queue; make sure the event
-    // loop looks at it now rather than at the next unrelated event.
-    if (auto* Dispatcher = QAbstractEventDispatcher::instance())
-        Dispatcher->wakeUp();
-    if (FCloseRequested)
-        close();
+    Entry.Pressed->SetEnabled(false);
+    Entry.Next->SetEnabled(true);
 }
 
-void TFormMain::ButtonCloseClick() { close(); }
-
-void TFormMain::closeEvent(QCloseEvent* Event)
-{
-    if (FStepRunning) {
-        // Closing now would pull the window from under the step: close when it returns.
-        FCloseRequested = true;
-        Event->ignore();
-        return;
-    }
-    QWidget::closeEvent(Event);
-}
+void TFormMain::ButtonCloseClick() { Close(); }

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include <QWidget>
-
 #include "Clock.h"
 #include "Controls.h"
 #include "QuorImage.h"
@@ -11,12 +9,12 @@
 
 // The lesson window: the drawing control on the left, the sine/cosine choice,
 // the four step buttons and the Close button on the right.
-class TFormMain : public QWidget {
+class TFormMain : public TForm {
 public:
     static constexpr int kPanelWidth = 185;
-    static constexpr QSize kDesignClientSize{1013, 657};
+    static constexpr TSize kDesignClientSize{1013, 657};
 
-    explicit TFormMain(TClock& Clock, QWidget* Parent = nullptr);
+    explicit TFormMain(TClock& Clock);
 
     // The controls, created with the form and owned by it.
     TPanel* PanelMain;
@@ -37,11 +35,7 @@ public:
 
     std::uint8_t Sin() const { return FSin; }
     std::uint8_t Cos() const { return FCos; }
-    bool StepRunning() const { return FStepRunning; }
-
-protected:
-    void resizeEvent(QResizeEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
+    bool StepRunning() const { return Busy(); }
 
 private:
     void CreateControls();
@@ -56,6 +50,4 @@ private:
     TClock& FClock;
     std::uint8_t FSin = 0;
     std::uint8_t FCos = 0;
-    bool FStepRunning = false;
-    bool FCloseRequested = false;
 };

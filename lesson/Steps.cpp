@@ -51,9 +51,9 @@ void TFormMain::Step1DrawCircle()
         ShowInView(View);
         QuorImage->SetPenColor(clGray);
         QuorImage->SpaceAxes(0, kAxisLength, 0, kAxisLength, 0, kAxisLength);
-        QuorImage->SpaceTextOut(QStringLiteral("ｘ"), kLabelDistance, 0, 0);
-        QuorImage->SpaceTextOut(QStringLiteral("ｙ"), 0, kLabelDistance, 0);
-        QuorImage->SpaceTextOut(QStringLiteral("ｚ"), 0, 0, kLabelDistance);
+        QuorImage->SpaceTextOut("ｘ", kLabelDistance, 0, 0);
+        QuorImage->SpaceTextOut("ｙ", 0, kLabelDistance, 0);
+        QuorImage->SpaceTextOut("ｚ", 0, 0, kLabelDistance);
         QuorImage->SetPenColor(clBlue);
         QuorImage->TraceCurve(UnitCircle, kPointCount, 0, kTwoPi);
     }

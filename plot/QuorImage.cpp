@@ -11,7 +11,7 @@ constexpr int kCreatedSize = 100;
 
 // ---- TImageO: pixel origin, pen and brush ----
 
-TImageO::TImageO(QWidget* Owner) : TImage(Owner)
+TImageO::TImageO(TWinControl* Owner) : TImage(Owner)
 {
     SetWidth(kCreatedSize);
     SetHeight(kCreatedSize);
@@ -25,7 +25,7 @@ void TImageO::Paint()
     SetOrigin(Width() / 2, Height() / 2);
 }
 
-void TImageO::SetOrigin(int X, int Y) { FOrigin = QPoint(X, Y); }
+void TImageO::SetOrigin(int X, int Y) { FOrigin = {X, Y}; }
 
 void TImageO::SetPenColor(TColor Color) { Canvas().Pen().Color = Color; }
 
@@ -46,7 +46,7 @@ void TImageO::Clear(TColor Color)
 
 // ---- TImageI: chart coordinates ----
 
-TImageI::TImageI(QWidget* Owner) : TImageO(Owner) { ResetDots(); }
+TImageI::TImageI(TWinControl* Owner) : TImageO(Owner) { ResetDots(); }
 
 TImageI::~TImageI() = default;
 
@@ -66,9 +66,9 @@ int PixelRound(double V)
 // The one place where chart y (upwards) becomes pixel y (downwards).
 void TImageI::ChartToPixel(double X, double Y, int& PX, int& PY) const
 {
-    const double VX = static_cast<double>(FDots) * X + static_cast<double>(Origin().x());
+    const double VX = static_cast<double>(FDots) * X + static_cast<double>(Origin().X);
     PX = PixelRound(VX);
-    const double VY = static_cast<double>(Origin().y()) - static_cast<double>(FDots) * Y;
+    const double VY = static_cast<double>(Origin().Y) - static_cast<double>(FDots) * Y;
     PY = PixelRound(VY);
 }
 
@@ -86,7 +86,7 @@ void TImageI::ChartLineTo(double X, double Y)
     Canvas().LineTo(PX, PY);
 }
 
-void TImageI::ChartTextOut(const QString& S, double X, double Y)
+void TImageI::ChartTextOut(std::string_view S, double X, double Y)
 {
     int PX, PY;
     ChartToPixel(X, Y, PX, PY);
@@ -95,7 +95,7 @@ void TImageI::ChartTextOut(const QString& S, double X, double Y)
 
 // ---- TImageII: the plane, scaled, then turned, then shifted ----
 
-TImageII::TImageII(QWidget* Owner) : TImageI(Owner) { InitPlane(); }
+TImageII::TImageII(TWinControl* Owner) : TImageI(Owner) { InitPlane(); }
 
 TImageII::~TImageII() = default;
 
@@ -152,7 +152,7 @@ void TImageII::PlaneLineTo(double X, double Y)
     ChartLineTo(CX, CY);
 }
 
-void TImageII::PlaneTextOut(const QString& S, double X, double Y)
+void TImageII::PlaneTextOut(std::string_view S, double X, double Y)
 {
     double CX, CY;
     PlaneToChart(X, Y, CX, CY);
@@ -161,7 +161,7 @@ void TImageII::PlaneTextOut(const QString& S, double X, double Y)
 
 // ---- TImageIII: space, view and projection ----
 
-TImageIII::TImageIII(QWidget* Owner) : TImageII(Owner) { InitView(); }
+TImageIII::TImageIII(TWinControl* Owner) : TImageII(Owner) { InitView(); }
 
 TImageIII::~TImageIII() = default;
 
@@ -334,7 +334,7 @@ void TImageIII::SpaceAxes(double X1, double X2, double Y1, double Y2, double Z1,
     SpaceLineTo(0, 0, Z2);
 }
 
-void TImageIII::SpaceTextOut(const QString& S, double X, double Y, double Z)
+void TImageIII::SpaceTextOut(std::string_view S, double X, double Y, double Z)
 {
     double PX, PY;
     SpaceToPlane(X, Y, Z, PX, PY);
@@ -343,7 +343,7 @@ void TImageIII::SpaceTextOut(const QString& S, double X, double Y, double Z)
 
 // ---- TQuorImage: curves ----
 
-TQuorImage::TQuorImage(QWidget* Owner) : TImageIII(Owner) {}
+TQuorImage::TQuorImage(TWinControl* Owner) : TImageIII(Owner) {}
 
 TQuorImage::~TQuorImage() = default;
 

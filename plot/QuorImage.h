@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include <QPoint>
-#include <QString>
+#include <string_view>
 
 #include "Image.h"
 
@@ -17,10 +16,10 @@
 
 class TImageO : public TImage {
 public:
-    explicit TImageO(QWidget* Owner = nullptr);
+    explicit TImageO(TWinControl* Owner = nullptr);
     ~TImageO() override;
 
-    QPoint Origin() const { return FOrigin; }
+    TPoint Origin() const { return FOrigin; }
     void SetPenColor(TColor Color);
     void SetPenMode(TPenMode Mode);
     // Fills the whole picture with Color; brush, pen and pen position stay.
@@ -31,7 +30,7 @@ protected:
     void SetOrigin(int X, int Y);
 
 private:
-    QPoint FOrigin{0, 0};
+    TPoint FOrigin{0, 0};
 };
 
 class TImageI : public TImageO {
@@ -40,7 +39,7 @@ public:
     // Beyond this a pixel coordinate is held at the limit, the same on both sides.
     static constexpr double kPixelLimit = 2147483647.0;
 
-    explicit TImageI(QWidget* Owner = nullptr);
+    explicit TImageI(TWinControl* Owner = nullptr);
     ~TImageI() override;
 
     std::uint16_t Dots() const { return FDots; }
@@ -50,7 +49,7 @@ public:
     void ChartToPixel(double X, double Y, int& PX, int& PY) const;
     void ChartMoveTo(double X, double Y);
     void ChartLineTo(double X, double Y);
-    void ChartTextOut(const QString& S, double X, double Y);
+    void ChartTextOut(std::string_view S, double X, double Y);
 
 protected:
     void Paint() override;
@@ -64,7 +63,7 @@ int PixelRound(double V);
 
 class TImageII : public TImageI {
 public:
-    explicit TImageII(QWidget* Owner = nullptr);
+    explicit TImageII(TWinControl* Owner = nullptr);
     ~TImageII() override;
 
     void InitPlane();
@@ -83,7 +82,7 @@ public:
     void PlaneToChart(double X, double Y, double& CX, double& CY) const;
     void PlaneMoveTo(double X, double Y);
     void PlaneLineTo(double X, double Y);
-    void PlaneTextOut(const QString& S, double X, double Y);
+    void PlaneTextOut(std::string_view S, double X, double Y);
 
 protected:
     void Paint() override;
@@ -120,7 +119,7 @@ public:
     static constexpr double kNearZero = 1e-10;
     static constexpr double kFarFactor = 1e20;
 
-    explicit TImageIII(QWidget* Owner = nullptr);
+    explicit TImageIII(TWinControl* Owner = nullptr);
     ~TImageIII() override;
 
     void InitView();
@@ -140,7 +139,7 @@ public:
     void SpaceLineTo(double X, double Y, double Z);
     void SpaceLine(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
     void SpaceAxes(double X1, double X2, double Y1, double Y2, double Z1, double Z2);
-    void SpaceTextOut(const QString& S, double X, double Y, double Z);
+    void SpaceTextOut(std::string_view S, double X, double Y, double Z);
 
     const TAxisImages& AxisImages() const { return FAxisImage; }
     const TMatrix3& Rot() const { return FRot; }
@@ -172,7 +171,7 @@ using TSpaceCurve = void (*)(double T, double& X, double& Y, double& Z);
 
 class TQuorImage : public TImageIII {
 public:
-    explicit TQuorImage(QWidget* Owner = nullptr);
+    explicit TQuorImage(TWinControl* Owner = nullptr);
     ~TQuorImage() override;
 
     // Draws F from T0 towards T1 as a polyline of N segments. The parameter

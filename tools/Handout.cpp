@@ -9,7 +9,7 @@
 #include <QPdfWriter>
 
 #include "AtomicFile.h"
-#include "Canvas.h"
+#include "QtFonts.h"
 
 namespace {
 

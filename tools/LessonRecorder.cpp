@@ -11,6 +11,7 @@
 
 #include "AtomicFile.h"
 #include "FormMain.h"
+#include "QtBackend.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ TLessonRecorder::TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintM
       FRepaintSeconds(RepaintMs / 1000.0)
 {
     TQuorImage* Image = FForm->QuorImage;
-    Image->installEventFilter(FWatcher.get());
-    FForm->resize(PictureSize.width() + TFormMain::kPanelWidth, PictureSize.height());
-    FForm->show();
+    QtWidget(*Image)->installEventFilter(FWatcher.get());
+    FForm->SetClientSize(PictureSize.width() + TFormMain::kPanelWidth, PictureSize.height());
+    FForm->Show();
 
     // The first paint puts the pixel origin at the control's centre; the
     // lesson draws about it, so nothing may be drawn before.
@@ -79,20 +80,21 @@ TLessonRecorder::TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintM
     if (!FWatcher->EverPainted())
         throw TExportError("the lesson window did not appear on the " +
                            QGuiApplication::platformName().toStdString() + " platform");
-    if (Image->size() != PictureSize)
+    const QSize ImageSize(Image->Width(), Image->Height());
+    if (ImageSize != PictureSize)
         throw TExportError("the lesson window cannot be made large enough for a picture of " +
-                           SizeText(PictureSize) + " (it got " + SizeText(Image->size()) + ")");
+                           SizeText(PictureSize) + " (it got " + SizeText(ImageSize) + ")");
 
     // The picture comes into being at the control's size, as at the first
     // step; failing here is failing before any work is done.
-    if (Image->Canvas().Bitmap().isNull()) {
+    if (Image->Canvas().Bitmap().IsNull()) {
         const double MiB = PictureBytes(PictureSize) / kBytesPerMiB;
         throw TExportError("a picture of " + SizeText(PictureSize) + " pixels (" +
                            std::to_string(static_cast<long long>(MiB)) + " MiB) cannot be allocated");
     }
 
     if (Cosine) {
-        FForm->RadioGroupSinCos->Item(1)->click();
+        QtRadioItem(*FForm->RadioGroupSinCos, 1)->click();
         if (FForm->Cos() != 1)
             throw TExportError("the lesson window did not take the cosine choice");
     }
@@ -113,7 +115,7 @@ void TLessonRecorder::Run(int Steps)
     FStartDays = FClock.Now();
     for (int Step = 1; Step <= Steps; ++Step) {
         TButton* Button = Buttons[Step - 1];
-        if (!Button->isEnabled())
+        if (!Button->Enabled())
             throw TExportError("the button of step " + std::to_string(Step) + " is not enabled");
         FStep = Step;
         // The click's handler, as the button's signal runs it: the step draws
@@ -151,23 +153,24 @@ long long TLessonRecorder::LessonMicros()
     return std::llround((FClock.Now() - FStartDays) * kSecondsPerDay * kMicrosPerSecond);
 }
 
-const QImage& TLessonRecorder::Picture() const { return FForm->QuorImage->Canvas().Bitmap(); }
+const QImage& TLessonRecorder::Picture() const { return QtPicture(*FForm->QuorImage); }
 
 QString TLessonRecorder::StepCaption(int Step) const
 {
     const TButton* const Buttons[] = {FForm->ButtonPhase1, FForm->ButtonPhase2, FForm->ButtonPhase3,
                                       FForm->ButtonPhase4};
-    return Buttons[Step - 1]->text();
+    return QString::fromStdString(Buttons[Step - 1]->Caption());
 }
 
 QString TLessonRecorder::StepHint(int Step) const
 {
     const TButton* const Buttons[] = {FForm->ButtonPhase1, FForm->ButtonPhase2, FForm->ButtonPhase3,
                                       FForm->ButtonPhase4};
-    return Buttons[Step - 1]->toolTip();
+    return QString::fromStdString(Buttons[Step - 1]->Hint());
 }
 
 QString TLessonRecorder::ChoiceText() const
 {
-    return FForm->RadioGroupSinCos->Item(FForm->RadioGroupSinCos->ItemIndex())->text();
+    const TRadioGroup& Group = *FForm->RadioGroupSinCos;
+    return QString::fromStdString(Group.Items()[Group.ItemIndex()]);
 }

@@ -43,6 +43,7 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height)
     FBounds = Bounds;
     if (FBackend)
         FBackend->SetBounds(FBounds);
+    BoundsChanged();
 }
 
 void TControl::SetCaption(const std::string& Value)
@@ -148,6 +149,11 @@ void TForm::Resized(int Width, int Height)
     if (Bounds == BoundsRect())
         return;
     StoreBounds(Bounds);
+    BoundsChanged();
+}
+
+void TForm::BoundsChanged()
+{
     if (OnResize)
         OnResize();
 }

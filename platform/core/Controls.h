@@ -123,6 +123,8 @@ protected:
     void AttachBackend(std::unique_ptr<TControlBackend> Backend);
     // Sets the bounds without telling the backend: it reported them.
     void StoreBounds(const TRect& Bounds) { FBounds = Bounds; }
+    // Runs after the bounds changed, whoever changed them.
+    virtual void BoundsChanged() {}
 
 private:
     void TabOrderChanged();
@@ -176,7 +178,8 @@ public:
     // busy spell has ended.
     void Close();
     bool Busy() const { return FBusyDepth > 0; }
-    // Runs when the client area changes size.
+    // Runs when the client area changes size, by SetClientSize or by the
+    // window system.
     std::function<void()> OnResize;
 
     // For the backend: the window system resized the client area.
@@ -186,6 +189,9 @@ public:
     bool CloseQuery();
 
     TFormBackend& FormBackend() const { return static_cast<TFormBackend&>(*Backend()); }
+
+protected:
+    void BoundsChanged() override;
 
 private:
     friend class TFormBusy;

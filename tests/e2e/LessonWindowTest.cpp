@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "FormMain.h"
+#include "QtBackend.h"
 #include "XSession.h"
 
 namespace {
@@ -39,8 +41,9 @@ constexpr int kExitMs = 20000;
 // (the window has no frame here, so these are client coordinates). The panel
 // on the right has a one-pixel bevel; the Close button sits in a panel 41
 // high on its bottom edge.
-constexpr int kPanelLeft = TFormMain::kDesignClientSize.width() - TFormMain::kPanelWidth;
-constexpr int kWindowHeight = TFormMain::kDesignClientSize.height();
+constexpr QSize kDesignClientSize(TFormMain::kDesignClientSize.Width, TFormMain::kDesignClientSize.Height);
+constexpr int kPanelLeft = kDesignClientSize.width() - TFormMain::kPanelWidth;
+constexpr int kWindowHeight = kDesignClientSize.height();
 const QRect kDrawingControl(0, 0, kPanelLeft, kWindowHeight);
 const QRect kUpperView(0, 0, kPanelLeft, 328);
 const QRect kLowerView(0, 329, kPanelLeft, 328);
@@ -151,15 +154,15 @@ std::vector<QImage> ReferencePictures(int Choice)
 {
     TVirtualClock Clock;
     TFormMain Form(Clock);
-    Form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Form.Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
     QCoreApplication::processEvents();
     if (Choice == chCosine)
-        Form.RadioGroupSinCos->Item(1)->click();
+        QtRadioItem(*Form.RadioGroupSinCos, 1)->click();
     std::vector<QImage> Pictures;
     for (TButton* Button : {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4}) {
-        Button->click();
-        Pictures.push_back(Form.QuorImage->Canvas().Bitmap().convertToFormat(QImage::Format_RGB32));
+        QtButton(*Button)->click();
+        Pictures.push_back(QtPicture(*Form.QuorImage).convertToFormat(QImage::Format_RGB32));
     }
     return Pictures;
 }
@@ -290,7 +293,7 @@ TEST_F(LessonWindowTest, ShowsTheLessonForSineThenCosineAndEndsOnClose)
     ASSERT_NO_FATAL_FAILURE(Open(kScreen));
 
     EXPECT_EQ(FSession->WindowName(FWindow).toStdString(), "\u3000トルミカ");
-    EXPECT_EQ(FSession->WindowGeometry(FWindow).size(), TFormMain::kDesignClientSize);
+    EXPECT_EQ(FSession->WindowGeometry(FWindow).size(), kDesignClientSize);
 
     const QImage Start = SettledLook();
     EXPECT_EQ(EnabledSteps(Start), std::set<int>{1}) << "only ステップ１ is enabled at start";
@@ -374,7 +377,7 @@ TEST_F(LessonWindowTest, CarriesTheSixteenColourIconOfThirtyTwoPixels)
 TEST_F(LessonWindowTest, DoublesOnAHighDensityScreenWithoutBlur)
 {
     ASSERT_NO_FATAL_FAILURE(Open(kHighDensityScreen, kHighDensityScale));
-    EXPECT_EQ(FSession->WindowGeometry(FWindow).size(), TFormMain::kDesignClientSize * kHighDensityScale);
+    EXPECT_EQ(FSession->WindowGeometry(FWindow).size(), kDesignClientSize * kHighDensityScale);
 
     const std::vector<QImage> Expected = ReferencePictures(chSine);
     // Step 2 repaints the changed parts of the picture only, many times over.

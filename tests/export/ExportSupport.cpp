@@ -2,39 +2,41 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gif_lib.h>
 
 #include "FormMain.h"
+#include "QtBackend.h"
 
 TWindowRun RunInWindow(bool Cosine, QSize Size, int Steps, int KeepEvery)
 {
     TWindowRun Run;
     TVirtualClock Clock;
     TFormMain Form(Clock);
-    Form.resize(Size.width() + TFormMain::kPanelWidth, Size.height());
-    Form.show();
-    if (!QTest::qWaitForWindowExposed(&Form))
+    Form.SetClientSize(Size.width() + TFormMain::kPanelWidth, Size.height());
+    Form.Show();
+    if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
         return Run;
     QCoreApplication::processEvents();
     int Step = 0;
     int Repaints = 0;
     Form.QuorImage->OnRepaint = [&] {
         if (KeepEvery > 0 && Repaints % KeepEvery == 0)
-            Run.Kept.push_back({Step, Repaints, Form.QuorImage->Canvas().Bitmap().copy()});
+            Run.Kept.push_back({Step, Repaints, QtPicture(*Form.QuorImage).copy()});
         ++Repaints;
         Clock.Advance(0.001);
     };
     if (Cosine)
-        Form.RadioGroupSinCos->Item(1)->click();
+        QtRadioItem(*Form.RadioGroupSinCos, 1)->click();
     TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
     for (Step = 1; Step <= Steps; ++Step) {
         Repaints = 0;
-        Buttons[Step - 1]->click();
+        QtButton(*Buttons[Step - 1])->click();
         Run.RepaintsOfStep.push_back(Repaints);
-        Run.PictureAfterStep.push_back(Form.QuorImage->Canvas().Bitmap().copy());
+        Run.PictureAfterStep.push_back(QtPicture(*Form.QuorImage).copy());
     }
     Form.QuorImage->OnRepaint = nullptr;
     return Run;

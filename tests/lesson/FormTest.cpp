@@ -1,4 +1,6 @@
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QPushButton>
 
 #include "LessonFixture.h"
 
@@ -6,11 +8,11 @@ namespace {
 
 TEST_F(LessonTest, WindowIsLaidOutAsDesigned)
 {
-    EXPECT_EQ(Form.windowTitle(), QStringLiteral("　トルミカ"));
-    EXPECT_EQ(Form.size(), QSize(1013, 657));
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("　トルミカ"));
+    EXPECT_EQ(Window()->size(), QSize(1013, 657));
     struct Placed {
-        QWidget* Control;
-        QWidget* Parent;
+        TControl* Control;
+        TControl* Parent;
         QRect Geometry;
     };
     const Placed Layout[] = {
@@ -25,20 +27,24 @@ TEST_F(LessonTest, WindowIsLaidOutAsDesigned)
         {Form.ButtonPhase4, Form.PanelMain, {60, 306, 75, 25}},
     };
     for (const Placed& P : Layout) {
-        EXPECT_EQ(P.Control->parentWidget(), P.Parent) << P.Control->metaObject()->className();
-        EXPECT_EQ(P.Control->geometry(), P.Geometry) << P.Control->metaObject()->className();
+        const QWidget* Widget = QtWidget(*P.Control);
+        EXPECT_EQ(P.Control->Parent(), P.Parent) << Widget->metaObject()->className();
+        EXPECT_EQ(Widget->parentWidget(), QtWidget(*P.Parent)) << Widget->metaObject()->className();
+        EXPECT_EQ(Widget->geometry(), P.Geometry) << Widget->metaObject()->className();
+        const TRect& Bounds = P.Control->BoundsRect();
+        EXPECT_EQ(QRect(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height()), P.Geometry);
     }
 }
 
 TEST_F(LessonTest, ResizingKeepsThePanelWidthAndTheButtonsInPlace)
 {
-    Form.resize(1200, 800);
-    EXPECT_EQ(Form.QuorImage->geometry(), QRect(0, 0, 1015, 800));
-    EXPECT_EQ(Form.PanelMain->geometry(), QRect(1015, 0, 185, 800));
-    EXPECT_EQ(Form.RadioGroupSinCos->geometry(), QRect(1, 1, 183, 62));
-    EXPECT_EQ(Form.PanelClose->geometry(), QRect(1, 758, 183, 41));
-    EXPECT_EQ(Form.ButtonClose->geometry(), QRect(51, 9, 75, 25));
-    EXPECT_EQ(Form.ButtonPhase4->geometry(), QRect(60, 306, 75, 25));
+    Window()->resize(1200, 800);
+    EXPECT_EQ(QtWidget(*Form.QuorImage)->geometry(), QRect(0, 0, 1015, 800));
+    EXPECT_EQ(QtWidget(*Form.PanelMain)->geometry(), QRect(1015, 0, 185, 800));
+    EXPECT_EQ(QtWidget(*Form.RadioGroupSinCos)->geometry(), QRect(1, 1, 183, 62));
+    EXPECT_EQ(QtWidget(*Form.PanelClose)->geometry(), QRect(1, 758, 183, 41));
+    EXPECT_EQ(QtWidget(*Form.ButtonClose)->geometry(), QRect(51, 9, 75, 25));
+    EXPECT_EQ(QtWidget(*Form.ButtonPhase4)->geometry(), QRect(60, 306, 75, 25));
 }
 
 TEST_F(LessonTest, CaptionsHintsTagsAndFont)
@@ -57,21 +63,21 @@ TEST_F(LessonTest, CaptionsHintsTagsAndFont)
     };
     for (const Step& S : Steps) {
         EXPECT_EQ(S.Button->Tag(), S.Tag);
-        EXPECT_EQ(S.Button->text(), QString::fromUtf16(S.Caption));
-        EXPECT_EQ(S.Button->toolTip(), QString::fromUtf16(S.Hint));
+        EXPECT_EQ(QtButton(*S.Button)->text(), QString::fromUtf16(S.Caption));
+        EXPECT_EQ(QtButton(*S.Button)->toolTip(), QString::fromUtf16(S.Hint));
     }
-    EXPECT_EQ(Form.ButtonClose->text(), QStringLiteral("終了"));
-    EXPECT_TRUE(Form.ButtonClose->toolTip().isEmpty());
-    EXPECT_TRUE(Form.RadioGroupSinCos->toolTip().isEmpty());
-    EXPECT_EQ(Form.RadioGroupSinCos->title(), QStringLiteral("　 sin か cos か"));
-    EXPECT_EQ(Form.RadioGroupSinCos->Item(0)->text(), QStringLiteral("ｓｉｎθ"));
-    EXPECT_EQ(Form.RadioGroupSinCos->Item(1)->text(), QStringLiteral("ｃｏｓθ"));
-    EXPECT_TRUE(Form.RadioGroupSinCos->Item(0)->isChecked());
+    EXPECT_EQ(QtButton(*Form.ButtonClose)->text(), QStringLiteral("終了"));
+    EXPECT_TRUE(QtButton(*Form.ButtonClose)->toolTip().isEmpty());
+    EXPECT_TRUE(QtGroup(*Form.RadioGroupSinCos)->toolTip().isEmpty());
+    EXPECT_EQ(QtGroup(*Form.RadioGroupSinCos)->title(), QStringLiteral("　 sin か cos か"));
+    EXPECT_EQ(QtRadioItem(*Form.RadioGroupSinCos, 0)->text(), QStringLiteral("ｓｉｎθ"));
+    EXPECT_EQ(QtRadioItem(*Form.RadioGroupSinCos, 1)->text(), QStringLiteral("ｃｏｓθ"));
+    EXPECT_TRUE(QtRadioItem(*Form.RadioGroupSinCos, 0)->isChecked());
     // The two items stand side by side.
-    EXPECT_EQ(Form.RadioGroupSinCos->Item(0)->y(), Form.RadioGroupSinCos->Item(1)->y());
-    EXPECT_LT(Form.RadioGroupSinCos->Item(0)->x(), Form.RadioGroupSinCos->Item(1)->x());
+    EXPECT_EQ(QtRadioItem(*Form.RadioGroupSinCos, 0)->y(), QtRadioItem(*Form.RadioGroupSinCos, 1)->y());
+    EXPECT_LT(QtRadioItem(*Form.RadioGroupSinCos, 0)->x(), QtRadioItem(*Form.RadioGroupSinCos, 1)->x());
 
-    const QFontInfo Font(Form.ButtonPhase1->font());
+    const QFontInfo Font(QtButton(*Form.ButtonPhase1)->font());
     EXPECT_TRUE(Font.family().contains("Mincho")) << Font.family().toStdString();
     EXPECT_EQ(Font.pixelSize(), 12);
 }
@@ -87,11 +93,11 @@ QWidget* NextTabStop(QWidget* From)
 
 TEST_F(LessonTest, TabGoesThroughTheStepButtonsThenTheChoiceButNotClose)
 {
-    EXPECT_EQ(NextTabStop(Form.ButtonPhase1), Form.ButtonPhase2);
-    EXPECT_EQ(NextTabStop(Form.ButtonPhase2), Form.ButtonPhase3);
-    EXPECT_EQ(NextTabStop(Form.ButtonPhase3), Form.ButtonPhase4);
-    EXPECT_EQ(NextTabStop(Form.ButtonPhase4), Form.RadioGroupSinCos->Item(0));
-    EXPECT_EQ(NextTabStop(Form.RadioGroupSinCos->Item(1)), Form.ButtonPhase1);
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase1)), QtButton(*Form.ButtonPhase2));
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase2)), QtButton(*Form.ButtonPhase3));
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase3)), QtButton(*Form.ButtonPhase4));
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase4)), QtRadioItem(*Form.RadioGroupSinCos, 0));
+    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSinCos, 1)), QtButton(*Form.ButtonPhase1));
 }
 
 TEST_F(LessonTest, StepButtonsEnableOneAnotherInTurn)
@@ -140,8 +146,8 @@ TEST_F(LessonTest, ChoosingTheChosenItemChangesNothing)
 TEST_F(LessonTest, CloseEndsTheWindowBetweenSteps)
 {
     Press(1);
-    Form.ButtonClose->click();
-    EXPECT_FALSE(Form.isVisible());
+    QtButton(*Form.ButtonClose)->click();
+    EXPECT_FALSE(Window()->isVisible());
 }
 
 TEST_F(LessonTest, CloseAskedDuringAStepTakesEffectWhenItReturns)
@@ -149,12 +155,12 @@ TEST_F(LessonTest, CloseAskedDuringAStepTakesEffectWhenItReturns)
     Press(1);
     bool VisibleDuringStep = false;
     Clock.DuringWait = [&] {
-        Form.close();
-        VisibleDuringStep = Form.isVisible();
+        Window()->close();
+        VisibleDuringStep = Window()->isVisible();
     };
     Press(2);
     EXPECT_TRUE(VisibleDuringStep);
-    EXPECT_FALSE(Form.isVisible());
+    EXPECT_FALSE(Window()->isVisible());
     EXPECT_EQ(Clock.Deadlines.size(), 90u) << "the step ran to its end";
 }
 
@@ -175,7 +181,7 @@ TEST_F(LessonTest, TheChoiceCannotChangeDuringAStep)
     Clock.DuringWait = [&] { Choose(1); };
     Press(2);
     EXPECT_EQ(Form.Sin(), 1);
-    EXPECT_TRUE(Form.RadioGroupSinCos->Item(0)->isChecked());
+    EXPECT_TRUE(QtRadioItem(*Form.RadioGroupSinCos, 0)->isChecked());
     EXPECT_EQ(EnabledStep(), 3);
 }
 
@@ -184,13 +190,13 @@ TEST_F(LessonTest, WindowSizeIsHeldDuringAStep)
     Press(1);
     QSize DuringStep;
     Clock.DuringWait = [&] {
-        Form.resize(700, 500);
-        DuringStep = Form.size();
+        Window()->resize(700, 500);
+        DuringStep = Window()->size();
     };
     Press(2);
     EXPECT_EQ(DuringStep, QSize(1013, 657));
-    Form.resize(900, 600);
-    EXPECT_EQ(Form.size(), QSize(900, 600)) << "resizable again afterwards";
+    Window()->resize(900, 600);
+    EXPECT_EQ(Window()->size(), QSize(900, 600)) << "resizable again afterwards";
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 #include <functional>
 #include <vector>
 
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "FormMain.h"
+#include "QtBackend.h"
 
 // A virtual clock that remembers every frame deadline it was asked to wait
 // for, and can act while a step waits, as the window system would.
@@ -35,11 +37,13 @@ protected:
 
     void SetUp() override
     {
-        Form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        Form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
         // Let the first paint of the drawing control happen.
         QCoreApplication::processEvents();
     }
+
+    QWidget* Window() const { return QtWidget(Form); }
 
     TButton* StepButton(int Step) const
     {
@@ -52,12 +56,17 @@ protected:
     {
         int Enabled = 0;
         for (int Step = 1; Step <= 4; ++Step)
-            if (StepButton(Step)->isEnabled())
+            if (StepButton(Step)->Enabled())
                 Enabled = Enabled ? -1 : Step;
         return std::max(Enabled, 0);
     }
 
-    void Press(int Step) { StepButton(Step)->click(); }
-    void Choose(int Item) { Form.RadioGroupSinCos->Item(Item)->click(); }
-    const QImage& Picture() { return Form.QuorImage->Canvas().Bitmap(); }
+    void Press(int Step) { QtButton(*StepButton(Step))->click(); }
+    void Choose(int Item) { QtRadioItem(*Form.RadioGroupSinCos, Item)->click(); }
+        // The drawing control's picture, made now if it has not been yet.
+    const QImage& Picture()
+    {
+        Form.QuorImage->Canvas();
+        return QtPicture(*Form.QuorImage);
+    }
 };

@@ -55,7 +55,7 @@ protected:
     QImage Expected(const std::vector<TSegment>& Segments)
     {
         TTestImage Reference;
-        Reference.resize(828, 657);
+        Reference.SetBounds(0, 0, 828, 657);
         Reference.SetOrigin(414, 328);
         Reference.Clear(clWhite);
         Reference.SetPenMode(pmNotXor);
@@ -68,7 +68,7 @@ protected:
             }
         }
         QImage Result = Base.copy();
-        const QImage& Difference = Reference.Canvas().Bitmap();
+        const QImage Difference = WrapBitmap(Reference.Canvas().Bitmap());
         for (int Y = 0; Y < Result.height(); ++Y)
             for (int X = 0; X < Result.width(); ++X)
                 Result.setPixel(X, Y, Result.pixel(X, Y) ^ Difference.pixel(X, Y) ^ 0xFFFFFFu);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Clock.h"
+#include "SystemClock.h"
 
 namespace {
 

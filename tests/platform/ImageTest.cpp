@@ -5,27 +5,28 @@
 
 #include <gtest/gtest.h>
 
-#include "Clock.h"
 #include "Image.h"
+#include "QtBackend.h"
+#include "SystemClock.h"
 
 namespace {
 
 TEST(Image, PictureTakesTheSizeAtFirstUseAndKeepsIt)
 {
     TImage Image;
-    Image.resize(30, 20);
+    Image.SetBounds(0, 0, 30, 20);
     EXPECT_FALSE(Image.HasPicture());
     Image.Canvas();
-    Image.resize(50, 10);
-    EXPECT_EQ(Image.Canvas().Bitmap().size(), QSize(30, 20));
+    Image.SetBounds(0, 0, 50, 10);
+    EXPECT_EQ(Image.Canvas().Bitmap().Size(), (TSize{30, 20}));
 }
 
 TEST(Image, RepaintShowsTheBitmapAtOnce)
 {
     TImage Image;
-    Image.resize(20, 20);
-    Image.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Image));
+    Image.SetBounds(0, 0, 20, 20);
+    QtWidget(Image)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Image)));
     int Repaints = 0;
     Image.OnRepaint = [&] { ++Repaints; };
     Image.Canvas().Pen() = {clRed, pmCopy};
@@ -34,37 +35,40 @@ TEST(Image, RepaintShowsTheBitmapAtOnce)
     Image.Repaint();
     EXPECT_EQ(Repaints, 1);
     // What the window shows, grabbed from the widget itself.
-    const QImage Shown = Image.grab().toImage();
+    const QImage Shown = QtWidget(Image)->grab().toImage();
     EXPECT_EQ(Shown.pixel(2, 5), 0xFFFF0000u);
     EXPECT_EQ(Shown.pixel(14, 5), 0xFFFF0000u);
     EXPECT_EQ(Shown.pixel(15, 5), 0xFFFFFFFFu);
 }
 
-// An image control that remembers the region of every paint it receives.
-class TWatchedImage : public TImage {
+// Remembers the region of every paint a widget receives.
+class TPaintRecorder : public QObject {
 public:
     std::vector<QRegion> Painted;
 
-protected:
-    void paintEvent(QPaintEvent* Event) override
+    bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        Painted.push_back(Event->region());
-        TImage::paintEvent(Event);
+        if (Event->type() == QEvent::Paint)
+            Painted.push_back(static_cast<QPaintEvent*>(Event)->region());
+        return QObject::eventFilter(Watched, Event);
     }
 };
 
 class PaintTest : public ::testing::Test {
 protected:
-    TWatchedImage Image;
+    TImage Image;
+    TPaintRecorder Recorder;
+    std::vector<QRegion>& Painted = Recorder.Painted;
 
     void SetUp() override
     {
-        Image.resize(200, 100);
-        Image.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Image));
+        Image.SetBounds(0, 0, 200, 100);
+        QtWidget(Image)->installEventFilter(&Recorder);
+        QtWidget(Image)->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Image)));
         Image.Canvas();
         QCoreApplication::processEvents();
-        Image.Painted.clear();
+        Painted.clear();
         Image.Canvas().Pen() = {clBlue, pmNotXor};
     }
 
@@ -80,11 +84,11 @@ TEST_F(PaintTest, RepaintPaintsOnlyWhatDrawingChanged)
     Line(10, 10, 30, 20);
     Line(150, 80, 140, 60);
     Image.Repaint();
-    ASSERT_EQ(Image.Painted.size(), 1u);
+    ASSERT_EQ(Painted.size(), 1u);
     const QRegion Expected = QRegion(10, 10, 20, 11) + QRegion(140, 61, 11, 20);
-    EXPECT_EQ(Image.Painted[0], Expected);
-    EXPECT_EQ(Image.grab().toImage().copy(0, 0, 200, 100).convertToFormat(QImage::Format_RGB32),
-              Image.Canvas().Bitmap());
+    EXPECT_EQ(Painted[0], Expected);
+    EXPECT_EQ(QtWidget(Image)->grab().toImage().copy(0, 0, 200, 100).convertToFormat(QImage::Format_RGB32),
+              QtPicture(Image));
 }
 
 TEST_F(PaintTest, DrawingAfterARepaintWaitsForTheNextOneWhileAFrameWaits)
@@ -94,11 +98,11 @@ TEST_F(PaintTest, DrawingAfterARepaintWaitsForTheNextOneWhileAFrameWaits)
     Line(50, 50, 60, 50);
     TSystemClock Clock;
     Clock.WaitUntil(Clock.Now() + 0.02 / kSecondsPerDay);
-    EXPECT_EQ(Image.Painted.size(), 1u) << "only the repaint reached the screen during the wait";
-    for (int Pass = 0; Pass < 10 && Image.Painted.size() < 2; ++Pass)
+    EXPECT_EQ(Painted.size(), 1u) << "only the repaint reached the screen during the wait";
+    for (int Pass = 0; Pass < 10 && Painted.size() < 2; ++Pass)
         QCoreApplication::processEvents();
-    ASSERT_EQ(Image.Painted.size(), 2u) << "what was held is shown once the wait is over";
-    EXPECT_TRUE(Image.Painted[1].contains(QRect(50, 50, 10, 1)));
+    ASSERT_EQ(Painted.size(), 2u) << "what was held is shown once the wait is over";
+    EXPECT_TRUE(Painted[1].contains(QRect(50, 50, 10, 1)));
 }
 
 } // namespace

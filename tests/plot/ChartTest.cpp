@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QtBackend.h"
 #include "TestImage.h"
 
 namespace {
@@ -16,18 +17,18 @@ TEST(Chart, NewControlIsSmallWithOriginAtTheCornerAndTwentyDots)
     TTestImage Image;
     EXPECT_EQ(Image.Width(), 100);
     EXPECT_EQ(Image.Height(), 100);
-    EXPECT_EQ(Image.Origin(), QPoint(0, 0));
+    EXPECT_EQ(Image.Origin(), (TPoint{0, 0}));
     EXPECT_EQ(Image.Dots(), 20);
     int PX, PY;
     Image.ChartToPixel(1, 1, PX, PY);
-    EXPECT_EQ(QPoint(PX, PY), QPoint(20, -20));
+    EXPECT_EQ((TPoint{PX, PY}), (TPoint{20, -20}));
 }
 
 TEST(Chart, ChartToPixelRoundsHalvesToEvenAndHoldsTheLimits)
 {
     struct Case {
         double X, Y;
-        QPoint Pixel;
+        TPoint Pixel;
     };
     const Case Cases[] = {
         {0, 0, {414, 328}},
@@ -48,7 +49,7 @@ TEST(Chart, ChartToPixelRoundsHalvesToEvenAndHoldsTheLimits)
     for (const Case& C : Cases) {
         int PX, PY;
         Image.ChartToPixel(C.X, C.Y, PX, PY);
-        EXPECT_EQ(QPoint(PX, PY), C.Pixel) << C.X << ", " << C.Y;
+        EXPECT_EQ((TPoint{PX, PY}), C.Pixel) << C.X << ", " << C.Y;
     }
 }
 
@@ -77,17 +78,17 @@ TEST(Chart, ZeroDotsPutsEveryPointOnTheOrigin)
     Image.SetDots(0);
     int PX, PY;
     Image.ChartToPixel(123.4, -5e12, PX, PY);
-    EXPECT_EQ(QPoint(PX, PY), QPoint(414, 328));
+    EXPECT_EQ((TPoint{PX, PY}), (TPoint{414, 328}));
 }
 
 TEST(Chart, PaintPutsTheOriginAtTheCentreOfTheControl)
 {
     TTestImage Image;
-    Image.resize(827, 657);
-    Image.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Image));
+    Image.SetBounds(0, 0, 827, 657);
+    QtWidget(Image)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Image)));
     Image.Repaint();
-    EXPECT_EQ(Image.Origin(), QPoint(413, 328));
+    EXPECT_EQ(Image.Origin(), (TPoint{413, 328}));
 }
 
 TEST(Chart, ChangingDotsRedrawsNothing)
@@ -96,7 +97,7 @@ TEST(Chart, ChangingDotsRedrawsNothing)
     Image.Clear(clWhite);
     Image.Canvas().TakeChanged();
     Image.SetDots(7);
-    EXPECT_TRUE(Image.Canvas().TakeChanged().isEmpty());
+    EXPECT_TRUE(Image.Canvas().TakeChanged().empty());
     EXPECT_EQ(Image.Dots(), 7);
     Image.ResetDots();
     EXPECT_EQ(Image.Dots(), 20);
@@ -118,13 +119,13 @@ TEST(Chart, ClearFillsWithTheColourAndKeepsBrushPenAndPosition)
         Canvas.Pen() = {clRed, pmNotXor};
         Canvas.MoveTo(7, 9);
         Image.Clear(clGray);
-        EXPECT_EQ(Canvas.Bitmap().pixel(0, 0), 0xFF808080u);
-        EXPECT_EQ(Canvas.Bitmap().pixel(99, 99), 0xFF808080u);
+        EXPECT_EQ(Canvas.Bitmap().Pixel(0, 0), 0xFF808080u);
+        EXPECT_EQ(Canvas.Bitmap().Pixel(99, 99), 0xFF808080u);
         EXPECT_EQ(Canvas.Brush().Style(), C.Style);
         EXPECT_EQ(Canvas.Brush().Color(), C.Color);
         EXPECT_EQ(Canvas.Pen().Color, clRed);
         EXPECT_EQ(Canvas.Pen().Mode, pmNotXor);
-        EXPECT_EQ(Canvas.PenPos(), QPoint(7, 9));
+        EXPECT_EQ(Canvas.PenPos(), (TPoint{7, 9}));
     }
 }
 
@@ -136,13 +137,13 @@ TEST(Chart, ChartLinesAndTextLandOnTheirPixels)
     Image.SetPenColor(clRed);
     Image.ChartMoveTo(0, 0);
     Image.ChartLineTo(1, 0);
-    const QImage& Bitmap = Image.Canvas().Bitmap();
-    EXPECT_EQ(Bitmap.pixel(50, 50), 0xFFFF0000u);
-    EXPECT_EQ(Bitmap.pixel(69, 50), 0xFFFF0000u);
-    EXPECT_EQ(Bitmap.pixel(70, 50), 0xFFFFFFFFu);
-    Image.ChartTextOut(QStringLiteral("ｘ"), -1, 1);
-    EXPECT_EQ(Image.Canvas().PenPos().y(), 30);
-    EXPECT_GT(Image.Canvas().PenPos().x(), 30);
+    const TBitmap& Bitmap = Image.Canvas().Bitmap();
+    EXPECT_EQ(Bitmap.Pixel(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(Bitmap.Pixel(69, 50), 0xFFFF0000u);
+    EXPECT_EQ(Bitmap.Pixel(70, 50), 0xFFFFFFFFu);
+    Image.ChartTextOut("ｘ", -1, 1);
+    EXPECT_EQ(Image.Canvas().PenPos().Y, 30);
+    EXPECT_GT(Image.Canvas().PenPos().X, 30);
 }
 
 } // namespace

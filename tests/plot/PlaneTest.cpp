@@ -54,11 +54,11 @@ TEST(Plane, SettersLeaveTheCanvasAlone)
     TTestImage Image;
     Image.Clear(clWhite);
     Image.Canvas().TakeChanged();
-    const QImage Before = Image.Canvas().Bitmap().copy();
+    const TBitmap Before = Image.Canvas().Bitmap();
     Image.SetOffset(3, 4);
     Image.SetAngle(33);
     Image.SetScale(2, 5);
-    EXPECT_TRUE(Image.Canvas().TakeChanged().isEmpty());
+    EXPECT_TRUE(Image.Canvas().TakeChanged().empty());
     EXPECT_EQ(Image.Canvas().Bitmap(), Before);
 }
 
@@ -66,14 +66,14 @@ TEST(Plane, TextStaysUprightWithItsCornerAtTheTransformedPoint)
 {
     TTestImage Reference;
     Reference.Clear(clWhite);
-    Reference.ChartTextOut(QStringLiteral("ｘ"), 1.5, -1);
+    Reference.ChartTextOut("ｘ", 1.5, -1);
 
     TTestImage Turned;
     Turned.Clear(clWhite);
     Turned.SetScale(3, 1);
     Turned.SetAngle(90);
     Turned.SetOffset(1.5, -2.5);
-    Turned.PlaneTextOut(QStringLiteral("ｘ"), 0.5, 0); // scaled to 1.5, turned onto (0, 1.5)
+    Turned.PlaneTextOut("ｘ", 0.5, 0); // scaled to 1.5, turned onto (0, 1.5)
     EXPECT_EQ(Turned.Canvas().Bitmap(), Reference.Canvas().Bitmap());
 }
 

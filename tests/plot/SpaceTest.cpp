@@ -93,12 +93,12 @@ TEST(Space, SpaceTextOutWritesWherePlaneTextOutWouldForTheProjectedPoint)
     Space.SetOrigin(50, 50);
     Space.Clear(clWhite);
     Space.SetAxisImages(5, 0, 1.5, 2, 0, 5);
-    Space.SpaceTextOut(QStringLiteral("ｙ"), 0, 1.6, 0);
+    Space.SpaceTextOut("ｙ", 0, 1.6, 0);
 
     TTestImage Plane;
     Plane.SetOrigin(50, 50);
     Plane.Clear(clWhite);
-    Plane.PlaneTextOut(QStringLiteral("ｙ"), 1.5 * 1.6, 2 * 1.6);
+    Plane.PlaneTextOut("ｙ", 1.5 * 1.6, 2 * 1.6);
     EXPECT_EQ(Space.Canvas().Bitmap(), Plane.Canvas().Bitmap());
     EXPECT_EQ(Space.Canvas().PenPos(), Plane.Canvas().PenPos());
 }

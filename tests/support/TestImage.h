@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CorePrint.h"
 #include "QuorImage.h"
 
 // The drawing control with its pixel origin settable, as a paint would set it,
@@ -15,13 +16,13 @@ public:
 
     struct TPenStep {
         bool Drawn;
-        QPoint To;
+        TPoint To;
         bool operator==(const TPenStep&) const = default;
     };
     std::vector<TPenStep> Path;
 
     void RecordPath()
     {
-        Canvas().OnPenMove = [this](bool Drawn, QPoint To) { Path.push_back({Drawn, To}); };
+        Canvas().OnPenMove = [this](bool Drawn, TPoint To) { Path.push_back({Drawn, To}); };
     }
 };

@@ -1,6 +1,10 @@
 // The Qt backend of the image control: a widget that shows the picture's
 // bitmap, wrapped as a QImage without a copy.
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -62,7 +66,7 @@ public:
                 FUpdatePending = false;
                 const std::vector<TRect> Areas = FImage.TakeDeferredPaint();
                 if (!Areas.empty())
-                    Widget()->update(RegionOf(Areas));
+                    Widget()->update(ScreenArea(Areas));
             },
             Qt::QueuedConnection);
     }
@@ -74,7 +78,7 @@ public:
         else
             // With nothing changed one pixel is still painted, so that Paint
             // runs as a repaint promises.
-            Widget()->repaint(Areas.empty() ? QRegion(0, 0, 1, 1) : RegionOf(Areas));
+            Widget()->repaint(Areas.empty() ? QRegion(0, 0, 1, 1) : ScreenArea(Areas));
     }
 
     void ShowPicture() override
@@ -86,13 +90,18 @@ public:
         QRegion Uncovered = View->PaintRegion;
         const QImage& Bitmap = Picture();
         if (!Bitmap.isNull()) {
-            // Clipped to one rectangle at a time, the copy stays a plain blit:
-            // under the paint's own clip of many rectangles the raster engine
-            // would take its general path, several times slower and spread
-            // over worker threads.
+            const qreal Scale = View->devicePixelRatioF();
             for (const QRect& Area : View->PaintRegion.intersected(Bitmap.rect())) {
-                Painter->setClipRect(Area);
-                Painter->drawImage(Area.topLeft(), Bitmap, Area);
+                if (Scale == std::floor(Scale)) {
+                    // Clipped to one rectangle at a time, the copy stays a plain
+                    // blit: under the paint's own clip of many rectangles the
+                    // raster engine would take its general path, several times
+                    // slower and spread over worker threads.
+                    Painter->setClipRect(Area);
+                    Painter->drawImage(Area.topLeft(), Bitmap, Area);
+                } else {
+                    PaintScaled(*Painter, Bitmap, Area, Scale);
+                }
             }
             Painter->setClipping(false);
             Uncovered -= Bitmap.rect();
@@ -109,6 +118,56 @@ public:
     }
 
 private:
+    // The area to paint so that the screen shows every changed picture pixel
+    // whole, at the window's display scale.
+    QRegion ScreenArea(const std::vector<TRect>& Changed) const
+    {
+        // At a fractional display scale the toolkit rounds the area to screen
+        // pixels and may leave out some that a changed picture pixel reaches:
+        // one picture pixel more round every rectangle brings them in.
+        const qreal Scale = Widget()->devicePixelRatioF();
+        if (Scale == std::floor(Scale))
+            return RegionOf(Changed);
+        QRegion Area;
+        for (const TRect& Rect : Changed)
+            Area += QRect(Rect.Left - 1, Rect.Top - 1, Rect.Width() + 2, Rect.Height() + 2);
+        return Area;
+    }
+
+    // At a fractional display scale a picture pixel does not fill a whole
+    // block of screen pixels, and the toolkit's scaled copy picks its source
+    // pixels differently depending on the area being painted. Here each
+    // screen pixel takes the picture pixel under its centre by one rule, so a
+    // partial paint shows exactly what a full one would, and every screen
+    // pixel that a changed picture pixel reaches is painted.
+    static void PaintScaled(QPainter& Painter, const QImage& Bitmap, const QRect& Area, qreal Scale)
+    {
+        const int Left = static_cast<int>(std::floor(Area.left() * Scale));
+        const int Top = static_cast<int>(std::floor(Area.top() * Scale));
+        const int Right = static_cast<int>(std::ceil((Area.right() + 1) * Scale));
+        const int Bottom = static_cast<int>(std::ceil((Area.bottom() + 1) * Scale));
+        QImage Screen(Right - Left, Bottom - Top, QImage::Format_RGB32);
+        if (Screen.isNull())
+            return;
+        std::vector<int> SourceX(static_cast<std::size_t>(Screen.width()));
+        for (int X = Left; X < Right; ++X)
+            SourceX[static_cast<std::size_t>(X - Left)] =
+                std::min(static_cast<int>((X + 0.5) / Scale), Bitmap.width() - 1);
+        for (int Y = Top; Y < Bottom; ++Y) {
+            const int SourceY = std::min(static_cast<int>((Y + 0.5) / Scale), Bitmap.height() - 1);
+            const auto* From = reinterpret_cast<const QRgb*>(Bitmap.constScanLine(SourceY));
+            auto* To = reinterpret_cast<QRgb*>(Screen.scanLine(Y - Top));
+            for (int X = 0; X < Screen.width(); ++X)
+                To[X] = From[SourceX[static_cast<std::size_t>(X)]];
+        }
+        // Drawn one to one onto screen pixels, the painter's own scaling undone.
+        Painter.save();
+        Painter.setClipping(false);
+        Painter.setWorldTransform(QTransform::fromScale(1.0 / Scale, 1.0 / Scale));
+        Painter.drawImage(QPoint(Left, Top), Screen);
+        Painter.restore();
+    }
+
     TImage& FImage;
     QImage FPicture;
     bool FUpdatePending = false;

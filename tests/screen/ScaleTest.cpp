@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FormMain.h"
+#include "QtBackend.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ namespace {
 QImage ScreenOf(TFormMain& Form)
 {
     QCoreApplication::processEvents();
-    return Form.screen()->grabWindow(Form.winId()).toImage();
+    return QtWidget(Form)->screen()->grabWindow(QtWidget(Form)->winId()).toImage();
 }
 
 int DifferingPixels(const QImage& A, const QImage& B)
@@ -38,17 +40,17 @@ TEST(ScreenAtScale, EqualsAFullRepaintAfterEveryStep)
     for (int Choice : {0, 1}) {
         TVirtualClock Clock;
         TFormMain Form(Clock);
-        Form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        Form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
         QCoreApplication::processEvents();
-        Form.RadioGroupSinCos->Item(Choice)->click();
+        QtRadioItem(*Form.RadioGroupSinCos, Choice)->click();
         for (TButton* Button : {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4}) {
-            Button->click();
+            QtButton(*Button)->click();
             const QImage Shown = ScreenOf(Form);
-            Form.QuorImage->repaint();
+            QtWidget(*Form.QuorImage)->repaint();
             const QImage Full = ScreenOf(Form);
             EXPECT_EQ(DifferingPixels(Shown, Full), 0) << "choice " << Choice << ", step " << Button->Tag()
-                                                       << " at scale " << Form.devicePixelRatio();
+                                                       << " at scale " << QtWidget(Form)->devicePixelRatio();
         }
     }
 }

@@ -21,7 +21,8 @@ QGroupBox* QtGroup(const TRadioGroup& Group);
 QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index);
 
 // A read-only QImage over the bitmap's own memory, no copy: valid while the
-// bitmap lives. Writing to the QImage would detach it into a copy.
+// bitmap lives, and it changes as the bitmap is drawn on. Its copies by
+// assignment share that memory too: to keep a picture, take .copy().
 QImage WrapBitmap(const TBitmap& Bitmap);
 
 // The image control's picture as a QImage over its bitmap (WrapBitmap); a

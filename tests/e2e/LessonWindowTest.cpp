@@ -162,7 +162,7 @@ std::vector<QImage> ReferencePictures(int Choice)
     std::vector<QImage> Pictures;
     for (TButton* Button : {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4}) {
         QtButton(*Button)->click();
-        Pictures.push_back(QtPicture(*Form.QuorImage).convertToFormat(QImage::Format_RGB32));
+        Pictures.push_back(QtPicture(*Form.QuorImage).copy());
     }
     return Pictures;
 }

@@ -32,8 +32,8 @@ void TFormMain::CreateControls()
     ButtonClose->SetCaption("終了");
     ButtonClose->SetTabStop(false);
     const char* const Captions[] = {"ステップ１", "ステップ２", "ステップ３", "ステップ４"};
-    const char* const Hints[] = {"単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす", "ＰＨ を Ｐ の上に立てる",
-                                 "円柱の側面を剥がす"};
+    const char* const Hints[] = {"単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす",
+                                 "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"};
     TButton** const StepButtons[] = {&ButtonPhase1, &ButtonPhase2, &ButtonPhase3, &ButtonPhase4};
     for (int Step = 1; Step <= 4; ++Step) {
         TButton* Button = *StepButtons[Step - 1] = new TButton(PanelMain);

@@ -33,7 +33,10 @@ public:
     TPixel* Bits() { return FPixels.get(); }
     const TPixel* Bits() const { return FPixels.get(); }
     TPixel* ScanLine(int Y) { return FPixels.get() + static_cast<std::size_t>(Y) * StridePixels(); }
-    const TPixel* ScanLine(int Y) const { return FPixels.get() + static_cast<std::size_t>(Y) * StridePixels(); }
+    const TPixel* ScanLine(int Y) const
+    {
+        return FPixels.get() + static_cast<std::size_t>(Y) * StridePixels();
+    }
 
     // Reads and writes one pixel; the caller keeps (X, Y) inside the bitmap.
     TPixel Pixel(int X, int Y) const { return ScanLine(Y)[X]; }

@@ -22,7 +22,8 @@ __int128 CeilDiv(__int128 Num, __int128 Den) { return -FloorDiv(-Num, Den); }
 // A 64-bit coordinate held within the 32-bit range.
 int Saturated(std::int64_t V)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -164,7 +165,8 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text)
         const std::int64_t Left = PenX + Glyph.Left;
         const std::int64_t Top = std::int64_t(Y) + Glyph.Top;
         PenX += Glyph.Advance;
-        if (Left >= Bounds.Right || Left + Glyph.Width <= 0 || Top >= Bounds.Bottom || Top + Glyph.Height <= 0)
+        if (Left >= Bounds.Right || Left + Glyph.Width <= 0 || Top >= Bounds.Bottom ||
+            Top + Glyph.Height <= 0)
             return;
         // The glyph's rows and columns that fall inside the bitmap.
         const int C0 = static_cast<int>(std::max<std::int64_t>(0, -Left));

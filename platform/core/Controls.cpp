@@ -175,7 +175,8 @@ TFormBusy::~TFormBusy()
 
 // ---- TPanel, TButton, TRadioGroup ----
 
-TPanel::TPanel(TWinControl* Parent, TBevelCut BevelOuter) : TWinControl(Parent, false), FBevelOuter(BevelOuter)
+TPanel::TPanel(TWinControl* Parent, TBevelCut BevelOuter)
+    : TWinControl(Parent, false), FBevelOuter(BevelOuter)
 {
     AttachBackend(CreatePanelBackend(*this));
 }

@@ -57,7 +57,11 @@ template <typename TVisit> void ForEachCodePoint(std::string_view Text, TVisit&&
     std::size_t I = 0;
     while (I < Text.size()) {
         const auto Lead = static_cast<unsigned char>(Text[I]);
-        const int Length = Lead < 0x80 ? 1 : (Lead >> 5) == 0x6 ? 2 : (Lead >> 4) == 0xE ? 3 : (Lead >> 3) == 0x1E ? 4 : 0;
+        const int Length = Lead < 0x80           ? 1
+                           : (Lead >> 5) == 0x6  ? 2
+                           : (Lead >> 4) == 0xE  ? 3
+                           : (Lead >> 3) == 0x1E ? 4
+                                                 : 0;
         if (Length == 0 || I + Length > Text.size()) {
             Visit(kMalformed);
             ++I;

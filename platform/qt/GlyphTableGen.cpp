@@ -99,7 +99,8 @@ int main(int argc, char** argv)
     std::vector<TInkedGlyph> Glyphs;
     for (char32_t Code : TableCharacters()) {
         if (!Metrics.inFont(QString::fromUcs4(&Code, 1).at(0)) && Code < 0x10000) {
-            std::fprintf(stderr, "glyph_table_gen: %s lacks U+%04X\n", qPrintable(Info.family()), unsigned(Code));
+            std::fprintf(stderr, "glyph_table_gen: %s lacks U+%04X\n", qPrintable(Info.family()),
+                         unsigned(Code));
             return 1;
         }
         Glyphs.push_back(Render(Font, Code, Ok));
@@ -130,11 +131,12 @@ int main(int argc, char** argv)
     std::printf("};\n\nconstexpr TGlyph kGlyphs[] = {\n");
     for (std::size_t I = 0; I < Glyphs.size(); ++I) {
         const TInkedGlyph& G = Glyphs[I];
-        std::printf("    {0x%04X, %d, %d, %d, %d, %d, %zu},\n", unsigned(G.Code), G.Left, G.Top, G.Width, G.Height,
-                    G.Advance, Offsets[I]);
+        std::printf("    {0x%04X, %d, %d, %d, %d, %d, %zu},\n", unsigned(G.Code), G.Left, G.Top, G.Width,
+                    G.Height, G.Advance, Offsets[I]);
     }
     std::printf("};\n// clang-format on\n\n} // namespace\n\n"
-                "const TGlyphFace kMinchoFace{\"%s\", %d, %d, %d, kGlyphs, sizeof kGlyphs / sizeof kGlyphs[0], kBits};\n",
+                "const TGlyphFace kMinchoFace{\"%s\", %d, %d, %d, kGlyphs, sizeof kGlyphs / sizeof "
+                "kGlyphs[0], kBits};\n",
                 qPrintable(Info.family()), Info.pixelSize(), Metrics.ascent(), Metrics.height());
     return 0;
 }

@@ -179,7 +179,8 @@ public:
         auto* Layout = new QGridLayout(Widget());
         Layout->setContentsMargins(8, 2, 8, 4);
         Layout->setSpacing(2);
-        QObject::connect(FGroup, &QButtonGroup::idClicked, Widget(), [&Group](int Index) { Group.ItemClicked(Index); });
+        QObject::connect(FGroup, &QButtonGroup::idClicked, Widget(),
+                         [&Group](int Index) { Group.ItemClicked(Index); });
     }
     void SetCaption(const std::string& Caption) override
     {
@@ -236,7 +237,10 @@ QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index)
     return static_cast<const TQtRadioGroupBackend&>(*Group.Backend()).Item(Index);
 }
 
-std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form) { return std::make_unique<TQtFormBackend>(Form); }
+std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form)
+{
+    return std::make_unique<TQtFormBackend>(Form);
+}
 
 std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel)
 {

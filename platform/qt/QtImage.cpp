@@ -188,4 +188,7 @@ const QImage& QtPicture(const TImage& Image)
     return static_cast<TQtImageBackend&>(*Image.Backend()).Picture();
 }
 
-std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image) { return std::make_unique<TQtImageBackend>(Image); }
+std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image)
+{
+    return std::make_unique<TQtImageBackend>(Image);
+}

@@ -63,7 +63,7 @@ protected:
 
     void Press(int Step) { QtButton(*StepButton(Step))->click(); }
     void Choose(int Item) { QtRadioItem(*Form.RadioGroupSinCos, Item)->click(); }
-        // The drawing control's picture, made now if it has not been yet.
+    // The drawing control's picture, made now if it has not been yet.
     const QImage& Picture()
     {
         Form.QuorImage->Canvas();

@@ -57,9 +57,9 @@ void ExpectSamePixels(const QString& Text, int X, int Y, bool SolidBrush)
     for (int Row = 0; Row < kHeight; ++Row)
         for (int Column = 0; Column < kWidth; ++Column)
             if (Drawn.pixel(Column, Row) != Expected.pixel(Column, Row) && ++Differences <= 5)
-                ADD_FAILURE() << "\"" << Text.toStdString() << "\" at " << X << "," << Y << ": pixel " << Column
-                              << "," << Row << " is " << std::hex << Drawn.pixel(Column, Row) << ", Qt drew "
-                              << Expected.pixel(Column, Row) << std::dec;
+                ADD_FAILURE() << "\"" << Text.toStdString() << "\" at " << X << "," << Y << ": pixel "
+                              << Column << "," << Row << " is " << std::hex << Drawn.pixel(Column, Row)
+                              << ", Qt drew " << Expected.pixel(Column, Row) << std::dec;
     EXPECT_EQ(Differences, 0) << Text.toStdString();
     EXPECT_EQ(PenPos.X, X + QFontMetrics(CanvasGlyphFont()).horizontalAdvance(Text)) << Text.toStdString();
     EXPECT_EQ(PenPos.Y, Y);
@@ -92,9 +92,15 @@ TEST(Glyphs, TextsAreThePixelsQtDraws)
         bool SolidBrush;
     };
     const TCase Cases[] = {
-        {"ｘ", 10, 5, true},           {"ｙ", 3, 0, false},         {"ｚ", 50, 20, true},
-        {"ｓｉｎθ ｃｏｓθ", 2, 4, true}, {"　 sin ｏｒ cos", 2, 4, false}, {"Step 1: (x, y) = {0.5}!", 1, 12, true},
-        {"ＰＨ ｏｎ Ｐ", 0, 0, false},      {"ｘ", -5, -3, true},         {"ｙｚ", 110, 30, true},
+        {"ｘ", 10, 5, true},
+        {"ｙ", 3, 0, false},
+        {"ｚ", 50, 20, true},
+        {"ｓｉｎθ ｃｏｓθ", 2, 4, true},
+        {"　 sin ｏｒ cos", 2, 4, false},
+        {"Step 1: (x, y) = {0.5}!", 1, 12, true},
+        {"ＰＨ ｏｎ Ｐ", 0, 0, false},
+        {"ｘ", -5, -3, true},
+        {"ｙｚ", 110, 30, true},
     };
     for (const TCase& C : Cases)
         ExpectSamePixels(QString::fromUtf8(C.Text), C.X, C.Y, C.SolidBrush);

@@ -6,11 +6,14 @@
 # make bench-realtime runs the lesson on the real clock under Xvfb (~80 s)
 # make bench-startup times start-up to the first paint and idle memory
 # make package builds the .deb
+# make web   builds the lesson page build-web/torumika.html (Emscripten)
+# make bench-web times the page in headless Chromium
 
 JOBS ?= $(shell nproc)
 SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
-.PHONY: all setup build run test test-release test-asan bench bench-export bench-realtime bench-startup package clean
+.PHONY: all setup build run test test-release test-asan bench bench-export bench-realtime bench-startup package web \
+	bench-web clean
 
 all: build
 
@@ -28,7 +31,7 @@ run: build
 
 test: test-release test-asan
 
-test-release: build
+test-release: build web
 	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 build-asan/build.ninja: | setup
@@ -56,5 +59,19 @@ package: build
 	cd build && cpack -G DEB
 	./packaging/check-deb.sh build/torumika_*.deb
 
+# The browser build: Debian's Emscripten, its own build folder, no Qt. Its
+# optimiser finds Debian's acorn only through NODE_PATH.
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs $(shell [ -w "$$(em-config CACHE 2>/dev/null)" ] || \
+	echo EM_CACHE=$(HOME)/.cache/torumika-emscripten)
+
+build-web/build.ninja: | setup
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+web: setup build-web/build.ninja
+	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
+
+bench-web: build web
+	/usr/bin/python3 bench/web_bench.py --page build-web/torumika.html
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-web

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Controls.h"
+
+// The browser's message loop: hands the user's actions, in the order they
+// were given, to the controls of the page, until MainForm closes. Returns 0.
+//
+// The page keeps showing the form after it has closed, inert, and says that
+// the lesson has ended; a reload starts it again.
+int RunMessageLoop(TForm& MainForm);

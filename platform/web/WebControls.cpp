@@ -1,0 +1,255 @@
+// The browser backends of the form's controls: each control is a DOM element
+// that the page's script makes and keeps (web/page.js); this side tells it
+// every change of the control's state and hands the user's actions back to
+// the core's controls, from one queue, in order.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <emscripten.h>
+
+#include "Image.h"
+#include "WebBackend.h"
+#include "WebBridge.h"
+
+namespace {
+
+// A control's backend by the page's handle, for the events the page reports.
+std::unordered_map<int, TControl*>& ControlsByHandle()
+{
+    static std::unordered_map<int, TControl*> Controls;
+    return Controls;
+}
+
+class TWebHandle {
+public:
+    virtual ~TWebHandle() = default;
+    int Handle() const { return FHandle; }
+
+protected:
+    TWebHandle(TControl& Control, const char* Kind, int Flag = 0)
+        : FHandle(JsCreate(Kind, ParentHandle(Control), Flag))
+    {
+        ControlsByHandle()[FHandle] = &Control;
+    }
+    // The element stays on the page when its control is freed: after the
+    // lesson has ended the page still shows it, inert.
+    void Forget() { ControlsByHandle().erase(FHandle); }
+
+private:
+    static int ParentHandle(const TControl& Control)
+    {
+        const auto* Parent = Control.Parent() ? dynamic_cast<const TWebHandle*>(Control.Parent()->Backend()) : nullptr;
+        return Parent ? Parent->Handle() : 0;
+    }
+
+    int FHandle;
+};
+
+// What every control's element takes: place, caption, enabled state, tool tip.
+template <typename TInterface> class TWebControlBackend : public TInterface, public TWebHandle {
+public:
+    TWebControlBackend(TControl& Control, const char* Kind, int Flag = 0) : TWebHandle(Control, Kind, Flag) {}
+    ~TWebControlBackend() override { Forget(); }
+
+    void SetBounds(const TRect& Bounds) override
+    {
+        JsSetBounds(Handle(), Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    }
+    void SetCaption(const std::string& Text) override { JsSetCaption(Handle(), Text.c_str()); }
+    void SetEnabled(bool Enabled) override { JsSetEnabled(Handle(), Enabled); }
+    void SetHint(const std::string& Text) override { JsSetHint(Handle(), Text.c_str()); }
+};
+
+int HandleOf(const TControl& Control)
+{
+    const auto* Web = dynamic_cast<const TWebHandle*>(Control.Backend());
+    return Web ? Web->Handle() : 0;
+}
+
+void ForEachControl(const TWinControl& Parent, const auto& Visit)
+{
+    for (TControl* Child : Parent.Controls()) {
+        Visit(*Child);
+        if (const auto* Container = dynamic_cast<const TWinControl*>(Child))
+            ForEachControl(*Container, Visit);
+    }
+}
+
+class TWebFormBackend : public TWebControlBackend<TFormBackend> {
+public:
+    explicit TWebFormBackend(TForm& Form) : TWebControlBackend(Form, "form"), FForm(Form) {}
+
+    void Show() override
+    {
+        TabOrderChanged();
+        JsShow(Handle());
+    }
+    void Close() override
+    {
+        FClosed = true;
+        JsClose(Handle());
+    }
+    bool Closed() const { return FClosed; }
+    void SetBusy(bool Busy) override { JsSetBusy(Handle(), Busy); }
+
+    // Tab positions 1, 2, ... along the core's tab sequence; 0 takes a
+    // control out of it.
+    void TabOrderChanged() override
+    {
+        ForEachControl(FForm, [](const TControl& Control) { JsSetTabPosition(HandleOf(Control), 0); });
+        int Position = 0;
+        for (const TControl* Control : TabSequence(FForm))
+            JsSetTabPosition(HandleOf(*Control), ++Position);
+    }
+
+private:
+    TForm& FForm;
+    bool FClosed = false;
+};
+
+class TWebRadioGroupBackend : public TWebControlBackend<TRadioGroupBackend> {
+public:
+    explicit TWebRadioGroupBackend(TRadioGroup& Group) : TWebControlBackend(Group, "radiogroup") {}
+
+    void SetItems(const std::vector<std::string>& Items, int Columns) override
+    {
+        std::string Joined;
+        for (const std::string& Item : Items)
+            Joined += (Joined.empty() ? "" : "\n") + Item;
+        JsSetItems(Handle(), Joined.c_str(), Columns);
+    }
+    void SetItemIndex(int Index) override { JsSetItemIndex(Handle(), Index); }
+};
+
+// The picture goes onto a <canvas> whose backing store has the control's
+// size, one canvas pixel per picture pixel, through a buffer of RGBA bytes
+// in the order the canvas takes them.
+class TWebImageBackend : public TWebControlBackend<TImageBackend> {
+public:
+    explicit TWebImageBackend(TImage& Image) : TWebControlBackend(Image, "image"), FImage(Image) {}
+
+    void PictureChanged() override
+    {
+        // One paint request per batch of drawing, taken when the loop next runs.
+        if (std::exchange(FPaintPending, true))
+            return;
+        JsPaintLater(Handle());
+    }
+
+    void RepaintNow(const std::vector<TRect>& Areas) override { PaintAreas(Areas); }
+
+    void ShowPicture() override
+    {
+        const TBitmap* Picture = FImage.Picture();
+        if (!Picture || Picture->IsNull())
+            return;
+        const TRect Bounds = Picture->Rect();
+        for (const TRect& Area : FAreas) {
+            const TRect Part = Area.Intersected(Bounds);
+            if (Part.Width() > 0 && Part.Height() > 0)
+                PutArea(*Picture, Part);
+        }
+    }
+
+    // The deferred paint that PictureChanged asked for is due.
+    void PaintDeferred()
+    {
+        FPaintPending = false;
+        const std::vector<TRect> Areas = FImage.TakeDeferredPaint();
+        if (!Areas.empty())
+            PaintAreas(Areas);
+    }
+
+private:
+    void PaintAreas(const std::vector<TRect>& Areas)
+    {
+        FAreas = Areas;
+        FImage.HandlePaint();
+        FAreas.clear();
+    }
+
+    void PutArea(const TBitmap& Picture, const TRect& Area)
+    {
+        FRgba.resize(static_cast<std::size_t>(Area.Width()) * Area.Height());
+        std::uint32_t* Out = FRgba.data();
+        for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+            const TPixel* Row = Picture.ScanLine(Y);
+            for (int X = Area.Left; X < Area.Right; ++X) {
+                // 0xAARRGGBB in, the bytes R, G, B, A (little-endian) out.
+                const TPixel P = Row[X];
+                *Out++ = 0xFF000000u | ((P & 0xFFu) << 16) | (P & 0xFF00u) | ((P >> 16) & 0xFFu);
+            }
+        }
+        JsPutPixels(Handle(), FRgba.data(), Area.Left, Area.Top, Area.Width(), Area.Height());
+    }
+
+    TImage& FImage;
+    std::vector<TRect> FAreas;
+    std::vector<std::uint32_t> FRgba;
+    bool FPaintPending = false;
+};
+
+void Dispatch(const TWebEvent& Event)
+{
+    const auto Found = ControlsByHandle().find(Event.Handle);
+    if (Found == ControlsByHandle().end())
+        return;
+    TControl* Control = Found->second;
+    switch (Event.Kind) {
+    case weClick:
+        if (auto* Button = dynamic_cast<TButton*>(Control))
+            Button->Click();
+        break;
+    case weItem:
+        if (auto* Group = dynamic_cast<TRadioGroup*>(Control))
+            Group->ItemClicked(Event.Index);
+        break;
+    case wePaint:
+        if (auto* Image = dynamic_cast<TWebImageBackend*>(Control->Backend()))
+            Image->PaintDeferred();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form) { return std::make_unique<TWebFormBackend>(Form); }
+
+std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel)
+{
+    return std::make_unique<TWebControlBackend<TControlBackend>>(Panel, "panel", Panel.BevelOuter() == bvRaised);
+}
+
+std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button)
+{
+    return std::make_unique<TWebControlBackend<TControlBackend>>(Button, "button");
+}
+
+std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group)
+{
+    return std::make_unique<TWebRadioGroupBackend>(Group);
+}
+
+std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image) { return std::make_unique<TWebImageBackend>(Image); }
+
+int RunMessageLoop(TForm& MainForm)
+{
+    const auto& Form = static_cast<const TWebFormBackend&>(MainForm.FormBackend());
+    while (!Form.Closed()) {
+        TWebEvent Event;
+        if (!JsPoll(&Event)) {
+            JsWaitEvent();
+            continue;
+        }
+        const double StartMs = emscripten_get_now();
+        Dispatch(Event);
+        JsHandled(Event.Kind, StartMs);
+    }
+    return 0;
+}

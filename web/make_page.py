@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""Puts the lesson page together: one HTML file with the program (script and
+WebAssembly), the page's own script and style, the captions' font and its
+licence inside, and a Content-Security-Policy that allows nothing from outside.
+
+The captions' font is a subset of IPAMincho holding only the characters the
+page shows. A subset is a derived program under the IPA Font License v1.0, so
+it gets a name of its own (the licence forbids the original's name in it) and
+the page carries the licence and how to go back to the original font.
+"""
+
+import argparse
+import base64
+import hashlib
+import html
+import io
+import re
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+FAMILY = "TorumikaCaptions"
+POSTSCRIPT_NAME = "TorumikaCaptions-Regular"
+# Printable ASCII is always in, for whatever a caption may hold.
+ASCII = "".join(chr(c) for c in range(0x20, 0x7F))
+
+
+def fail(message):
+    sys.exit("make_page.py: " + message)
+
+
+def read(path, mode="r"):
+    try:
+        with open(path, mode, **({} if "b" in mode else {"encoding": "utf-8"})) as f:
+            return f.read()
+    except OSError as error:
+        fail(f"cannot read {path}: {error.strerror}")
+
+
+def caption_text(paths):
+    """Every character the page may show: those of the given sources."""
+    chars = set(ASCII)
+    for path in paths:
+        chars.update(c for c in read(path) if c >= " " and c != "\x7f")
+    return "".join(sorted(chars))
+
+
+def font_subset(font_path, text):
+    """The font cut down to TEXT and renamed, as WOFF2 bytes."""
+    options = subset.Options()
+    options.flavor = "woff2"
+    options.layout_features = []
+    options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 10, 13, 14]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    font = TTFont(font_path)
+    original = font["name"].getDebugName(4) or "IPAMincho"
+    version = font["name"].getDebugName(5) or ""
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    names = font["name"]
+    renamed = {
+        1: FAMILY,
+        3: f"{FAMILY} {version}".strip(),
+        4: FAMILY,
+        6: POSTSCRIPT_NAME,
+        10: f"A subset of {original} ({version}) for the Torumika lesson page; "
+            "IPA Font License Agreement v1.0.",
+    }
+    for record in list(names.names):
+        if record.nameID in renamed:
+            names.removeNames(nameID=record.nameID)
+    for name_id, value in renamed.items():
+        names.setName(value, name_id, 3, 1, 0x409)
+        names.setName(value, name_id, 1, 0, 0)
+    for record in names.names:
+        if record.nameID in (1, 3, 4, 6) and "IPA" in record.toUnicode():
+            fail("the font subset still carries the original's name")
+    out = io.BytesIO()
+    font.flavor = "woff2"
+    font.save(out)
+    return out.getvalue(), original, version
+
+
+def licence_text(copyright_path):
+    """The IPA Font License as Debian's copyright file gives it."""
+    text = read(copyright_path)
+    match = re.search(r"^License: IPA-1\n(.*?)(?=^\S|\Z)", text, re.M | re.S)
+    if not match:
+        fail(f"no IPA Font License text in {copyright_path}")
+    lines = [line[1:] if line.startswith(" ") else line for line in match.group(1).splitlines()]
+    return "\n".join("" if line == "." else line for line in lines).strip() + "\n"
+
+
+def csp_hash(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--template", required=True)
+    parser.add_argument("--style", required=True)
+    parser.add_argument("--page-script", required=True)
+    parser.add_argument("--program", required=True, help="the program's script, WebAssembly inside")
+    parser.add_argument("--font", required=True)
+    parser.add_argument("--font-copyright", required=True)
+    parser.add_argument("--text-from", nargs="+", required=True, help="sources whose characters the font needs")
+    parser.add_argument("--output", required=True)
+    args = parser.parse_args()
+
+    template = read(args.template)
+    page_script = read(args.page_script)
+    program = read(args.program)
+    if "</script" in program.lower() or "</script" in page_script.lower():
+        fail("a script holds '</script' and cannot be put inline")
+
+    text = caption_text([args.template, args.page_script] + args.text_from)
+    font, original, version = font_subset(args.font, text)
+    style = read(args.style).replace("@FONT_BASE64@", base64.b64encode(font).decode())
+    licence = licence_text(args.font_copyright)
+    notice = (
+        f"The captions are set in {FAMILY}, a subset of {original} {version} holding only\n"
+        "the characters this page shows, embedded in its style. It is a derived program\n"
+        "under the IPA Font License Agreement v1.0, whose text this page carries (at its\n"
+        "end). To use the original font instead, install IPAMincho (Debian:\n"
+        "fonts-ipafont-mincho; https://moji.or.jp/ipafont/) and change the font-family\n"
+        f"\"{FAMILY}\" in this page's style to \"IPAMincho\", or rebuild the page from its\n"
+        "sources (make web) with another font."
+    )
+
+    csp = "; ".join([
+        "default-src 'none'",
+        f"script-src {csp_hash(page_script)} {csp_hash(program)} 'wasm-unsafe-eval'",
+        f"style-src {csp_hash(style)}",
+        "font-src data:",
+        "img-src 'none'",
+        "connect-src 'none'",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    parts = {
+        "@CSP@": csp,
+        "@STYLE@": style,
+        "@NOTICE@": notice.replace("--", "- -"),
+        "@LICENCE@": html.escape(licence),
+        "@PAGE_SCRIPT@": page_script,
+        "@PROGRAM_SCRIPT@": program,
+    }
+    # One pass, so that no part is searched for another's placeholder.
+    page = re.sub("|".join(re.escape(k) for k in parts), lambda m: parts[m.group(0)], template)
+    try:
+        with open(args.output + ".tmp", "w", encoding="utf-8") as f:
+            f.write(page)
+        import os
+        os.replace(args.output + ".tmp", args.output)
+    except OSError as error:
+        fail(f"cannot write {args.output}: {error.strerror}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,368 @@
+'use strict';
+// The page side of the lesson window. The program (WebAssembly) creates the
+// form's controls here as DOM elements and reads the user's actions from one
+// queue, in order. While a step runs, a shield over the form takes every
+// click, touch and key; they wait in the queue as they were given and are
+// acted on once the step has returned, against the controls as they are then.
+var TorumikaPage = (function () {
+  // Kinds of event the program reads (platform/web/WebEvents.h).
+  const kClick = 1;
+  const kItem = 2;
+  const kPaint = 3;
+
+  const stage = document.getElementById('Stage');
+  // Handle -> { kind, element, ... }; handle 0 is none.
+  const controls = [null];
+  const queue = [];
+  let resume = null;
+  let form = null;
+  let busy = false;
+  let ended = false;
+
+  function post(event) {
+    queue.push(event);
+    if (resume) {
+      const go = resume;
+      resume = null;
+      go();
+    }
+  }
+
+  function fit() {
+    if (!form) return;
+    const width = form.width, height = form.height;
+    if (width <= 0 || height <= 0) return;
+    const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
+    const left = (window.innerWidth - width * scale) / 2;
+    const top = (window.innerHeight - height * scale) / 2;
+    form.element.style.transform = 'translate(' + left + 'px,' + top + 'px) scale(' + scale + ')';
+  }
+  window.addEventListener('resize', fit);
+
+  // ---- input held while a step runs ----
+
+  function controlOf(element) {
+    for (let node = element; node; node = node.parentElement) {
+      if (node.torumikaHandle) return node.torumikaHandle;
+    }
+    return 0;
+  }
+
+  // The controls Tab visits, in order: enabled, with a positive tab index;
+  // of a radio group only the checked item.
+  function tabStops() {
+    const stops = Array.from(form.element.querySelectorAll('[tabindex]')).filter(
+        (e) => e.tabIndex > 0 && !e.disabled && (e.type !== 'radio' || e.checked));
+    return stops.sort((a, b) => a.tabIndex - b.tabIndex);
+  }
+
+  // A click the shield took, as if given now: the control under the point
+  // as it is now receives it.
+  function heldClick(x, y) {
+    const element = document.elementFromPoint(x, y);
+    if (!element || !form.element.contains(element)) return null;
+    const handle = controlOf(element);
+    const control = controls[handle];
+    if (!control) return null;
+    if (control.kind === 'button' && !control.element.disabled) {
+      control.element.focus({preventScroll: true});
+      return {kind: kClick, handle: handle, index: 0};
+    }
+    if (control.kind === 'radiogroup') {
+      const label = element.closest('label');
+      const input = label ? label.querySelector('input') : null;
+      if (input && !input.disabled) {
+        input.checked = true;
+        input.focus({preventScroll: true});
+        return {kind: kItem, handle: handle, index: Number(input.value)};
+      }
+    }
+    return null;
+  }
+
+  // A key the shield took, as the browser would have acted on it.
+  function heldKey(key, shift) {
+    const focused = document.activeElement;
+    const handle = controlOf(focused);
+    const control = controls[handle];
+    if (key === 'Tab') {
+      const stops = tabStops();
+      if (stops.length === 0) return null;
+      const at = stops.indexOf(focused);
+      const next = at < 0 ? (shift ? stops.length - 1 : 0) : (at + (shift ? -1 : 1) + stops.length) % stops.length;
+      stops[next].focus({preventScroll: true});
+      return null;
+    }
+    if (!control) return null;
+    if (control.kind === 'button' && (key === 'Enter' || key === ' ') && !control.element.disabled) {
+      return {kind: kClick, handle: handle, index: 0};
+    }
+    if (control.kind === 'radiogroup' && focused.type === 'radio') {
+      const inputs = control.inputs;
+      let index = Number(focused.value);
+      if (key === 'ArrowRight' || key === 'ArrowDown') index = (index + 1) % inputs.length;
+      else if (key === 'ArrowLeft' || key === 'ArrowUp') index = (index + inputs.length - 1) % inputs.length;
+      else if (key !== ' ') return null;
+      inputs[index].checked = true;
+      inputs[index].focus({preventScroll: true});
+      return {kind: kItem, handle: handle, index: index};
+    }
+    return null;
+  }
+
+  function hold(event) {
+    if (!busy) return false;
+    event.preventDefault();
+    event.stopPropagation();
+    return true;
+  }
+
+  // The keys the form acts on; others (reload, zoom, ...) stay the browser's.
+  const kFormKeys = new Set(['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
+  function holdKey(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey || !kFormKeys.has(event.key)) return false;
+    return hold(event);
+  }
+  window.addEventListener('keydown', (event) => {
+    if (holdKey(event) && !ended) post({held: 'key', key: event.key, shift: event.shiftKey});
+  }, true);
+  for (const type of ['keyup', 'keypress']) window.addEventListener(type, holdKey, true);
+
+  // ---- what the program calls ----
+
+  const api = {
+    create(kind, parentHandle, flag) {
+      let element;
+      const control = {kind: kind};
+      if (kind === 'form') {
+        element = document.createElement('div');
+        element.className = 'Form';
+        element.hidden = true;
+        control.shield = document.createElement('div');
+        control.shield.className = 'Shield';
+        control.shield.hidden = true;
+        // A press on the shield neither focuses nor selects; the click it
+        // makes (from a mouse, a pen or a finger) is held.
+        control.shield.addEventListener('pointerdown', (e) => e.preventDefault());
+        control.shield.addEventListener('mousedown', (e) => e.preventDefault());
+        control.shield.addEventListener('click', (e) => {
+          e.preventDefault();
+          if (!ended) post({held: 'click', x: e.clientX, y: e.clientY});
+        });
+        element.appendChild(control.shield);
+        control.width = 0;
+        control.height = 0;
+        form = control;
+        stage.appendChild(element);
+      } else if (kind === 'panel') {
+        element = document.createElement('div');
+        element.className = flag ? 'Panel Raised' : 'Panel';
+      } else if (kind === 'button') {
+        element = document.createElement('button');
+        element.type = 'button';
+        element.tabIndex = -1;
+      } else if (kind === 'radiogroup') {
+        element = document.createElement('fieldset');
+        control.legend = document.createElement('legend');
+        element.appendChild(control.legend);
+        control.inputs = [];
+        control.labels = [];
+        control.name = 'RadioGroup' + controls.length;
+      } else if (kind === 'image') {
+        element = document.createElement('canvas');
+        element.width = 0;
+        element.height = 0;
+        if (!document.getElementById('QuorImage')) element.id = 'QuorImage';
+        control.context = null;
+      } else {
+        throw new Error('unknown control ' + kind);
+      }
+      control.element = element;
+      const handle = controls.length;
+      controls.push(control);
+      element.torumikaHandle = handle;
+      if (kind === 'button') {
+        element.addEventListener('click', () => {
+          if (!busy && !ended) post({kind: kClick, handle: handle, index: 0});
+        });
+      }
+      if (kind !== 'form') {
+        const parent = controls[parentHandle];
+        (parent ? parent.element : stage).insertBefore(element, parent && parent.shield ? parent.shield : null);
+      }
+      return handle;
+    },
+
+    setBounds(handle, left, top, width, height) {
+      const control = controls[handle];
+      const style = control.element.style;
+      if (control.kind === 'form') {
+        control.width = width;
+        control.height = height;
+        fit();
+      } else {
+        style.left = left + 'px';
+        style.top = top + 'px';
+      }
+      style.width = width + 'px';
+      style.height = height + 'px';
+      if (control.kind === 'image' && (control.element.width !== width || control.element.height !== height)) {
+        // The backing store is the picture: one canvas pixel per picture pixel.
+        control.element.width = width;
+        control.element.height = height;
+        control.context = null;
+      }
+      if (control.kind === 'radiogroup') api.layoutItems(handle);
+    },
+
+    setCaption(handle, text) {
+      const control = controls[handle];
+      if (control.kind === 'form') document.title = text;
+      else if (control.kind === 'radiogroup') control.legend.textContent = text;
+      else if (control.kind === 'button') control.element.textContent = text;
+    },
+
+    setEnabled(handle, enabled) {
+      const control = controls[handle];
+      if (control.kind === 'radiogroup') {
+        control.element.disabled = !enabled;
+        for (const input of control.inputs) input.disabled = !enabled;
+      } else if ('disabled' in control.element) {
+        control.element.disabled = !enabled;
+      }
+    },
+
+    setHint(handle, text) {
+      const element = controls[handle].element;
+      if (text) element.title = text;
+      else element.removeAttribute('title');
+    },
+
+    // Tab order: a position from 1 up, or 0 for no tab stop.
+    setTabPosition(handle, position) {
+      const control = controls[handle];
+      const targets = control.kind === 'radiogroup' ? control.inputs : [control.element];
+      for (const target of targets) target.tabIndex = position > 0 ? position : -1;
+      control.tabPosition = position;
+    },
+
+    setItems(handle, joined, columns) {
+      const control = controls[handle];
+      for (const label of control.labels) label.remove();
+      control.inputs = [];
+      control.labels = [];
+      const items = joined.length ? joined.split('\n') : [];
+      items.forEach((text, index) => {
+        const label = document.createElement('label');
+        const input = document.createElement('input');
+        input.type = 'radio';
+        input.name = control.name;
+        input.value = String(index);
+        input.tabIndex = control.tabPosition > 0 ? control.tabPosition : -1;
+        input.disabled = control.element.disabled;
+        input.addEventListener('change', () => {
+          if (input.checked && !busy && !ended) post({kind: kItem, handle: handle, index: index});
+        });
+        label.appendChild(input);
+        label.appendChild(document.createTextNode(text));
+        control.element.appendChild(label);
+        control.inputs.push(input);
+        control.labels.push(label);
+      });
+      control.columns = Math.max(1, columns);
+      api.layoutItems(handle);
+    },
+
+    // Items run down each column in turn, evenly over the space below the caption.
+    layoutItems(handle) {
+      const control = controls[handle];
+      const count = control.labels.length;
+      if (count === 0) return;
+      const width = parseFloat(control.element.style.width) || 0;
+      const height = parseFloat(control.element.style.height) || 0;
+      const kCaptionHeight = 14, kMargin = 8;
+      const rows = Math.ceil(count / control.columns);
+      const columnWidth = (width - 2 * kMargin) / control.columns;
+      const rowHeight = (height - kCaptionHeight - 4) / rows;
+      control.labels.forEach((label, index) => {
+        const column = Math.floor(index / rows), row = index % rows;
+        label.style.left = (kMargin + column * columnWidth) + 'px';
+        label.style.top = (kCaptionHeight + row * rowHeight) + 'px';
+        label.style.width = columnWidth + 'px';
+        label.style.height = rowHeight + 'px';
+      });
+    },
+
+    setItemIndex(handle, index) {
+      const control = controls[handle];
+      control.inputs.forEach((input, i) => { input.checked = i === index; });
+    },
+
+    show(handle) {
+      controls[handle].element.hidden = false;
+      fit();
+    },
+
+    // The lesson has ended: the controls go inert and the page says so.
+    close(handle) {
+      ended = true;
+      busy = false;
+      queue.length = 0;
+      const control = controls[handle];
+      control.shield.hidden = true;
+      control.element.inert = true;
+      control.element.classList.add('Ended');
+      for (const element of control.element.querySelectorAll('button, input, fieldset')) element.disabled = true;
+      document.getElementById('Ended').hidden = false;
+    },
+
+    setBusy(handle, value) {
+      busy = value;
+      controls[handle].shield.hidden = !value;
+    },
+
+    // Puts Width x Height RGBA pixels, packed from Address in the program's
+    // memory, onto the image's canvas at (Left, Top).
+    putPixels(handle, address, left, top, width, height) {
+      const control = controls[handle];
+      if (width <= 0 || height <= 0 || control.element.width === 0) return;
+      if (!control.context) control.context = control.element.getContext('2d', {alpha: false});
+      const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, address, width * height * 4);
+      control.context.putImageData(new ImageData(bytes, width, height), left, top);
+    },
+
+    // The next event for the program, or null. Held input is resolved here,
+    // against the controls as they are when the program is ready for it.
+    poll() {
+      while (queue.length) {
+        const entry = queue.shift();
+        if (!entry.held) return entry;
+        const event = entry.held === 'click' ? heldClick(entry.x, entry.y) : heldKey(entry.key, entry.shift);
+        if (event) return event;
+      }
+      return null;
+    },
+
+    // Calls Then once an event is waiting.
+    whenEvent(then) {
+      if (queue.length) then();
+      else resume = then;
+    },
+
+    paintLater(handle) {
+      post({kind: kPaint, handle: handle, index: 0});
+    },
+
+    // A handler of the program has run from Start to now (milliseconds of
+    // performance.now()); shown to performance tools as a measure.
+    handled(kind, start) {
+      const name = kind === kClick ? 'click' : kind === kItem ? 'item' : 'paint';
+      if (kind !== kPaint) performance.measure('torumika:' + name, {start: start, end: performance.now()});
+    },
+  };
+  return api;
+})();
+
+var Module = {
+  printErr: (text) => console.error(text),
+};

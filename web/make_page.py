@@ -103,7 +103,8 @@ def main():
     parser.add_argument("--template", required=True)
     parser.add_argument("--style", required=True)
     parser.add_argument("--page-script", required=True)
-    parser.add_argument("--program", required=True, help="the program's script, WebAssembly inside")
+    parser.add_argument("--program", required=True, help="the program's script")
+    parser.add_argument("--wasm", required=True, help="the program's WebAssembly")
     parser.add_argument("--font", required=True)
     parser.add_argument("--font-copyright", required=True)
     parser.add_argument("--text-from", nargs="+", required=True, help="sources whose characters the font needs")
@@ -113,6 +114,7 @@ def main():
     template = read(args.template)
     page_script = read(args.page_script)
     program = read(args.program)
+    wasm = base64.b64encode(read(args.wasm, "rb")).decode()
     if "</script" in program.lower() or "</script" in page_script.lower():
         fail("a script holds '</script' and cannot be put inline")
 
@@ -147,6 +149,7 @@ def main():
         "@LICENCE@": html.escape(licence),
         "@PAGE_SCRIPT@": page_script,
         "@PROGRAM_SCRIPT@": program,
+        "@PROGRAM_WASM@": wasm,
     }
     # One pass, so that no part is searched for another's placeholder.
     page = re.sub("|".join(re.escape(k) for k in parts), lambda m: parts[m.group(0)], template)

@@ -363,6 +363,9 @@ var TorumikaPage = (function () {
   return api;
 })();
 
+// The program's WebAssembly comes from the page itself (a data block of
+// base64), never from a request.
 var Module = {
+  wasmBinary: Uint8Array.from(atob(document.getElementById('ProgramWasm').textContent.trim()), (c) => c.charCodeAt(0)),
   printErr: (text) => console.error(text),
 };

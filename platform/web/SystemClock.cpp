@@ -14,7 +14,7 @@ constexpr double kMsPerDay = kSecondsPerDay * 1000.0;
 // running at that moment, rendering among them), which would stretch a 10 ms
 // frame by a tenth. The sleep therefore ends this much early and the rest is
 // waited out awake.
-constexpr double kAwakeTailMs = 2.0;
+constexpr double kAwakeTailMs = 3.0;
 
 } // namespace
 

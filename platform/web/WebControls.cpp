@@ -79,38 +79,6 @@ void ForEachControl(const TWinControl& Parent, const auto& Visit)
     }
 }
 
-class TWebFormBackend : public TWebControlBackend<TFormBackend> {
-public:
-    explicit TWebFormBackend(TForm& Form) : TWebControlBackend(Form, "form"), FForm(Form) {}
-
-    void Show() override
-    {
-        TabOrderChanged();
-        JsShow(Handle());
-    }
-    void Close() override
-    {
-        FClosed = true;
-        JsClose(Handle());
-    }
-    bool Closed() const { return FClosed; }
-    void SetBusy(bool Busy) override { JsSetBusy(Handle(), Busy); }
-
-    // Tab positions 1, 2, ... along the core's tab sequence; 0 takes a
-    // control out of it.
-    void TabOrderChanged() override
-    {
-        ForEachControl(FForm, [](const TControl& Control) { JsSetTabPosition(HandleOf(Control), 0); });
-        int Position = 0;
-        for (const TControl* Control : TabSequence(FForm))
-            JsSetTabPosition(HandleOf(*Control), ++Position);
-    }
-
-private:
-    TForm& FForm;
-    bool FClosed = false;
-};
-
 class TWebRadioGroupBackend : public TWebControlBackend<TRadioGroupBackend> {
 public:
     explicit TWebRadioGroupBackend(TRadioGroup& Group) : TWebControlBackend(Group, "radiogroup") {}
@@ -140,6 +108,14 @@ public:
         JsPaintLater(Handle());
     }
 
+    void SetBounds(const TRect& Bounds) override
+    {
+        TWebControlBackend::SetBounds(Bounds);
+        // As a window system would after a resize: the whole control is
+        // painted when the loop next runs.
+        Expose();
+    }
+
     void RepaintNow(const std::vector<TRect>& Areas) override { PaintAreas(Areas); }
 
     void ShowPicture() override
@@ -155,11 +131,21 @@ public:
         }
     }
 
-    // The deferred paint that PictureChanged asked for is due.
+    // The whole control is to be painted when the loop next runs, as when
+    // its window is first shown.
+    void Expose()
+    {
+        FExposed = true;
+        PictureChanged();
+    }
+
+    // The deferred paint that PictureChanged or Expose asked for is due.
     void PaintDeferred()
     {
         FPaintPending = false;
-        const std::vector<TRect> Areas = FImage.TakeDeferredPaint();
+        std::vector<TRect> Areas = FImage.TakeDeferredPaint();
+        if (std::exchange(FExposed, false))
+            Areas.assign(1, TRect{0, 0, FImage.Width(), FImage.Height()});
         if (!Areas.empty())
             PaintAreas(Areas);
     }
@@ -191,6 +177,43 @@ private:
     std::vector<TRect> FAreas;
     std::vector<std::uint32_t> FRgba;
     bool FPaintPending = false;
+    bool FExposed = false;
+};
+
+class TWebFormBackend : public TWebControlBackend<TFormBackend> {
+public:
+    explicit TWebFormBackend(TForm& Form) : TWebControlBackend(Form, "form"), FForm(Form) {}
+
+    void Show() override
+    {
+        TabOrderChanged();
+        JsShow(Handle());
+        ForEachControl(FForm, [](const TControl& Control) {
+            if (auto* Image = dynamic_cast<TWebImageBackend*>(Control.Backend()))
+                Image->Expose();
+        });
+    }
+    void Close() override
+    {
+        FClosed = true;
+        JsClose(Handle());
+    }
+    bool Closed() const { return FClosed; }
+    void SetBusy(bool Busy) override { JsSetBusy(Handle(), Busy); }
+
+    // Tab positions 1, 2, ... along the core's tab sequence; 0 takes a
+    // control out of it.
+    void TabOrderChanged() override
+    {
+        ForEachControl(FForm, [](const TControl& Control) { JsSetTabPosition(HandleOf(Control), 0); });
+        int Position = 0;
+        for (const TControl* Control : TabSequence(FForm))
+            JsSetTabPosition(HandleOf(*Control), ++Position);
+    }
+
+private:
+    TForm& FForm;
+    bool FClosed = false;
 };
 
 void Dispatch(const TWebEvent& Event)

@@ -1,0 +1,50 @@
+// The page's side of the calls declared in WebBridge.h.
+
+#include "WebBridge.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(int, JsCreate, (const char* Kind, int Parent, int Flag), {
+    return TorumikaPage.create(UTF8ToString(Kind), Parent, Flag);
+});
+EM_JS(void, JsSetBounds, (int Handle, int Left, int Top, int Width, int Height), {
+    TorumikaPage.setBounds(Handle, Left, Top, Width, Height);
+});
+EM_JS(void, JsSetCaption, (int Handle, const char* Text), {
+    TorumikaPage.setCaption(Handle, UTF8ToString(Text));
+});
+EM_JS(void, JsSetEnabled, (int Handle, int Enabled), { TorumikaPage.setEnabled(Handle, Enabled != 0); });
+EM_JS(void, JsSetHint, (int Handle, const char* Text), { TorumikaPage.setHint(Handle, UTF8ToString(Text)); });
+EM_JS(void, JsSetTabPosition, (int Handle, int Position), { TorumikaPage.setTabPosition(Handle, Position); });
+EM_JS(void, JsSetItems, (int Handle, const char* Joined, int Columns), {
+    TorumikaPage.setItems(Handle, UTF8ToString(Joined), Columns);
+});
+EM_JS(void, JsSetItemIndex, (int Handle, int Index), { TorumikaPage.setItemIndex(Handle, Index); });
+EM_JS(void, JsShow, (int Handle), { TorumikaPage.show(Handle); });
+EM_JS(void, JsClose, (int Handle), { TorumikaPage.close(Handle); });
+EM_JS(void, JsSetBusy, (int Handle, int Busy), { TorumikaPage.setBusy(Handle, Busy != 0); });
+EM_JS(void, JsPutPixels, (int Handle, const void* Address, int Left, int Top, int Width, int Height), {
+    TorumikaPage.putPixels(Handle, Address, Left, Top, Width, Height);
+});
+EM_JS(void, JsPaintLater, (int Handle), { TorumikaPage.paintLater(Handle); });
+EM_JS(void, JsHandled, (int Kind, double StartMs), { TorumikaPage.handled(Kind, StartMs); });
+EM_JS(int, JsPoll, (TWebEvent* Out), {
+    const event = TorumikaPage.poll();
+    if (!event) return 0;
+    HEAP32[Out >> 2] = event.kind;
+    HEAP32[(Out >> 2) + 1] = event.handle;
+    HEAP32[(Out >> 2) + 2] = event.index;
+    return 1;
+});
+// Suspends the program until the page has an event for it.
+EM_JS(void, JsWaitEvent, (), {
+    Asyncify.handleSleep(function(wakeUp) { TorumikaPage.whenEvent(function() { wakeUp(); }); });
+});
+// Suspends the program for Ms milliseconds; the browser runs meanwhile.
+EM_JS(void, JsSleep, (double Ms), {
+    Asyncify.handleSleep(function(wakeUp) { setTimeout(function() { wakeUp(); }, Ms); });
+});
+// Local time: milliseconds since 1970 on the wall clock of the user's time zone.
+EM_JS(double, JsLocalMs, (), { return Date.now() - new Date().getTimezoneOffset() * 60000; });
+// clang-format on

@@ -1,0 +1,450 @@
+#!/usr/bin/python3
+"""The lesson page (build-web/torumika.html) in Debian's headless Chromium,
+driven through chromium-driver: it loads from file:// without a request,
+shows the lesson window, runs the lesson for the user's clicks, shows after
+each step the very pixels the desktop's exporter writes, holds input given
+during a step and fits any screen with square pixels.
+
+usage: page_test.py --page PAGE --exporter TORUMIKA_EXPORT [unittest args]
+"""
+
+import argparse
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+PAGE = None
+EXPORTER = None
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+CHROMIUM_ARGS = [
+    "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync",
+]
+
+DESIGN_WIDTH, DESIGN_HEIGHT = 1013, 657
+PICTURE_WIDTH, PICTURE_HEIGHT = 828, 657
+STEP_CAPTIONS = ["ステップ１", "ステップ２", "ステップ３", "ステップ４"]
+STEP_HINTS = ["単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす", "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"]
+# The longest step (step 2, 9 s at its floor), with room for a loaded machine.
+STEP_TIMEOUT_S = 60
+
+
+def start_browser(width=DESIGN_WIDTH, height=DESIGN_HEIGHT):
+    """A fresh headless Chromium whose viewport is WIDTH x HEIGHT CSS pixels."""
+    for program in (CHROMIUM, CHROMEDRIVER):
+        if not os.access(program, os.X_OK):
+            raise RuntimeError(f"{program} is missing: scripts/setup.sh installs chromium and chromium-driver")
+    profile = tempfile.mkdtemp(prefix="torumika-chromium-")
+    options = Options()
+    options.binary_location = CHROMIUM
+    for argument in CHROMIUM_ARGS + [f"--user-data-dir={profile}"]:
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.torumika_profile = profile
+    set_viewport(driver, width, height)
+    return driver
+
+
+def stop_browser(driver):
+    driver.quit()
+    shutil.rmtree(driver.torumika_profile, ignore_errors=True)
+
+
+def set_viewport(driver, width, height):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+
+def open_page(driver):
+    driver.get("file://" + os.path.abspath(PAGE))
+    WebDriverWait(driver, 20).until(
+        lambda d: d.execute_script("const f = document.querySelector('.Form'); return f !== null && !f.hidden"))
+
+
+def handled_count(driver):
+    """Handlers of the user's actions (clicks and picks) that have returned."""
+    return driver.execute_script(
+        "return performance.getEntriesByType('measure').filter(m => m.name.startsWith('torumika:')).length")
+
+
+def wait_handled(driver, count):
+    WebDriverWait(driver, STEP_TIMEOUT_S, poll_frequency=0.05).until(lambda d: handled_count(d) >= count)
+
+
+def controls(driver):
+    return driver.execute_script("""
+        const form = document.querySelector('.Form');
+        const box = (e) => { const r = e.getBoundingClientRect(); const f = form.getBoundingClientRect();
+                             return [r.left - f.left, r.top - f.top, r.width, r.height]; };
+        return {
+          buttons: Array.from(form.querySelectorAll('button')).map(b => ({
+              caption: b.textContent, enabled: !b.disabled, hint: b.getAttribute('title'), tab: b.tabIndex,
+              box: box(b)})),
+          radios: Array.from(form.querySelectorAll('input[type=radio]')).map(r => ({
+              label: r.parentElement.textContent, checked: r.checked, enabled: !r.disabled, tab: r.tabIndex})),
+          group: {caption: form.querySelector('legend').textContent, box: box(form.querySelector('fieldset')),
+                  hint: form.querySelector('fieldset').getAttribute('title')},
+          canvas: {id: form.querySelector('canvas').id, width: form.querySelector('canvas').width,
+                   height: form.querySelector('canvas').height, box: box(form.querySelector('canvas'))},
+          form: {width: form.offsetWidth, height: form.offsetHeight,
+                 background: getComputedStyle(form).backgroundColor, color: getComputedStyle(form).color},
+          title: document.title,
+        };""")
+
+
+def button(driver, caption):
+    return driver.find_element(By.XPATH, f"//button[text()='{caption}']")
+
+
+def radio_label(driver, text):
+    return driver.find_element(By.XPATH, f"//label[normalize-space(.)='{text}']")
+
+
+def enabled_steps(driver):
+    return [b["caption"] for b in controls(driver)["buttons"] if b["enabled"] and b["caption"] in STEP_CAPTIONS]
+
+
+def click_at(driver, element):
+    """A click at the element's place as a user gives it: whatever lies on top takes it."""
+    ActionChains(driver).move_to_element(element).click().perform()
+
+
+def canvas_rgb(driver):
+    """The canvas's pixels as RGB bytes, row by row."""
+    encoded = driver.execute_script("""
+        const c = document.getElementById('QuorImage');
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000)
+          text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+        return btoa(text);""")
+    rgba = base64.b64decode(encoded)
+    return bytes(b for i, b in enumerate(rgba) if i % 4 != 3), rgba[3::4]
+
+
+def png_rgb(png_bytes):
+    """A PNG's pixels as (width, height, RGB bytes), decoded by ImageMagick."""
+    size = subprocess.run(["convert", "png:-", "-format", "%w %h", "info:"], input=png_bytes,
+                          capture_output=True, check=True).stdout.split()
+    rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png_bytes,
+                         capture_output=True, check=True).stdout
+    return int(size[0]), int(size[1]), rgb
+
+
+def first_difference(actual, expected, width):
+    for i in range(0, min(len(actual), len(expected)), 3):
+        if actual[i:i + 3] != expected[i:i + 3]:
+            p = i // 3
+            return f"first differing pixel ({p % width}, {p // width}): page {actual[i:i + 3].hex()}, " \
+                   f"desktop {expected[i:i + 3].hex()}"
+    return "sizes differ"
+
+
+class BrowserTest(unittest.TestCase):
+    viewport = (DESIGN_WIDTH, DESIGN_HEIGHT)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_browser(*cls.viewport)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_browser(cls.driver)
+
+    def setUp(self):
+        self.driver.get_log("browser")
+        self.driver.get_log("performance")
+        open_page(self.driver)
+
+    def click_step(self, number):
+        before = handled_count(self.driver)
+        button(self.driver, STEP_CAPTIONS[number - 1]).click()
+        wait_handled(self.driver, before + 1)
+
+
+class LessonPixels(BrowserTest):
+    """A user's clicks through the lesson; after each step the canvas holds the
+    desktop's picture pixel for pixel."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.expected = {}
+        with tempfile.TemporaryDirectory() as folder:
+            for choice in ("sin", "cos"):
+                for step in range(1, 5):
+                    path = os.path.join(folder, f"{choice}{step}.png")
+                    subprocess.run([EXPORTER, "--quiet", "--choice", choice, "--steps", str(step), "--png", path],
+                                   check=True)
+                    with open(path, "rb") as f:
+                        cls.expected[choice, step] = png_rgb(f.read())
+
+    def run_lesson(self, choice):
+        if choice == "cos":
+            before = handled_count(self.driver)
+            radio_label(self.driver, "ｃｏｓθ").click()
+            wait_handled(self.driver, before + 1)
+        _, alpha = canvas_rgb(self.driver)
+        self.assertEqual(set(alpha), {0}, "before step 1 the drawing control holds no picture")
+        for step in range(1, 5):
+            with self.subTest(choice=choice, step=step):
+                self.click_step(step)
+                width, height, expected = self.expected[choice, step]
+                self.assertEqual((width, height), (PICTURE_WIDTH, PICTURE_HEIGHT))
+                actual, alpha = canvas_rgb(self.driver)
+                self.assertEqual(set(alpha), {255})
+                if actual != expected:
+                    self.fail(f"{choice} step {step}: " + first_difference(actual, expected, width))
+
+    def test_sine(self):
+        self.run_lesson("sin")
+
+    def test_cosine(self):
+        self.run_lesson("cos")
+
+
+class Window(BrowserTest):
+    """The page is the lesson window: controls, states, places, no requests."""
+
+    def test_controls_as_designed(self):
+        c = controls(self.driver)
+        self.assertEqual(c["title"], "　トルミカ")
+        self.assertEqual((c["form"]["width"], c["form"]["height"]), (DESIGN_WIDTH, DESIGN_HEIGHT))
+        self.assertEqual(c["form"]["background"], "rgb(240, 240, 240)")
+        self.assertEqual(c["form"]["color"], "rgb(0, 0, 0)")
+        self.assertEqual(c["canvas"], {"id": "QuorImage", "width": PICTURE_WIDTH, "height": PICTURE_HEIGHT,
+                                       "box": [0, 0, PICTURE_WIDTH, PICTURE_HEIGHT]})
+        self.assertEqual(c["group"], {"caption": "　 sin か cos か", "box": [829, 1, 183, 62], "hint": None})
+        self.assertEqual([(r["label"], r["checked"], r["enabled"], r["tab"]) for r in c["radios"]],
+                         [("ｓｉｎθ", True, True, 5), ("ｃｏｓθ", False, True, 5)])
+        # Creation order: the Close button first, then the four steps.
+        expected = [("終了", True, None, -1, [828 + 1 + 51, 615 + 9, 75, 25])]
+        for i in range(4):
+            expected.append((STEP_CAPTIONS[i], i == 0, STEP_HINTS[i], i + 1, [828 + 60, 150 + 52 * i, 75, 25]))
+        self.assertEqual([(b["caption"], b["enabled"], b["hint"], b["tab"], b["box"]) for b in c["buttons"]],
+                         expected)
+
+    def test_tab_goes_through_enabled_controls_in_order(self):
+        focused = []
+        for _ in range(2):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            focused.append(self.driver.execute_script(
+                "const e = document.activeElement; return e.type === 'radio' ? e.parentElement.textContent "
+                ": e.textContent"))
+        self.assertEqual(focused, ["ステップ１", "ｓｉｎθ"])
+
+    def test_button_states_follow_the_table(self):
+        # (action, whether a handler runs, enabled step buttons afterwards)
+        table = [
+            (None, False, ["ステップ１"]),
+            (("step", 1), True, ["ステップ２"]),
+            (("radio", "ｃｏｓθ"), True, ["ステップ１"]),
+            (("step", 1), True, ["ステップ２"]),
+            (("radio", "ｃｏｓθ"), False, ["ステップ２"]),  # the chosen item again: nothing changes
+            (("radio", "ｓｉｎθ"), True, ["ステップ１"]),
+        ]
+        for action, handled, enabled in table:
+            with self.subTest(action=action):
+                before = handled_count(self.driver)
+                if action and action[0] == "step":
+                    button(self.driver, STEP_CAPTIONS[action[1] - 1]).click()
+                elif action:
+                    radio_label(self.driver, action[1]).click()
+                if handled:
+                    wait_handled(self.driver, before + 1)
+                else:
+                    time.sleep(0.3)
+                    self.assertEqual(handled_count(self.driver), before)
+                self.assertEqual(enabled_steps(self.driver), enabled)
+
+    def test_no_request_leaves_the_page(self):
+        self.click_step(1)
+        page_url = "file://" + os.path.abspath(PAGE)
+        requested = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent" and message["params"].get("documentURL") == page_url:
+                requested.append(message["params"]["request"]["url"])
+        outside = [u for u in requested if u != page_url and not u.startswith("data:")]
+        self.assertEqual(outside, [])
+        self.assertIn(page_url, requested)
+        problems = [e["message"] for e in self.driver.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
+        self.assertEqual(problems, [])
+        csp = self.driver.execute_script(
+            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+        for directive in ("default-src 'none'", "connect-src 'none'", "img-src 'none'"):
+            self.assertIn(directive, csp)
+
+    def test_close_ends_the_lesson(self):
+        self.click_step(1)
+        before = handled_count(self.driver)
+        button(self.driver, "終了").click()
+        wait_handled(self.driver, before + 1)
+        state = self.driver.execute_script("""
+            const form = document.querySelector('.Form');
+            return {ended: !document.getElementById('Ended').hidden, inert: form.inert,
+                    enabled: Array.from(form.querySelectorAll('button, input')).filter(e => !e.disabled).length};""")
+        self.assertEqual(state, {"ended": True, "inert": True, "enabled": 0})
+        # Nothing reacts any more; a reload starts the lesson again.
+        click_at(self.driver, button(self.driver, "ステップ２"))
+        time.sleep(0.3)
+        self.assertEqual(handled_count(self.driver), before + 1)
+        open_page(self.driver)
+        self.assertEqual(enabled_steps(self.driver), ["ステップ１"])
+
+    def test_touch_works_as_a_click(self):
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        try:
+            box = self.driver.execute_script(
+                "const r = arguments[0].getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]",
+                button(self.driver, "ステップ１"))
+            point = {"x": box[0], "y": box[1]}
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+            wait_handled(self.driver, 1)
+            self.assertEqual(enabled_steps(self.driver), ["ステップ２"])
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+class HeldInput(BrowserTest):
+    """Input given during a step waits, in order, and is acted on when the
+    step returns, against the controls as they are then."""
+
+    def during_step(self, number, act):
+        """Clicks step NUMBER, acts while it runs, and waits until every
+        handler, held ones included, has returned."""
+        before = handled_count(self.driver)
+        button(self.driver, STEP_CAPTIONS[number - 1]).click()
+        time.sleep(1.0)
+        self.assertEqual(handled_count(self.driver), before, "the step ended too soon to give it input")
+        return before, act()
+
+    def test_click_on_the_next_step_runs_it_afterwards(self):
+        self.click_step(1)
+        before, _ = self.during_step(2, lambda: click_at(self.driver, button(self.driver, "ステップ３")))
+        wait_handled(self.driver, before + 2)
+        self.assertEqual(enabled_steps(self.driver), ["ステップ４"])
+
+    def test_keys_are_held_and_replayed(self):
+        self.click_step(1)
+        # Step 2's button loses the focus when it is disabled; Tab then finds
+        # step 3, and Enter presses it.
+        before, _ = self.during_step(
+            2, lambda: ActionChains(self.driver).send_keys(Keys.TAB).send_keys(Keys.ENTER).perform())
+        wait_handled(self.driver, before + 2)
+        self.assertEqual(enabled_steps(self.driver), ["ステップ４"])
+
+    def test_held_clicks_keep_their_order(self):
+        self.click_step(1)
+
+        def pick_cosine_then_step_1():
+            click_at(self.driver, radio_label(self.driver, "ｃｏｓθ"))
+            click_at(self.driver, button(self.driver, "ステップ１"))
+
+        before, _ = self.during_step(2, pick_cosine_then_step_1)
+        # The choice resets the order to step 1, which the second click then runs.
+        wait_handled(self.driver, before + 3)
+        self.assertEqual(enabled_steps(self.driver), ["ステップ２"])
+        self.assertEqual([r["checked"] for r in controls(self.driver)["radios"]], [False, True])
+
+    def test_close_during_a_step_ends_the_lesson_after_it(self):
+        self.click_step(1)
+        before, _ = self.during_step(2, lambda: click_at(self.driver, button(self.driver, "終了")))
+        wait_handled(self.driver, before + 2)
+        self.assertTrue(self.driver.execute_script("return !document.getElementById('Ended').hidden"))
+        self.assertEqual(enabled_steps(self.driver), [])
+
+
+class Fit(unittest.TestCase):
+    """The whole form fits the viewport, keeps its aspect, and the picture's
+    pixels stay sharp squares: each screen pixel shows one picture pixel."""
+
+    VIEWPORTS = [(1920, 1080), (1366, 768), (768, 1024), (1024, 768)]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_browser(cls.driver)
+
+    def test_fits_with_square_pixels(self):
+        open_page(self.driver)
+        button(self.driver, "ステップ１").click()
+        wait_handled(self.driver, 1)
+        picture, _ = canvas_rgb(self.driver)
+        picture_colours = {picture[i:i + 3] for i in range(0, len(picture), 3)}
+        for width, height in self.VIEWPORTS:
+            with self.subTest(viewport=(width, height)):
+                set_viewport(self.driver, width, height)
+                time.sleep(0.3)
+                form, canvas = self.driver.execute_script("""
+                    const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
+                    return [r(document.querySelector('.Form')), r(document.getElementById('QuorImage'))];""")
+                left, top, w, h = form
+                self.assertGreaterEqual(left, -0.5)
+                self.assertGreaterEqual(top, -0.5)
+                self.assertLessEqual(left + w, width + 0.5)
+                self.assertLessEqual(top + h, height + 0.5)
+                self.assertAlmostEqual(w / h, DESIGN_WIDTH / DESIGN_HEIGHT, delta=0.002)
+                self.assertTrue(abs(w - width) < 1 or abs(h - height) < 1, "the form fills the viewport one way")
+                self.check_square_pixels(picture, picture_colours, canvas, width, height)
+
+    def check_square_pixels(self, picture, picture_colours, canvas, width, height):
+        shot_width, shot_height, shot = png_rgb(self.driver.get_screenshot_as_png())
+        self.assertEqual((shot_width, shot_height), (width, height))
+        left, top, w, h = canvas
+        scale = w / PICTURE_WIDTH
+        bad = []
+        # Every second screen pixel inside the canvas, one pixel in from its edges.
+        for y in range(int(top) + 1, int(top + h) - 1, 2):
+            py = (y + 0.5 - top) / scale
+            for x in range(int(left) + 1, int(left + w) - 1, 2):
+                px = (x + 0.5 - left) / scale
+                colour = shot[(y * shot_width + x) * 3:(y * shot_width + x) * 3 + 3]
+                # Nearest neighbour: the picture pixel under the screen pixel's
+                # centre, or its neighbour where the centre is near a border.
+                candidates = set()
+                for cy in {int(py - 0.5 / scale), int(py), int(py + 0.5 / scale)}:
+                    for cx in {int(px - 0.5 / scale), int(px), int(px + 0.5 / scale)}:
+                        if 0 <= cx < PICTURE_WIDTH and 0 <= cy < PICTURE_HEIGHT:
+                            i = (cy * PICTURE_WIDTH + cx) * 3
+                            candidates.add(picture[i:i + 3])
+                if colour not in candidates:
+                    bad.append((x, y, colour.hex()))
+        self.assertEqual(bad[:5], [], f"{len(bad)} screen pixels show no single picture pixel")
+
+
+def main():
+    global PAGE, EXPORTER
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--exporter", required=True)
+    args, rest = parser.parse_known_args()
+    PAGE, EXPORTER = args.page, args.exporter
+    if not os.path.isfile(PAGE):
+        sys.exit(f"page_test.py: {PAGE} does not exist: build it with make web")
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

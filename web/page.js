@@ -15,6 +15,8 @@ var TorumikaPage = (function () {
   const controls = [null];
   const queue = [];
   let resume = null;
+  // Images whose front buffer has changes not yet on the canvas.
+  const pending = new Set();
   let form = null;
   let busy = false;
   let ended = false;
@@ -300,6 +302,7 @@ var TorumikaPage = (function () {
 
     show(handle) {
       controls[handle].element.hidden = false;
+      document.getElementById('Licence').hidden = false;
       fit();
     },
 
@@ -321,14 +324,33 @@ var TorumikaPage = (function () {
       controls[handle].shield.hidden = !value;
     },
 
-    // Puts Width x Height RGBA pixels, packed from Address in the program's
-    // memory, onto the image's canvas at (Left, Top).
-    putPixels(handle, address, left, top, width, height) {
+    // The image's front buffer (Width x Height RGBA pixels from Address in
+    // the program's memory) has changed over the given area.
+    showPixels(handle, address, width, height, left, top, areaWidth, areaHeight) {
       const control = controls[handle];
-      if (width <= 0 || height <= 0 || control.element.width === 0) return;
-      if (!control.context) control.context = control.element.getContext('2d', {alpha: false});
-      const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, address, width * height * 4);
-      control.context.putImageData(new ImageData(bytes, width, height), left, top);
+      const front = control.front;
+      if (!front || front.address !== address || front.image.width !== width || front.image.height !== height) {
+        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, address, width * height * 4);
+        control.front = {address: address, image: new ImageData(bytes, width, height)};
+      }
+      const d = control.dirty;
+      const right = left + areaWidth, bottom = top + areaHeight;
+      control.dirty = d ? [Math.min(d[0], left), Math.min(d[1], top), Math.max(d[2], right), Math.max(d[3], bottom)]
+                        : [left, top, right, bottom];
+      pending.add(control);
+    },
+
+    // Puts what changed in the front buffers on the canvases: called before
+    // the program hands the browser its turn.
+    flush() {
+      for (const control of pending) {
+        const d = control.dirty;
+        control.dirty = null;
+        if (control.element.width === 0) continue;
+        if (!control.context) control.context = control.element.getContext('2d', {alpha: false});
+        control.context.putImageData(control.front.image, 0, 0, d[0], d[1], d[2] - d[0], d[3] - d[1]);
+      }
+      pending.clear();
     },
 
     // The next event for the program, or null. Held input is resolved here,
@@ -341,6 +363,20 @@ var TorumikaPage = (function () {
         if (event) return event;
       }
       return null;
+    },
+
+    // Calls Then after Ms milliseconds or a little less. Not setTimeout from
+    // the program's last timer: a chain of timers, each set from the one
+    // before, waits at least 4 ms each, and a frame's wait would overshoot.
+    sleep(ms, then) {
+      const delay = Math.max(0, Math.floor(ms));
+      if (globalThis.scheduler && scheduler.postTask) {
+        scheduler.postTask(then, {priority: 'user-blocking', delay: delay});
+      } else {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => setTimeout(then, delay);
+        channel.port2.postMessage(null);
+      }
     },
 
     // Calls Then once an event is waiting.

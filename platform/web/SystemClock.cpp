@@ -1,5 +1,7 @@
 #include "SystemClock.h"
 
+#include <algorithm>
+
 #include <emscripten.h>
 
 #include "Image.h"
@@ -10,11 +12,15 @@ namespace {
 // Days from 30 December 1899, the start of the count, to 1 January 1970.
 constexpr double kUnixEpochDays = 25569.0;
 constexpr double kMsPerDay = kSecondsPerDay * 1000.0;
-// A browser timer fires up to a few milliseconds late (it waits for the task
-// running at that moment, rendering among them), which would stretch a 10 ms
-// frame by a tenth. The sleep therefore ends this much early and the rest is
-// waited out awake.
-constexpr double kAwakeTailMs = 3.0;
+// A browser timer fires late, by a few tenths of a millisecond on a quiet
+// machine and by milliseconds on a busy one (it waits for the task running
+// at that moment, rendering among them), which would stretch a 10 ms frame
+// by a tenth. A sleep therefore ends early by the lateness lately seen, and
+// the rest is waited out awake: the margin follows the largest recent
+// lateness, decaying by kTailDecay a sleep, between these bounds.
+constexpr double kMinAwakeTailMs = 1.0;
+constexpr double kMaxAwakeTailMs = 4.0;
+constexpr double kTailDecay = 0.95;
 
 } // namespace
 
@@ -33,7 +39,12 @@ void TSystemClock::WaitUntil(double Deadline)
         const double LeftMs = (Deadline - Now()) * kMsPerDay;
         if (LeftMs < 0.0)
             return;
-        if (LeftMs > kAwakeTailMs)
-            JsSleep(LeftMs - kAwakeTailMs);
+        if (LeftMs <= FAwakeTailMs)
+            continue;
+        const double AskedMs = LeftMs - FAwakeTailMs;
+        const double StartMs = emscripten_get_now();
+        JsSleep(AskedMs);
+        const double LateMs = emscripten_get_now() - StartMs - AskedMs;
+        FAwakeTailMs = std::clamp(std::max(LateMs, FAwakeTailMs * kTailDecay), kMinAwakeTailMs, kMaxAwakeTailMs);
     }
 }

@@ -16,4 +16,6 @@ public:
 private:
     double FStartDays;
     double FStartMs;
+    // How much earlier than the deadline a sleep ends (see WaitUntil).
+    double FAwakeTailMs = 1.0;
 };

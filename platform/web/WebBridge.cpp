@@ -24,8 +24,9 @@ EM_JS(void, JsSetItemIndex, (int Handle, int Index), { TorumikaPage.setItemIndex
 EM_JS(void, JsShow, (int Handle), { TorumikaPage.show(Handle); });
 EM_JS(void, JsClose, (int Handle), { TorumikaPage.close(Handle); });
 EM_JS(void, JsSetBusy, (int Handle, int Busy), { TorumikaPage.setBusy(Handle, Busy != 0); });
-EM_JS(void, JsPutPixels, (int Handle, const void* Address, int Left, int Top, int Width, int Height), {
-    TorumikaPage.putPixels(Handle, Address, Left, Top, Width, Height);
+EM_JS(void, JsShowPixels, (int Handle, const void* Address, int Width, int Height, int Left, int Top,
+                          int AreaWidth, int AreaHeight), {
+    TorumikaPage.showPixels(Handle, Address, Width, Height, Left, Top, AreaWidth, AreaHeight);
 });
 EM_JS(void, JsPaintLater, (int Handle), { TorumikaPage.paintLater(Handle); });
 EM_JS(void, JsHandled, (int Kind, double StartMs), { TorumikaPage.handled(Kind, StartMs); });
@@ -39,11 +40,13 @@ EM_JS(int, JsPoll, (TWebEvent* Out), {
 });
 // Suspends the program until the page has an event for it.
 EM_JS(void, JsWaitEvent, (), {
+    TorumikaPage.flush();
     Asyncify.handleSleep(function(wakeUp) { TorumikaPage.whenEvent(function() { wakeUp(); }); });
 });
 // Suspends the program for Ms milliseconds; the browser runs meanwhile.
 EM_JS(void, JsSleep, (double Ms), {
-    Asyncify.handleSleep(function(wakeUp) { setTimeout(function() { wakeUp(); }, Ms); });
+    TorumikaPage.flush();
+    Asyncify.handleSleep(function(wakeUp) { TorumikaPage.sleep(Ms, function() { wakeUp(); }); });
 });
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.
 EM_JS(double, JsLocalMs, (), { return Date.now() - new Date().getTimezoneOffset() * 60000; });

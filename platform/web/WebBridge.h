@@ -24,7 +24,10 @@ void JsSetItemIndex(int Handle, int Index);
 void JsShow(int Handle);
 void JsClose(int Handle);
 void JsSetBusy(int Handle, int Busy);
-void JsPutPixels(int Handle, const void* Address, int Left, int Top, int Width, int Height);
+// The front buffer of an image (Width x Height RGBA pixels at Address) has
+// changed over the given area; the page shows it at the program's next yield.
+void JsShowPixels(int Handle, const void* Address, int Width, int Height, int Left, int Top, int AreaWidth,
+                  int AreaHeight);
 void JsPaintLater(int Handle);
 void JsHandled(int Kind, double StartMs);
 int JsPoll(TWebEvent* Out);

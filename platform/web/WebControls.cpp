@@ -94,8 +94,12 @@ public:
 };
 
 // The picture goes onto a <canvas> whose backing store has the control's
-// size, one canvas pixel per picture pixel, through a buffer of RGBA bytes
-// in the order the canvas takes them.
+// size, one canvas pixel per picture pixel. A paint copies what it covers
+// into a front buffer of RGBA bytes, in the order the canvas takes them; the
+// page puts the buffer's changed part on the canvas when the program next
+// hands the browser its turn, the only moments at which the browser can show
+// anything. So a step's many repaints between two frames cost one transfer,
+// and the screen still changes only at repaints.
 class TWebImageBackend : public TWebControlBackend<TImageBackend> {
 public:
     explicit TWebImageBackend(TImage& Image) : TWebControlBackend(Image, "image"), FImage(Image) {}
@@ -160,22 +164,24 @@ private:
 
     void PutArea(const TBitmap& Picture, const TRect& Area)
     {
-        FRgba.resize(static_cast<std::size_t>(Area.Width()) * Area.Height());
-        std::uint32_t* Out = FRgba.data();
+        const std::size_t Width = static_cast<std::size_t>(Picture.Width());
+        FFront.resize(Width * Picture.Height());
         for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
             const TPixel* Row = Picture.ScanLine(Y);
+            std::uint32_t* Out = FFront.data() + Y * Width;
             for (int X = Area.Left; X < Area.Right; ++X) {
                 // 0xAARRGGBB in, the bytes R, G, B, A (little-endian) out.
                 const TPixel P = Row[X];
-                *Out++ = 0xFF000000u | ((P & 0xFFu) << 16) | (P & 0xFF00u) | ((P >> 16) & 0xFFu);
+                Out[X] = 0xFF000000u | ((P & 0xFFu) << 16) | (P & 0xFF00u) | ((P >> 16) & 0xFFu);
             }
         }
-        JsPutPixels(Handle(), FRgba.data(), Area.Left, Area.Top, Area.Width(), Area.Height());
+        JsShowPixels(Handle(), FFront.data(), Picture.Width(), Picture.Height(), Area.Left, Area.Top, Area.Width(),
+                     Area.Height());
     }
 
     TImage& FImage;
     std::vector<TRect> FAreas;
-    std::vector<std::uint32_t> FRgba;
+    std::vector<std::uint32_t> FFront;
     bool FPaintPending = false;
     bool FExposed = false;
 };

@@ -35,7 +35,7 @@ test-release: build web
 	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 build-asan/build.ninja: | setup
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORUMIKA_BENCH=OFF \
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORUMIKA_BENCH=OFF -DTORUMIKA_WEB_TESTS=OFF \
 	    -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 
 test-asan: setup build-asan/build.ninja

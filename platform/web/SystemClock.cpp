@@ -24,7 +24,8 @@ constexpr double kTailDecay = 0.95;
 
 } // namespace
 
-TSystemClock::TSystemClock() : FStartDays(kUnixEpochDays + JsLocalMs() / kMsPerDay), FStartMs(emscripten_get_now())
+TSystemClock::TSystemClock()
+    : FStartDays(kUnixEpochDays + JsLocalMs() / kMsPerDay), FStartMs(emscripten_get_now())
 {
 }
 
@@ -45,6 +46,7 @@ void TSystemClock::WaitUntil(double Deadline)
         const double StartMs = emscripten_get_now();
         JsSleep(AskedMs);
         const double LateMs = emscripten_get_now() - StartMs - AskedMs;
-        FAwakeTailMs = std::clamp(std::max(LateMs, FAwakeTailMs * kTailDecay), kMinAwakeTailMs, kMaxAwakeTailMs);
+        FAwakeTailMs =
+            std::clamp(std::max(LateMs, FAwakeTailMs * kTailDecay), kMinAwakeTailMs, kMaxAwakeTailMs);
     }
 }

@@ -42,7 +42,8 @@ protected:
 private:
     static int ParentHandle(const TControl& Control)
     {
-        const auto* Parent = Control.Parent() ? dynamic_cast<const TWebHandle*>(Control.Parent()->Backend()) : nullptr;
+        const auto* Parent =
+            Control.Parent() ? dynamic_cast<const TWebHandle*>(Control.Parent()->Backend()) : nullptr;
         return Parent ? Parent->Handle() : 0;
     }
 
@@ -175,8 +176,8 @@ private:
                 Out[X] = 0xFF000000u | ((P & 0xFFu) << 16) | (P & 0xFF00u) | ((P >> 16) & 0xFFu);
             }
         }
-        JsShowPixels(Handle(), FFront.data(), Picture.Width(), Picture.Height(), Area.Left, Area.Top, Area.Width(),
-                     Area.Height());
+        JsShowPixels(Handle(), FFront.data(), Picture.Width(), Picture.Height(), Area.Left, Area.Top,
+                     Area.Width(), Area.Height());
     }
 
     TImage& FImage;
@@ -248,11 +249,15 @@ void Dispatch(const TWebEvent& Event)
 
 } // namespace
 
-std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form) { return std::make_unique<TWebFormBackend>(Form); }
+std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form)
+{
+    return std::make_unique<TWebFormBackend>(Form);
+}
 
 std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel)
 {
-    return std::make_unique<TWebControlBackend<TControlBackend>>(Panel, "panel", Panel.BevelOuter() == bvRaised);
+    return std::make_unique<TWebControlBackend<TControlBackend>>(Panel, "panel",
+                                                                 Panel.BevelOuter() == bvRaised);
 }
 
 std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button)
@@ -265,7 +270,10 @@ std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group)
     return std::make_unique<TWebRadioGroupBackend>(Group);
 }
 
-std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image) { return std::make_unique<TWebImageBackend>(Image); }
+std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image)
+{
+    return std::make_unique<TWebImageBackend>(Image);
+}
 
 int RunMessageLoop(TForm& MainForm)
 {

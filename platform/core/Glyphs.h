@@ -29,7 +29,11 @@ struct TGlyph {
 };
 
 struct TGlyphFace {
+    // The table's own name, and the face it was drawn from. A table drawn
+    // from a licensed face is a derived font program: IPAMincho's licence
+    // forbids the original's name in its name.
     const char* Name = "";
+    const char* Source = "";
     int PixelSize = 0;
     // From the top of the text cell to the baseline, and the cell's height.
     int Ascent = 0;

@@ -599,4 +599,5 @@ constexpr TGlyph kGlyphs[] = {
 
 } // namespace
 
-const TGlyphFace kMinchoFace{"IPAMincho", 12, 11, 14, kGlyphs, sizeof kGlyphs / sizeof kGlyphs[0], kBits};
+const TGlyphFace kMinchoFace{
+    "TorumikaMincho12", "IPAMincho", 12, 11, 14, kGlyphs, sizeof kGlyphs / sizeof kGlyphs[0], kBits};

@@ -135,8 +135,10 @@ int main(int argc, char** argv)
                     G.Height, G.Advance, Offsets[I]);
     }
     std::printf("};\n// clang-format on\n\n} // namespace\n\n"
-                "const TGlyphFace kMinchoFace{\"%s\", %d, %d, %d, kGlyphs, sizeof kGlyphs / sizeof "
-                "kGlyphs[0], kBits};\n",
-                qPrintable(Info.family()), Info.pixelSize(), Metrics.ascent(), Metrics.height());
+                "const TGlyphFace kMinchoFace{\n"
+                "    \"TorumikaMincho%d\", \"%s\", %d, %d, %d, kGlyphs, sizeof kGlyphs / sizeof kGlyphs[0], "
+                "kBits};\n",
+                Info.pixelSize(), qPrintable(Info.family()), Info.pixelSize(), Metrics.ascent(),
+                Metrics.height());
     return 0;
 }

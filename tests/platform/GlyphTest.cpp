@@ -2,6 +2,8 @@
 // the pixels Qt draws for the same face, size and settings, so that a label
 // is what it was when the canvas wrote through QPainter.
 
+#include <string>
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -69,7 +71,9 @@ TEST(Glyphs, TableIsTheFaceQtDrawsWithItsMetrics)
 {
     const QFontInfo Info(CanvasGlyphFont());
     const QFontMetrics Metrics(CanvasGlyphFont());
-    EXPECT_EQ(QString::fromUtf8(kMinchoFace.Name), Info.family());
+    EXPECT_EQ(QString::fromUtf8(kMinchoFace.Source), Info.family());
+    EXPECT_EQ(std::string(kMinchoFace.Name).find("IPA"), std::string::npos)
+        << "the licence forbids the original's name";
     EXPECT_EQ(kMinchoFace.PixelSize, Info.pixelSize());
     EXPECT_EQ(kMinchoFace.Ascent, Metrics.ascent());
     EXPECT_EQ(kMinchoFace.Height, Metrics.height());

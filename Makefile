@@ -61,7 +61,7 @@ package: build
 
 # The browser build: Debian's Emscripten, its own build folder, no Qt. Its
 # optimiser finds Debian's acorn only through NODE_PATH.
-EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs $(shell [ -w "$$(em-config CACHE 2>/dev/null)" ] || \
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs $(shell [ -w "$$(em-config CACHE 2>/dev/null)" ] || \
 	echo EM_CACHE=$(HOME)/.cache/torumika-emscripten)
 
 build-web/build.ninja: | setup

@@ -396,7 +396,10 @@ class Fit(unittest.TestCase):
         for width, height in self.VIEWPORTS:
             with self.subTest(viewport=(width, height)):
                 set_viewport(self.driver, width, height)
-                time.sleep(0.3)
+                # The page fits the form when the browser reports the resize.
+                WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+                    "return window.innerWidth === arguments[0] && window.innerHeight === arguments[1]", width, height))
+                time.sleep(0.2)
                 form, canvas = self.driver.execute_script("""
                     const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
                     return [r(document.querySelector('.Form')), r(document.getElementById('QuorImage'))];""")

@@ -70,7 +70,7 @@ build-web/build.ninja: | setup
 web: setup build-web/build.ninja
 	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
 
-bench-web: build web
+bench-web: web
 	/usr/bin/python3 bench/web_bench.py --page build-web/torumika.html
 
 clean:

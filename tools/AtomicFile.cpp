@@ -1,19 +1,40 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Symbolic links followed in a row before giving up, as the kernel does.
+constexpr int kMaxLinks = 40;
+// The longest file name when the file system does not say.
+constexpr long kDefaultNameMax = 255;
+// What mkstemp and mkdtemp put in place of the template's Xs.
+constexpr const char* kUniqueTail = "XXXXXX";
+constexpr std::size_t kUniqueLength = 6;
+// Marks a temporary file as an unfinished output.
+constexpr const char* kPartMark = ".part-";
+// The temporary file of an output written into a stream lives here.
+constexpr const char* kStreamTempPrefix = ".torumika-export.part-";
+constexpr std::size_t kCopyChunkBytes = 1 << 20;
+// Tries at a temporary name before giving up; a clash needs another run
+// cleaning up the same place at the same moment.
+constexpr int kTempTries = 8;
 
 // The mode a file or folder would get if created the ordinary way:
 // mkstemp and mkdtemp make them private to the owner.
@@ -27,89 +48,401 @@ mode_t OrdinaryMode(mode_t Full)
     return Full & ~Mask;
 }
 
+// The permission bits a replacement keeps; set-user and set-group bits are
+// not carried over to a file this program wrote.
+constexpr mode_t kKeptModeBits = 01777;
+
 std::string Reason(int Error) { return std::strerror(Error); }
 
-// The temporary name beside Path: hidden, and marked as unfinished.
-std::string TempTemplate(const std::string& Path)
+// The folder part and the name part of Path, as bytes.
+void SplitPath(const std::string& Path, std::string& Folder, std::string& Name)
 {
-    const fs::path Target(Path);
-    if (!Target.has_filename())
-        throw TExportError(CannotWrite(Path, "the name is a folder, not a file"));
-    const fs::path Parent = Target.has_parent_path() ? Target.parent_path() : fs::path(".");
-    return (Parent / ("." + Target.filename().string() + ".part-XXXXXX")).string();
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos) {
+        Folder = ".";
+        Name = Path;
+        return;
+    }
+    Folder = Slash == 0 ? "/" : Path.substr(0, Slash);
+    Name = Path.substr(Slash + 1);
 }
 
-bool IsFolder(const std::string& Path)
+// Follows symbolic links at Path until it reaches something that is not
+// one, or a name that does not exist yet. Error is set on a loop.
+std::string ResolveLinks(std::string Path, int& Error)
 {
-    struct stat Info {};
-    return ::stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+    Error = 0;
+    for (int Followed = 0; Followed <= kMaxLinks; ++Followed) {
+        struct stat Info {};
+        if (::lstat(Path.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
+            return Path;
+        std::vector<char> Target(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : PATH_MAX) + 1);
+        const ssize_t Length = ::readlink(Path.c_str(), Target.data(), Target.size());
+        if (Length < 0 || static_cast<std::size_t>(Length) >= Target.size())
+            return Path;
+        const std::string To(Target.data(), static_cast<std::size_t>(Length));
+        if (To.starts_with('/')) {
+            Path = To;
+        } else {
+            std::string Folder, Name;
+            SplitPath(Path, Folder, Name);
+            Path = Folder + "/" + To;
+        }
+    }
+    Error = ELOOP;
+    return Path;
+}
+
+long NameMax(const std::string& Folder)
+{
+    const long Max = ::pathconf(Folder.c_str(), _PC_NAME_MAX);
+    return Max > 0 ? Max : kDefaultNameMax;
+}
+
+// The start of the temporary names for an output called Name in Folder:
+// hidden, marked as unfinished, and short enough that the whole name stays
+// within the file system's limit. A long name is cut, but never inside a
+// UTF-8 character.
+std::string TempPrefix(const std::string& Folder, const std::string& Name)
+{
+    const std::size_t Room =
+        static_cast<std::size_t>(NameMax(Folder)) - 1 - std::strlen(kPartMark) - kUniqueLength;
+    std::size_t Keep = std::min(Name.size(), Room);
+    while (Keep > 0 && Keep < Name.size() && (static_cast<unsigned char>(Name[Keep]) & 0xC0u) == 0x80u)
+        --Keep;
+    return "." + Name.substr(0, Keep) + kPartMark;
+}
+
+bool IsTempName(const std::string& Name, const std::string& Prefix)
+{
+    return Name.size() == Prefix.size() + kUniqueLength && Name.starts_with(Prefix);
+}
+
+// Removes what killed runs left in Folder under Prefix. A run holds a lock
+// on its temporary file or folder for as long as it lives, so one whose lock
+// can be taken is left over.
+void RemoveStaleTemporaries(const std::string& Folder, const std::string& Prefix)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> Dir(::opendir(Folder.c_str()), &::closedir);
+    if (!Dir)
+        return;
+    std::vector<std::string> Stale;
+    while (const dirent* Entry = ::readdir(Dir.get())) {
+        const std::string Name = Entry->d_name;
+        if (!IsTempName(Name, Prefix))
+            continue;
+        const int Fd =
+            ::openat(::dirfd(Dir.get()), Name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (Fd < 0)
+            continue;
+        if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat Info {};
+            if (::fstat(Fd, &Info) == 0 && S_ISDIR(Info.st_mode)) {
+                std::error_code Ignored;
+                fs::remove_all(Folder + "/" + Name, Ignored);
+            } else {
+                ::unlinkat(::dirfd(Dir.get()), Name.c_str(), 0);
+            }
+        }
+        ::close(Fd);
+    }
+}
+
+// Creates a temporary file (or folder) named Prefix and six characters in
+// Folder, and locks it for the life of the returned descriptor.
+int CreateLockedTemp(const std::string& Folder, const std::string& Prefix, bool IsFolder, std::string& Path,
+                     const std::string& Name)
+{
+    for (int Try = 0; Try < kTempTries; ++Try) {
+        const std::string Template = Folder + "/" + Prefix + kUniqueTail;
+        std::vector<char> Buffer(Template.begin(), Template.end());
+        Buffer.push_back('\0');
+        int Fd = -1;
+        if (IsFolder) {
+            if (::mkdtemp(Buffer.data()) == nullptr)
+                throw TExportError(CannotWrite(Name, Reason(errno)));
+            Fd = ::open(Buffer.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } else {
+            Fd = ::mkostemp(Buffer.data(), O_CLOEXEC);
+            if (Fd < 0)
+                throw TExportError(CannotWrite(Name, Reason(errno)));
+        }
+        if (Fd < 0)
+            throw TExportError(CannotWrite(Name, Reason(errno)));
+        // Another run cleaning up may have taken it for a left-over between
+        // its creation and the lock: then it is gone or going, and another
+        // name is tried.
+        struct stat Mine {
+        }, There{};
+        if (::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(Fd, &Mine) == 0 &&
+            ::lstat(Buffer.data(), &There) == 0 && Mine.st_dev == There.st_dev &&
+            Mine.st_ino == There.st_ino) {
+            Path = Buffer.data();
+            return Fd;
+        }
+        ::close(Fd);
+    }
+    throw TExportError(CannotWrite(Name, "no temporary name could be had beside it"));
+}
+
+std::string TempFolderForStreams()
+{
+    const char* Folder = std::getenv("TMPDIR");
+    return Folder && *Folder ? Folder : "/tmp";
+}
+
+// The length of the well-formed UTF-8 character that starts at Bytes[At],
+// or 0 when there is none there or it is a control or line-breaking one.
+std::size_t PrintableUtf8Length(const std::string& Bytes, std::size_t At)
+{
+    const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Bytes[I]); };
+    const unsigned char First = Byte(At);
+    std::size_t Length = 0;
+    char32_t Code = 0;
+    if (First >= 0xC2 && First <= 0xDF) {
+        Length = 2;
+        Code = First & 0x1Fu;
+    } else if (First >= 0xE0 && First <= 0xEF) {
+        Length = 3;
+        Code = First & 0x0Fu;
+    } else if (First >= 0xF0 && First <= 0xF4) {
+        Length = 4;
+        Code = First & 0x07u;
+    } else {
+        return 0;
+    }
+    if (At + Length > Bytes.size())
+        return 0;
+    for (std::size_t I = 1; I < Length; ++I) {
+        if ((Byte(At + I) & 0xC0u) != 0x80u)
+            return 0;
+        Code = (Code << 6) | (Byte(At + I) & 0x3Fu);
+    }
+    const bool Overlong = (Length == 3 && Code < 0x800) || (Length == 4 && Code < 0x10000);
+    const bool Surrogate = Code >= 0xD800 && Code <= 0xDFFF;
+    const bool Control = Code >= 0x80 && Code <= 0x9F;
+    if (Overlong || Surrogate || Control || Code > 0x10FFFF || Code == 0x2028 || Code == 0x2029)
+        return 0;
+    return Length;
 }
 
 } // namespace
 
+std::string ShownName(const std::string& Name)
+{
+    std::string Shown;
+    Shown.reserve(Name.size());
+    for (std::size_t I = 0; I < Name.size();) {
+        const unsigned char C = static_cast<unsigned char>(Name[I]);
+        if (C == '\\') {
+            Shown += "\\\\";
+        } else if (C == '\n') {
+            Shown += "\\n";
+        } else if (C == '\t') {
+            Shown += "\\t";
+        } else if (C == '\r') {
+            Shown += "\\r";
+        } else if (C >= 0x20 && C < 0x7F) {
+            Shown += static_cast<char>(C);
+        } else if (const std::size_t Length = C >= 0x80 ? PrintableUtf8Length(Name, I) : 0; Length > 0) {
+            Shown.append(Name, I, Length);
+            I += Length;
+            continue;
+        } else {
+            char Escape[8];
+            std::snprintf(Escape, sizeof Escape, "\\x%02X", C);
+            Shown += Escape;
+        }
+        ++I;
+    }
+    return Shown;
+}
+
 std::string CannotWrite(const std::string& Path, const std::string& Reason)
 {
-    return "cannot write " + Path + ": " + Reason;
+    return "cannot write " + ShownName(Path) + ": " + Reason;
 }
 
-TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path))
+int WriteFully(int Fd, const void* Bytes, std::size_t Size)
 {
-    if (IsFolder(FPath))
-        throw TExportError(CannotWrite(FPath, "it is a folder"));
-    const std::string Template = TempTemplate(FPath);
-    std::vector<char> Name(Template.begin(), Template.end());
-    Name.push_back('\0');
-    const int Fd = ::mkstemp(Name.data());
-    if (Fd < 0)
-        throw TExportError(CannotWrite(FPath, Reason(errno)));
-    ::fchmod(Fd, OrdinaryMode(0666));
-    ::close(Fd);
-    FTempPath = Name.data();
-}
-
-TAtomicFile::~TAtomicFile()
-{
-    if (!FCommitted)
-        ::unlink(FTempPath.c_str());
-}
-
-void TAtomicFile::WriteAll(const void* Bytes, std::size_t Size)
-{
-    const int Fd = ::open(FTempPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (Fd < 0)
-        throw TExportError(CannotWrite(FPath, Reason(errno)));
     const auto* Next = static_cast<const char*>(Bytes);
     while (Size > 0) {
         const ssize_t Written = ::write(Fd, Next, Size);
         if (Written < 0 && errno == EINTR)
             continue;
-        if (Written <= 0) {
-            const int Error = Written < 0 ? errno : ENOSPC;
-            ::close(Fd);
-            throw TExportError(CannotWrite(FPath, Reason(Error)));
-        }
+        if (Written < 0)
+            return errno;
+        if (Written == 0)
+            return ENOSPC;
         Next += Written;
         Size -= static_cast<std::size_t>(Written);
     }
-    if (::close(Fd) != 0)
+    return 0;
+}
+
+void WriteNewFile(const std::string& File, const void* Bytes, std::size_t Size, const std::string& Name)
+{
+    const int Fd = ::open(File.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd < 0)
+        throw TExportError(CannotWrite(Name, Reason(errno)));
+    const int Error = WriteFully(Fd, Bytes, Size);
+    const int CloseError = ::close(Fd) == 0 ? 0 : errno;
+    if (Error != 0 || CloseError != 0)
+        throw TExportError(CannotWrite(Name, Reason(Error != 0 ? Error : CloseError)));
+}
+
+bool TOutputIdentity::SameAs(const TOutputIdentity& Other) const
+{
+    if (Exists && Other.Exists && Device == Other.Device && Inode == Other.Inode)
+        return true;
+    return Where == Other.Where;
+}
+
+bool TOutputIdentity::Inside(const TOutputIdentity& Folder) const
+{
+    return Where.starts_with(Folder.Where == "/" ? Folder.Where : Folder.Where + "/");
+}
+
+TOutputIdentity IdentifyOutput(const std::string& Path)
+{
+    TOutputIdentity Identity;
+    struct stat Info {};
+    std::string Place = Path;
+    if (::stat(Path.c_str(), &Info) == 0) {
+        Identity.Exists = true;
+        Identity.Device = Info.st_dev;
+        Identity.Inode = Info.st_ino;
+    }
+    if (!Identity.Exists || S_ISREG(Info.st_mode) || S_ISDIR(Info.st_mode)) {
+        int Error = 0;
+        Place = ResolveLinks(Path, Error);
+    }
+    while (Place.size() > 1 && Place.back() == '/')
+        Place.pop_back();
+    std::string Folder, Name;
+    SplitPath(Place, Folder, Name);
+    if (Name == "." || Name == "..") {
+        Folder = Place;
+        Name.clear();
+    }
+    if (char* Real = ::realpath(Folder.c_str(), nullptr)) {
+        const std::string Resolved = Real;
+        std::free(Real);
+        Identity.Where = Name.empty() ? Resolved : (Resolved == "/" ? "/" : Resolved + "/") + Name;
+    } else {
+        Identity.Where = Place;
+    }
+    return Identity;
+}
+
+TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path))
+{
+    struct stat Info {};
+    if (::stat(FPath.c_str(), &Info) == 0) {
+        if (S_ISDIR(Info.st_mode))
+            throw TExportError(CannotWrite(FPath, "it is a folder"));
+        if (S_ISSOCK(Info.st_mode))
+            throw TExportError(CannotWrite(FPath, "it is a socket, not a file"));
+        FStream = !S_ISREG(Info.st_mode);
+    } else if (errno != ENOENT) {
         throw TExportError(CannotWrite(FPath, Reason(errno)));
+    }
+
+    if (FStream) {
+        FPlace = FPath;
+        const std::string Folder = TempFolderForStreams();
+        RemoveStaleTemporaries(Folder, kStreamTempPrefix);
+        FFd = CreateLockedTemp(Folder, kStreamTempPrefix, false, FTempPath, FPath);
+        return;
+    }
+
+    if (FPath.ends_with('/'))
+        throw TExportError(CannotWrite(FPath, "the name is a folder, not a file"));
+    int Error = 0;
+    FPlace = ResolveLinks(FPath, Error);
+    if (Error != 0)
+        throw TExportError(CannotWrite(FPath, Reason(Error)));
+    if (::lstat(FPlace.c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) {
+        FReplacing = true;
+        FMode = Info.st_mode & kKeptModeBits;
+        FOwner = Info.st_uid;
+        FGroup = Info.st_gid;
+    }
+    std::string Folder, Name;
+    SplitPath(FPlace, Folder, Name);
+    const std::string Prefix = TempPrefix(Folder, Name);
+    RemoveStaleTemporaries(Folder, Prefix);
+    FFd = CreateLockedTemp(Folder, Prefix, false, FTempPath, FPath);
+}
+
+TAtomicFile::~TAtomicFile()
+{
+    if (!FCommitted && !FTempPath.empty())
+        ::unlink(FTempPath.c_str());
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+void TAtomicFile::WriteAll(const void* Bytes, std::size_t Size)
+{
+    if (::ftruncate(FFd, 0) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0)
+        throw TExportError(CannotWrite(FPath, Reason(errno)));
+    if (const int Error = WriteFully(FFd, Bytes, Size); Error != 0)
+        throw TExportError(CannotWrite(FPath, Reason(Error)));
+}
+
+void TAtomicFile::Verify()
+{
+    if (FVerified)
+        return;
+    if (::fsync(FFd) != 0)
+        throw TExportError(CannotWrite(FPath, Reason(errno)));
+    FVerified = true;
+}
+
+void TAtomicFile::CommitStream()
+{
+    const int Out = ::open(FPlace.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (Out < 0)
+        throw TExportError(CannotWrite(FPath, Reason(errno)));
+    std::vector<char> Chunk(kCopyChunkBytes);
+    off_t Offset = 0;
+    int Error = 0;
+    for (;;) {
+        const ssize_t Read = ::pread(FFd, Chunk.data(), Chunk.size(), Offset);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read <= 0) {
+            Error = Read < 0 ? errno : 0;
+            break;
+        }
+        Offset += Read;
+        if ((Error = WriteFully(Out, Chunk.data(), static_cast<std::size_t>(Read))) != 0)
+            break;
+    }
+    const int CloseError = ::close(Out) == 0 ? 0 : errno;
+    if (Error != 0 || CloseError != 0)
+        throw TExportError(CannotWrite(FPath, Reason(Error != 0 ? Error : CloseError)));
 }
 
 void TAtomicFile::Commit()
 {
-    // A full disk or a broken device shows at the latest here, while the old
-    // file is still in place.
-    const int Fd = ::open(FTempPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
+    Verify();
+    if (FStream) {
+        CommitStream();
+        FCommitted = true;
+        ::unlink(FTempPath.c_str());
+        return;
+    }
+    // The owner first: changing it may clear mode bits.
+    if (FReplacing && ::fchown(FFd, FOwner, FGroup) != 0)
+        ::fchown(FFd, static_cast<uid_t>(-1), FGroup);
+    if (::fchmod(FFd, FReplacing ? FMode : OrdinaryMode(0666)) != 0)
         throw TExportError(CannotWrite(FPath, Reason(errno)));
-    const bool Synced = ::fsync(Fd) == 0;
-    const int SyncError = errno;
-    ::close(Fd);
-    if (!Synced)
-        throw TExportError(CannotWrite(FPath, Reason(SyncError)));
-    if (IsFolder(FPath))
+    struct stat Info {};
+    if (::lstat(FPlace.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode))
         throw TExportError(CannotWrite(FPath, "it is a folder"));
-    if (::rename(FTempPath.c_str(), FPath.c_str()) != 0)
+    if (::rename(FTempPath.c_str(), FPlace.c_str()) != 0)
         throw TExportError(CannotWrite(FPath, Reason(errno)));
     FCommitted = true;
 }
@@ -117,56 +450,79 @@ void TAtomicFile::Commit()
 TAtomicFolder::TAtomicFolder(std::string Path, bool (*IsOwnFile)(const std::string& Name))
     : FPath(std::move(Path)), FIsOwnFile(IsOwnFile)
 {
-    while (FPath.size() > 1 && FPath.back() == '/')
-        FPath.pop_back();
+    std::string Trimmed = FPath;
+    while (Trimmed.size() > 1 && Trimmed.back() == '/')
+        Trimmed.pop_back();
+    int Error = 0;
+    FPlace = ResolveLinks(Trimmed, Error);
+    if (Error != 0)
+        throw TExportError(CannotWrite(FPath, Reason(Error)));
     CheckReplaceable();
-    const std::string Template = TempTemplate(FPath);
-    std::vector<char> Name(Template.begin(), Template.end());
-    Name.push_back('\0');
-    if (::mkdtemp(Name.data()) == nullptr)
-        throw TExportError(CannotWrite(FPath, Reason(errno)));
-    ::chmod(Name.data(), OrdinaryMode(0777));
-    FTempPath = Name.data();
+    std::string Folder, Name;
+    SplitPath(FPlace, Folder, Name);
+    if (Name.empty() || Name == "." || Name == "..")
+        throw TExportError(CannotWrite(FPath, "name the folder itself, not . or .."));
+    const std::string Prefix = TempPrefix(Folder, Name);
+    RemoveStaleTemporaries(Folder, Prefix);
+    FFd = CreateLockedTemp(Folder, Prefix, true, FTempPath, FPath);
 }
 
 TAtomicFolder::~TAtomicFolder()
 {
-    if (!FCommitted) {
+    if (!FCommitted && !FTempPath.empty()) {
         std::error_code Ignored;
         fs::remove_all(FTempPath, Ignored);
     }
+    if (FFd >= 0)
+        ::close(FFd);
 }
 
 void TAtomicFolder::CheckReplaceable() const
 {
     std::error_code Error;
-    const fs::file_status Status = fs::symlink_status(FPath, Error);
+    const fs::file_status Status = fs::symlink_status(FPlace, Error);
     if (!fs::exists(Status))
         return;
     if (!fs::is_directory(Status))
         throw TExportError(CannotWrite(FPath, "it exists and is not a folder"));
-    for (const fs::directory_entry& Entry : fs::directory_iterator(FPath, Error)) {
+    for (const fs::directory_entry& Entry : fs::directory_iterator(FPlace, Error)) {
         if (!Entry.is_regular_file() || !FIsOwnFile(Entry.path().filename().string()))
             throw TExportError(CannotWrite(FPath, "the folder holds other files (" +
-                                                      Entry.path().filename().string() +
+                                                      ShownName(Entry.path().filename().string()) +
                                                       "); not replacing it"));
     }
     if (Error)
         throw TExportError(CannotWrite(FPath, Error.message()));
 }
 
+void TAtomicFolder::Verify()
+{
+    if (FVerified)
+        return;
+    // One call flushes every file written into the folder; each frame on its
+    // own would cost a disk round trip per frame.
+    if (::syncfs(FFd) != 0 || ::fsync(FFd) != 0)
+        throw TExportError(CannotWrite(FPath, Reason(errno)));
+    CheckReplaceable();
+    FVerified = true;
+}
+
 void TAtomicFolder::Commit()
 {
-    CheckReplaceable();
-    if (!IsFolder(FPath)) {
-        if (::rename(FTempPath.c_str(), FPath.c_str()) != 0)
+    Verify();
+    struct stat Old {};
+    const bool Replacing = ::stat(FPlace.c_str(), &Old) == 0 && S_ISDIR(Old.st_mode);
+    if (::fchmod(FFd, Replacing ? (Old.st_mode & kKeptModeBits) : OrdinaryMode(0777)) != 0)
+        throw TExportError(CannotWrite(FPath, Reason(errno)));
+    if (!Replacing) {
+        if (::rename(FTempPath.c_str(), FPlace.c_str()) != 0)
             throw TExportError(CannotWrite(FPath, Reason(errno)));
         FCommitted = true;
         return;
     }
     // Swap the two folders in one step, then remove the old one, which now
     // sits at the temporary name.
-    if (::renameat2(AT_FDCWD, FTempPath.c_str(), AT_FDCWD, FPath.c_str(), RENAME_EXCHANGE) != 0)
+    if (::renameat2(AT_FDCWD, FTempPath.c_str(), AT_FDCWD, FPlace.c_str(), RENAME_EXCHANGE) != 0)
         throw TExportError(CannotWrite(FPath, Reason(errno)));
     FCommitted = true;
     std::error_code Ignored;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+
+#include <sys/types.h>
 
 // A failure that ends the export: the message names what failed and why.
 class TExportError : public std::runtime_error {
@@ -9,13 +12,55 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A request that cannot be carried out as asked, found before any work is
+// done: the program ends with its usage exit status.
+class TExportRefused : public TExportError {
+public:
+    using TExportError::TExportError;
+};
+
+// A file name as bytes, shown readably on one line: printable text as it
+// is, a backslash doubled, control characters and bytes that are not UTF-8
+// as \n, \t or \xHH.
+std::string ShownName(const std::string& Name);
+
 // "cannot write PATH: REASON", the one way an output's failure is worded.
 std::string CannotWrite(const std::string& Path, const std::string& Reason);
 
-// An output file that appears whole or not at all. Everything is written to
-// a temporary file beside the target, which Commit() renames into place; a
-// failed or interrupted export removes the temporary file and leaves an older
-// file at the target as it was.
+// Writes all of Bytes to Fd; returns 0 or the error number.
+int WriteFully(int Fd, const void* Bytes, std::size_t Size);
+
+// Creates File (which must not exist) with Bytes as its content, checking
+// every write and the close. Throws TExportError naming Name.
+void WriteNewFile(const std::string& File, const void* Bytes, std::size_t Size, const std::string& Name);
+
+// What an output's name leads to, for telling whether two names are one
+// file: the file's identity when it exists, and where it is or would be
+// created with links and "." and ".." resolved.
+struct TOutputIdentity {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::string Where;
+
+    bool SameAs(const TOutputIdentity& Other) const;
+    // True when this lies inside the folder Folder.
+    bool Inside(const TOutputIdentity& Folder) const;
+};
+TOutputIdentity IdentifyOutput(const std::string& Path);
+
+// An output file that appears whole or not at all.
+//
+// A name that leads to a regular file, or to nothing yet, is written to a
+// temporary file beside the place (after following symbolic links, so that
+// a link stays a link), which Commit() renames into place with the old
+// file's permission bits and, where allowed, its owner and group. Another
+// name linked to the old file keeps the old content. A name that leads to a
+// device or a FIFO is written into as a stream at Commit(), from a
+// temporary file in the temporary folder. A socket or a folder is refused.
+//
+// A temporary file is locked while its run lives, so that one left by a
+// killed run is known as such and removed by the next run on that place.
 class TAtomicFile {
 public:
     // Creates the temporary file, so that an unwritable place is found before
@@ -25,24 +70,42 @@ public:
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
 
+    // The name as given, for messages.
     const std::string& Path() const { return FPath; }
-    // Where the content is to be written until Commit().
+    // Where the content is to be written until Commit(), as bytes.
     const std::string& TempPath() const { return FTempPath; }
+    bool IsStream() const { return FStream; }
     // Writes Bytes as the whole content of the temporary file.
     void WriteAll(const void* Bytes, std::size_t Size);
-    // Flushes the temporary file to disk and renames it onto the target.
+    // Flushes the temporary file to disk; a full disk or a broken device
+    // shows here at the latest, while the old file is still in place.
+    void Verify();
+    // Verifies, then renames the temporary file onto the place or copies it
+    // into the stream.
     void Commit();
 
 private:
+    void CommitStream();
+
     std::string FPath;
+    // The place after symbolic links.
+    std::string FPlace;
     std::string FTempPath;
+    int FFd = -1;
+    bool FStream = false;
+    bool FReplacing = false;
+    mode_t FMode = 0;
+    uid_t FOwner = 0;
+    gid_t FGroup = 0;
+    bool FVerified = false;
     bool FCommitted = false;
 };
 
 // A folder of outputs that appears whole or not at all, built as a temporary
 // folder beside the target. An existing target is replaced only when it is
 // empty or holds nothing but an earlier export's files, so that a mistyped
-// name cannot wipe out a folder of other things.
+// name cannot wipe out a folder of other things. A symbolic link to a folder
+// stays a link; the folder it leads to is replaced.
 class TAtomicFolder {
 public:
     // IsOwnFile tells the names an earlier export of this kind leaves.
@@ -53,6 +116,9 @@ public:
 
     const std::string& Path() const { return FPath; }
     const std::string& TempPath() const { return FTempPath; }
+    // Flushes the folder's files to disk and checks that the target may
+    // still be replaced.
+    void Verify();
     // Swaps the finished folder into place and removes the one it replaces.
     void Commit();
 
@@ -60,7 +126,10 @@ private:
     void CheckReplaceable() const;
 
     std::string FPath;
+    std::string FPlace;
     std::string FTempPath;
+    int FFd = -1;
     bool (*FIsOwnFile)(const std::string& Name);
+    bool FVerified = false;
     bool FCommitted = false;
 };

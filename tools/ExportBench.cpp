@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kDefaultRuns = 5;
@@ -24,23 +26,39 @@ constexpr double kPngTargetSeconds = 0.5;
 constexpr double kGifTargetMiB = 3.0;
 constexpr double kBytesPerMiB = 1024.0 * 1024.0;
 
+// A request the exporter must refuse before the lesson runs.
+constexpr double kRefusalTargetSeconds = 0.5;
+// The largest video the encoders do take needs about 12 GiB; the address
+// space of the refused run is held below that.
+constexpr rlim_t kRefusalAddressSpace = 4ull << 30;
+
 struct TCase {
     const char* Name;
     QStringList Args;
     const char* Output;
     double TargetSeconds;
+    // The exit status the run must end with.
+    int ExitCode = 0;
+    rlim_t AddressSpace = RLIM_INFINITY;
 };
 
-// Wall-clock seconds of one run, or a negative number when it failed.
-double TimeRun(const QStringList& Args, const QString& Folder)
+// Wall-clock seconds of one run, or a negative number when it did not end
+// as expected.
+double TimeRun(const TCase& Case, const QString& Folder)
 {
     QProcess Process;
     Process.setWorkingDirectory(Folder);
-    Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Process.setProcessChannelMode(Case.ExitCode == 0 ? QProcess::ForwardedErrorChannel
+                                                     : QProcess::SeparateChannels);
+    const rlim_t AddressSpace = Case.AddressSpace;
+    Process.setChildProcessModifier([AddressSpace] {
+        const rlimit Limit{AddressSpace, AddressSpace};
+        ::setrlimit(RLIMIT_AS, &Limit);
+    });
     const auto Start = std::chrono::steady_clock::now();
-    Process.start(QStringLiteral(TORUMIKA_EXPORT_PROGRAM), Args);
+    Process.start(QStringLiteral(TORUMIKA_EXPORT_PROGRAM), Case.Args);
     if (!Process.waitForFinished(kTimeoutMs) || Process.exitStatus() != QProcess::NormalExit ||
-        Process.exitCode() != 0)
+        Process.exitCode() != Case.ExitCode)
         return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
@@ -64,13 +82,24 @@ int main(int argc, char* argv[])
         {"sine lesson, H.264 MP4 at 50 fps", {"--quiet", "--video", "lesson.mp4"}, "lesson.mp4", 0},
         {"sine lesson, VP9 WebM at 50 fps", {"--quiet", "--video", "lesson.webm"}, "lesson.webm", 0},
         {"handout, 4 pages, PDF", {"--quiet", "--pdf", "handout.pdf"}, "handout.pdf", 0},
+        {"refused: video of 16384x16384 (exit 2)",
+         {"--quiet", "--size", "16384x16384", "--video", "refused.mp4"},
+         "refused.mp4",
+         kRefusalTargetSeconds,
+         2},
+        {"refused: 16384x8192 video in 4 GiB (exit 1)",
+         {"--quiet", "--size", "16384x8192", "--video", "refused.webm"},
+         "refused.webm",
+         kRefusalTargetSeconds,
+         1,
+         kRefusalAddressSpace},
     };
     bool AllMet = true;
     std::printf("%-40s %8s %8s %10s  %s\n", "case", "best s", "median s", "size KiB", "target");
     for (const TCase& Case : Cases) {
         std::vector<double> Times;
         for (int I = 0; I < Runs; ++I) {
-            const double Seconds = TimeRun(Case.Args, Folder.path());
+            const double Seconds = TimeRun(Case, Folder.path());
             if (Seconds < 0) {
                 std::printf("%-40s failed\n", Case.Name);
                 return 1;

@@ -1,9 +1,14 @@
 #include "Exporter.h"
 
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include <QBuffer>
 #include <QImageWriter>
 
 #include "AtomicFile.h"
@@ -51,38 +56,138 @@ private:
     THandout& FHandout;
 };
 
-// Asks for all the memory the run will hold at once, and gives it back.
-// Qt cannot survive a window whose backing store it fails to allocate, so a
-// size beyond the memory at hand must be refused before the window exists.
+// What the machine can still give this run, in bytes: the memory the
+// kernel counts as available, and the free swap.
+std::size_t AvailableMemory()
+{
+    std::FILE* Info = std::fopen("/proc/meminfo", "r");
+    if (!Info)
+        return SIZE_MAX;
+    constexpr std::size_t kBytesPerKiB = 1024;
+    std::size_t Available = 0;
+    bool Known = false;
+    char Line[256];
+    while (std::fgets(Line, sizeof Line, Info)) {
+        unsigned long long KiB = 0;
+        if (std::sscanf(Line, "MemAvailable: %llu kB", &KiB) == 1 ||
+            std::sscanf(Line, "SwapFree: %llu kB", &KiB) == 1) {
+            Available += static_cast<std::size_t>(KiB) * kBytesPerKiB;
+            Known = true;
+        }
+    }
+    std::fclose(Info);
+    return Known ? Available : SIZE_MAX;
+}
+
+// Refuses what cannot be made at all, before anything is done.
+void CheckLimits(const TExportOptions& Options)
+{
+    if (!Options.VideoPath.empty())
+        if (const std::string Problem = VideoSizeProblem(Options.Size); !Problem.empty())
+            throw TExportRefused("--size " + std::to_string(Options.Size.width()) + "x" +
+                                 std::to_string(Options.Size.height()) + " with --video: " + Problem);
+}
+
+// Adds up the memory the run will hold at once, asks for it and gives it
+// back, and compares it with what the machine has free. Qt cannot survive a
+// window whose backing store it fails to allocate, and an encoder that runs
+// out of memory half way has wasted the run, so a size beyond the memory at
+// hand must be refused before the window exists.
 void CheckMemory(const TExportOptions& Options)
 {
     constexpr double kBytesPerMiB = 1024.0 * 1024.0;
-    std::size_t Bytes = LessonWindowBytes(Options.Size);
+    // The program, the toolkit and the fonts.
+    constexpr std::size_t kProgramBytes = 64u << 20;
+    // Frames waiting for the writing thread, as palette pictures, and the
+    // one being written.
+    constexpr std::size_t kFramesHeld = 10;
+    const std::size_t Pixels =
+        static_cast<std::size_t>(Options.Size.width()) * static_cast<std::size_t>(Options.Size.height());
     const std::size_t Copy = PictureBytes(Options.Size);
-    // The sampled picture, and the GIF's and the video's own copies.
+    std::size_t Bytes = kProgramBytes + LessonWindowBytes(Options.Size);
+    // The sampled picture, the GIF's and the video's own copies, the GIF's
+    // palette indices and the video's padded frame in colour planes.
     if (!Options.GifPath.empty() || !Options.VideoPath.empty())
         Bytes += Copy;
     if (!Options.GifPath.empty())
-        Bytes += Copy;
+        Bytes += Copy + Pixels;
     if (!Options.VideoPath.empty())
-        Bytes += Copy;
-    // The picture after each step.
+        Bytes += Copy + VideoEncoderBytes(Options.Size, Options.VideoPath);
+    // The picture after each step, and its enlargement on the page.
     if (!Options.PdfPath.empty())
-        Bytes += Copy * static_cast<std::size_t>(Options.Steps);
+        Bytes += Copy * static_cast<std::size_t>(Options.Steps + 1);
+    if (!Options.FramesDir.empty())
+        Bytes += Copy + Pixels * kFramesHeld;
+    // The encoded picture.
+    if (!Options.PngPath.empty())
+        Bytes += Copy;
+    const auto Needs = [&] {
+        return "a picture of " + std::to_string(Options.Size.width()) + "x" +
+               std::to_string(Options.Size.height()) + " pixels needs " +
+               std::to_string(static_cast<long long>(Bytes / kBytesPerMiB)) + " MiB for this export";
+    };
+    if (const std::size_t Free = AvailableMemory(); Bytes > Free)
+        throw TExportError(Needs() + ", and " + std::to_string(static_cast<long long>(Free / kBytesPerMiB)) +
+                           " MiB are free");
     void* Trial = std::malloc(Bytes);
     if (!Trial)
-        throw TExportError("a picture of " + std::to_string(Options.Size.width()) + "x" +
-                           std::to_string(Options.Size.height()) + " pixels needs " +
-                           std::to_string(static_cast<long long>(Bytes / kBytesPerMiB)) +
-                           " MiB for this export, which cannot be allocated");
+        throw TExportError(Needs() + ", which cannot be allocated");
     std::free(Trial);
 }
 
-void WritePng(const QImage& Picture, const TAtomicFile& File)
+// The picture is encoded in memory and written with every write checked:
+// the image writer does not report a file's write errors, and its file
+// names are text rather than bytes.
+void WritePng(const QImage& Picture, TAtomicFile& File)
 {
-    QImageWriter Writer(QString::fromStdString(File.TempPath()), "png");
+    QBuffer Encoded;
+    Encoded.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Encoded, "png");
     if (!Writer.write(Picture))
         throw TExportError(CannotWrite(File.Path(), Writer.errorString().toStdString()));
+    File.WriteAll(Encoded.data().constData(), static_cast<std::size_t>(Encoded.data().size()));
+}
+
+void WritePdf(const THandout& Handout, TAtomicFile& File)
+{
+    QBuffer Encoded;
+    Encoded.open(QIODevice::WriteOnly);
+    Handout.Write(Encoded, File.Path());
+    File.WriteAll(Encoded.data().constData(), static_cast<std::size_t>(Encoded.data().size()));
+}
+
+// Two outputs that name one file, through whatever spelling or link, or a
+// file inside the frames folder, would overwrite each other.
+void CheckOutputsDistinct(const TExportOptions& Options)
+{
+    struct TNamed {
+        const char* Option;
+        const std::string& Path;
+        bool Folder;
+    };
+    const TNamed All[] = {{"--png", Options.PngPath, false},
+                          {"--gif", Options.GifPath, false},
+                          {"--video", Options.VideoPath, false},
+                          {"--pdf", Options.PdfPath, false},
+                          {"--frames", Options.FramesDir, true}};
+    std::vector<std::pair<const TNamed*, TOutputIdentity>> Asked;
+    for (const TNamed& Output : All)
+        if (!Output.Path.empty())
+            Asked.emplace_back(&Output, IdentifyOutput(Output.Path));
+    const auto Named = [](const TNamed& Output) {
+        return std::string(Output.Option) + " " + ShownName(Output.Path);
+    };
+    for (std::size_t I = 0; I < Asked.size(); ++I)
+        for (std::size_t J = I + 1; J < Asked.size(); ++J) {
+            const auto& [First, FirstIdentity] = Asked[I];
+            const auto& [Second, SecondIdentity] = Asked[J];
+            if (FirstIdentity.SameAs(SecondIdentity))
+                throw TExportRefused(Named(*First) + " and " + Named(*Second) +
+                                     " are the same file: give each output its own");
+            if (Second->Folder && FirstIdentity.Inside(SecondIdentity))
+                throw TExportRefused(Named(*First) + " lies inside the folder of " + Named(*Second) +
+                                     ": give each output its own place");
+        }
 }
 
 } // namespace
@@ -96,8 +201,16 @@ void InstallStopHandlers()
         sigaction(Signal, &Action, nullptr);
 }
 
+void CheckExport(const TExportOptions& Options)
+{
+    CheckOutputsDistinct(Options);
+    CheckLimits(Options);
+    CheckMemory(Options);
+}
+
 TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
 {
+    CheckExport(Options);
     // Every output gets its temporary place first, so that one that cannot
     // be written stops the run before the lesson starts.
     std::optional<TAtomicFile> Png, Gif, Video, Pdf;
@@ -113,7 +226,6 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
     if (!Options.FramesDir.empty())
         Frames.emplace(Options.FramesDir, &TFramesWriter::IsOwnFile);
 
-    CheckMemory(Options);
     Progress.Show(0, "starting the lesson window");
     TLessonRecorder Recorder(Options.Cosine, Options.Size, Options.RepaintMs);
 
@@ -174,16 +286,28 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
         VideoWriter->Finish();
     StopIfAsked();
     if (Handout)
-        Handout->Write(Pdf->TempPath(), Pdf->Path());
+        WritePdf(*Handout, *Pdf);
     if (FramesWriter)
         FramesWriter->Finish();
     if (Png)
         WritePng(Recorder.Picture(), *Png);
     StopIfAsked();
 
-    for (TAtomicFile* File :
-         {Png ? &*Png : nullptr, Gif ? &*Gif : nullptr, Video ? &*Video : nullptr, Pdf ? &*Pdf : nullptr})
+    // Nothing replaces its target until every output is complete on disk:
+    // then the streams, which can still fail, and last the renames.
+    TAtomicFile* const Files[] = {Png ? &*Png : nullptr, Gif ? &*Gif : nullptr, Video ? &*Video : nullptr,
+                                  Pdf ? &*Pdf : nullptr};
+    for (TAtomicFile* File : Files)
         if (File)
+            File->Verify();
+    if (Frames)
+        Frames->Verify();
+    StopIfAsked();
+    for (TAtomicFile* File : Files)
+        if (File && File->IsStream())
+            File->Commit();
+    for (TAtomicFile* File : Files)
+        if (File && !File->IsStream())
             File->Commit();
     if (Frames)
         Frames->Commit();

@@ -21,6 +21,11 @@ struct TExportStopped {
 // loops or the video ends, so that the finished curve can be seen.
 inline constexpr double kFinalHoldSeconds = 2.0;
 
+// Refuses, before anything is done, what the run cannot do: two outputs
+// that name one file or an output that cannot be made at the size asked for
+// (TExportRefused), or more memory than the machine has free (TExportError).
+void CheckExport(const TExportOptions& Options);
+
 // Runs the lesson once and writes every output asked for, each in full or
 // not at all. Needs the application object, on a platform that can show the
 // lesson window (offscreen will do). Throws TExportError or TExportStopped.

@@ -1,10 +1,9 @@
 #include "FramesWriter.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <regex>
 
+#include <QBuffer>
 #include <QImageWriter>
 
 #include "AtomicFile.h"
@@ -110,14 +109,29 @@ void TFramesWriter::Work()
         FBusy = true;
         Lock.unlock();
 
-        QImageWriter Writer(QString::fromStdString(FFolder + "/" + Job.FileName), "png");
+        // Encoded in memory and written with every write checked: the image
+        // writer does not report a file's write errors, and its file names
+        // are text rather than bytes.
+        std::string Failure;
+        QBuffer Encoded;
+        Encoded.open(QIODevice::WriteOnly);
+        QImageWriter Writer(&Encoded, "png");
         Writer.setQuality(kFastPngQuality);
-        const bool Written = Writer.write(Job.Picture);
+        if (!Writer.write(Job.Picture)) {
+            Failure = CannotWrite(FName, Job.FileName + ": " + Writer.errorString().toStdString());
+        } else {
+            try {
+                WriteNewFile(FFolder + "/" + Job.FileName, Encoded.data().constData(),
+                             static_cast<std::size_t>(Encoded.data().size()), FName + "/" + Job.FileName);
+            } catch (const TExportError& Error) {
+                Failure = Error.what();
+            }
+        }
 
         Lock.lock();
         FBusy = false;
-        if (!Written && FFailure.empty())
-            FFailure = CannotWrite(FName, Job.FileName + ": " + Writer.errorString().toStdString());
+        if (!Failure.empty() && FFailure.empty())
+            FFailure = Failure;
         if (!FFailure.empty())
             FJobs.clear();
         Lock.unlock();
@@ -140,11 +154,6 @@ void TFramesWriter::Finish()
     }
     CheckFailure();
 
-    const std::string File = FFolder + "/" + kTimelineName;
-    std::FILE* Out = std::fopen(File.c_str(), "wb");
-    if (!Out)
-        throw TExportError(CannotWrite(FName, std::string(kTimelineName) + ": " + std::strerror(errno)));
-    const bool Written = std::fwrite(FTimeline.data(), 1, FTimeline.size(), Out) == FTimeline.size();
-    if (std::fclose(Out) != 0 || !Written)
-        throw TExportError(CannotWrite(FName, std::string(kTimelineName) + ": " + std::strerror(errno)));
+    WriteNewFile(FFolder + "/" + kTimelineName, FTimeline.data(), FTimeline.size(),
+                 FName + "/" + kTimelineName);
 }

@@ -42,9 +42,9 @@ void THandout::AddPage(const QString& Caption, const QString& Hint, const QImage
     FPages.push_back({Caption + QStringLiteral("　") + Hint, Picture.copy()});
 }
 
-void THandout::Write(const std::string& Path, const std::string& Name) const
+void THandout::Write(QIODevice& Device, const std::string& Name) const
 {
-    QPdfWriter Writer(QString::fromStdString(Path));
+    QPdfWriter Writer(&Device);
     Writer.setResolution(kPdfResolution);
     Writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),

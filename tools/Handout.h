@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
@@ -20,8 +21,8 @@ public:
 
     void AddPage(const QString& Caption, const QString& Hint, const QImage& Picture);
     int PageCount() const { return static_cast<int>(FPages.size()); }
-    // Writes the PDF to Path. Name is the output's name for messages.
-    void Write(const std::string& Path, const std::string& Name) const;
+    // Writes the PDF into Device. Name is the output's name for messages.
+    void Write(QIODevice& Device, const std::string& Name) const;
 
 private:
     struct TPage {

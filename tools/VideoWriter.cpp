@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -32,7 +33,32 @@ std::string AvError(int Code)
 
 int Even(int Value) { return Value + (Value & 1); }
 
+// The encoders' memory for each pixel of the frame, with reference frames,
+// look-ahead and threads: about 64 and 114 bytes at 4096x4096, measured as
+// the growth of the whole program's peak.
+constexpr std::size_t kH264BytesPerPixel = 72;
+constexpr std::size_t kVp9BytesPerPixel = 128;
+
 } // namespace
+
+std::string VideoSizeProblem(QSize PictureSize)
+{
+    const int Width = Even(PictureSize.width());
+    const int Height = Even(PictureSize.height());
+    // The answer is reported by the caller; the library would also print it.
+    av_log_set_level(AV_LOG_QUIET);
+    if (av_image_check_size(static_cast<unsigned>(Width), static_cast<unsigned>(Height), 0, nullptr) < 0)
+        return "a video frame of " + std::to_string(Width) + "x" + std::to_string(Height) +
+               " pixels is larger than the video encoders take";
+    return {};
+}
+
+std::size_t VideoEncoderBytes(QSize PictureSize, const std::string& Name)
+{
+    const std::size_t Pixels = static_cast<std::size_t>(Even(PictureSize.width())) *
+                               static_cast<std::size_t>(Even(PictureSize.height()));
+    return Pixels * (IsWebmName(Name) ? kVp9BytesPerPixel : kH264BytesPerPixel);
+}
 
 bool IsWebmName(const std::string& Name)
 {
@@ -113,7 +139,10 @@ TVideoWriter::TVideoWriter(const std::string& Path, const std::string& Name, QSi
         throw TExportError(CannotWrite(Name, "no memory for a copy of the picture"));
     F->Padded.fill(kPadColour);
 
-    int Result = avformat_alloc_output_context2(&F->Format, nullptr, Webm ? "webm" : "mp4", Path.c_str());
+    // The file protocol named outright, so that no part of the name is taken
+    // for another protocol; the name goes on as bytes.
+    const std::string Url = "file:" + Path;
+    int Result = avformat_alloc_output_context2(&F->Format, nullptr, Webm ? "webm" : "mp4", Url.c_str());
     if (Result < 0 || !F->Format)
         F->Fail("no muxer", Result);
     const char* EncoderName = Webm ? "libvpx-vp9" : "libx264";
@@ -168,7 +197,7 @@ TVideoWriter::TVideoWriter(const std::string& Path, const std::string& Name, QSi
         F->Fail("setting up the stream", Result);
     F->Stream->time_base = C->time_base;
 
-    Result = avio_open(&F->Format->pb, Path.c_str(), AVIO_FLAG_WRITE);
+    Result = avio_open(&F->Format->pb, Url.c_str(), AVIO_FLAG_WRITE);
     if (Result < 0)
         F->Fail("cannot open", Result);
     AVDictionary* MuxOptions = nullptr;
@@ -231,9 +260,16 @@ void TVideoWriter::Finish()
     if (F->Finished)
         return;
     F->Send(nullptr);
-    const int Result = av_write_trailer(F->Format);
+    int Result = av_write_trailer(F->Format);
     if (Result < 0)
         F->Fail("writing the end of the file failed", Result);
-    avio_closep(&F->Format->pb);
+    // A failed write is kept in the I/O context rather than returned by
+    // every call: ask it after the last flush and at the close.
+    avio_flush(F->Format->pb);
+    if (F->Format->pb->error < 0)
+        F->Fail("writing failed", F->Format->pb->error);
+    Result = avio_closep(&F->Format->pb);
+    if (Result < 0)
+        F->Fail("closing failed", Result);
     F->Finished = true;
 }

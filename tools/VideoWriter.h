@@ -32,3 +32,11 @@ private:
 
 // True when Name asks for WebM (VP9) rather than MP4 (H.264).
 bool IsWebmName(const std::string& Name);
+
+// Why no video can be made of a picture of that size, or nothing when one
+// can: the encoders take frames of a bounded area.
+std::string VideoSizeProblem(QSize PictureSize);
+
+// The memory that the encoder for Name holds at that picture size, in
+// bytes, as measured with this program's settings, with some room to spare.
+std::size_t VideoEncoderBytes(QSize PictureSize, const std::string& Name);

@@ -1,13 +1,17 @@
 // torumika-export: runs the lesson headless and writes what the window shows
 // as a picture, an animation, a video, single frames or a handout.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QStringList>
 
 #include "AtomicFile.h"
 #include "ExportOptions.h"
@@ -19,18 +23,47 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 QtMessageHandler DefaultMessageHandler = nullptr;
+// While the platform starts, its remarks are held back: when it fails, the
+// first of them says why, on one line instead of the toolkit's page of text.
+bool PlatformStarting = false;
+QStringList PlatformRemarks;
+
+[[noreturn]] void PlatformFailed(const QString& Fatal)
+{
+    const QString Why = PlatformRemarks.isEmpty() ? Fatal : PlatformRemarks.front();
+    std::fprintf(
+        stderr,
+        "torumika-export: the lesson window cannot be made: %s (QT_QPA_PLATFORM=%s; leave it unset to "
+        "run without a display)\n",
+        ShownName(Why.toStdString()).c_str(), ShownName(qgetenv("QT_QPA_PLATFORM").toStdString()).c_str());
+    std::fflush(stderr);
+    std::_Exit(kExitFailed);
+}
 
 // The offscreen platform remarks on things a headless run cannot have (a
 // runtime folder, window size hints); those remarks would only break up the
 // progress bar. Everything else goes through.
 void FilterQtMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
 {
+    if (PlatformStarting) {
+        if (Type == QtFatalMsg)
+            PlatformFailed(Message);
+        PlatformRemarks.append(Message);
+        return;
+    }
     static const char* const kHarmless[] = {"This plugin does not support", "XDG_RUNTIME_DIR not set"};
     if (Type == QtWarningMsg)
         for (const char* Text : kHarmless)
             if (Message.contains(QLatin1String(Text)))
                 return;
     DefaultMessageHandler(Type, Context, Message);
+}
+
+// Reports a failure on one line; returns the exit status it ends with.
+int Failed(const TExportError& Error)
+{
+    std::fprintf(stderr, "torumika-export: %s\n", Error.what());
+    return dynamic_cast<const TExportRefused*>(&Error) ? kExitUsage : kExitFailed;
 }
 
 } // namespace
@@ -40,12 +73,28 @@ int main(int argc, char* argv[])
     const std::vector<std::string> Args(argv + 1, argv + argc);
     const TParsedCommandLine Parsed = ParseExportCommandLine(Args);
     if (Parsed.HelpAsked) {
-        std::fputs(ExportUsage().c_str(), stdout);
+        // The help is this run's output: a failure to write it is a failure.
+        if (std::fputs(ExportUsage().c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "torumika-export: cannot write standard output: %s\n", std::strerror(errno));
+            return kExitFailed;
+        }
         return 0;
     }
     if (!Parsed.Options) {
-        std::fprintf(stderr, "torumika-export: %s\n%s", Parsed.Error.c_str(), ExportUsage().c_str());
+        // The message may quote a name given on the command line: shown
+        // readably, on one line.
+        std::fprintf(stderr, "torumika-export: %s\nTry 'torumika-export --help' for the options.\n",
+                     ShownName(Parsed.Error).c_str());
         return kExitUsage;
+    }
+    // A reader that goes away shows as a write error on that output, which
+    // is reported, rather than killing the run.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        CheckExport(*Parsed.Options);
+    } catch (const TExportError& Error) {
+        return Failed(Error);
     }
 
     // No display is needed: the lesson window is shown off screen, unless
@@ -54,7 +103,11 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DefaultMessageHandler = qInstallMessageHandler(FilterQtMessages);
     int QtArgc = 1;
+    PlatformStarting = true;
     QApplication Application(QtArgc, argv);
+    PlatformStarting = false;
+    for (const QString& Remark : std::exchange(PlatformRemarks, {}))
+        FilterQtMessages(QtWarningMsg, QMessageLogContext(), Remark);
     InstallStopHandlers();
 
     TProgress Progress(!Parsed.Options->Quiet && TProgress::StandardErrorIsTerminal());
@@ -62,8 +115,7 @@ int main(int argc, char* argv[])
         RunExport(*Parsed.Options, Progress);
     } catch (const TExportError& Error) {
         Progress.Done();
-        std::fprintf(stderr, "torumika-export: %s\n", Error.what());
-        return kExitFailed;
+        return Failed(Error);
     } catch (const TExportStopped& Stopped) {
         // Everything begun is removed by now: end as the signal would have.
         Progress.Done();

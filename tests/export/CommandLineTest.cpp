@@ -29,18 +29,19 @@ struct TUsageCase {
 
 class UsageErrorTest : public ::testing::TestWithParam<TUsageCase> {};
 
-TEST_P(UsageErrorTest, NamesTheProblemShowsTheUsageAndWritesNothing)
+TEST_P(UsageErrorTest, NamesTheProblemPointsToTheHelpAndWritesNothing)
 {
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     const TProgramRun Run = RunProgram(GetParam().Args, Folder.path());
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, kExitUsage);
-    const QStringList Lines = Run.Err.split('\n');
-    ASSERT_GE(Lines.size(), 2);
+    // The problem on one line and where to read more, not the whole usage.
+    const QStringList Lines = Run.Err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 2) << Run.Err.toStdString();
     EXPECT_TRUE(Lines[0].startsWith("torumika-export: ")) << Lines[0].toStdString();
     EXPECT_TRUE(Lines[0].contains(QString::fromUtf8(GetParam().Problem))) << Lines[0].toStdString();
-    EXPECT_TRUE(Lines[1].startsWith("usage: torumika-export")) << Lines[1].toStdString();
+    EXPECT_EQ(Lines[1], "Try 'torumika-export --help' for the options.");
     EXPECT_EQ(FilesIn(Folder.path()), QStringList());
 }
 

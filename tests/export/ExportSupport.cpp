@@ -1,5 +1,17 @@
 #include "ExportSupport.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -67,6 +79,99 @@ TProgramRun RunProgram(const QStringList& Args, const QString& Folder)
     Run.ExitCode = Process.exitCode();
     Run.Out = QString::fromUtf8(Process.readAllStandardOutput());
     Run.Err = QString::fromUtf8(Process.readAllStandardError());
+    return Run;
+}
+
+void WriteBytes(const std::string& Path, const std::string& Bytes)
+{
+    std::ofstream(Path, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
+std::string ReadBytes(const std::string& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Bytes;
+    Bytes << In.rdbuf();
+    return Bytes.str();
+}
+
+TProgramRun RunRaw(const TRawRun& Setup)
+{
+    constexpr auto kTimeout = std::chrono::seconds(120);
+    constexpr auto kPoll = std::chrono::milliseconds(10);
+    TProgramRun Run;
+    char OutName[] = "/tmp/export-test-out-XXXXXX";
+    char ErrName[] = "/tmp/export-test-err-XXXXXX";
+    const int OutFd = ::mkstemp(OutName);
+    const int ErrFd = ::mkstemp(ErrName);
+    const std::string Program = ProgramPath().toStdString();
+    std::vector<std::string> Args{Program};
+    Args.insert(Args.end(), Setup.Args.begin(), Setup.Args.end());
+    std::vector<char*> Argv;
+    for (std::string& Arg : Args)
+        Argv.push_back(Arg.data());
+    Argv.push_back(nullptr);
+    // The environment is made before the fork: the child of a threaded
+    // process may only make calls that allocate nothing.
+    std::vector<std::string> Variables;
+    for (char** Variable = environ; *Variable; ++Variable) {
+        const std::string Entry = *Variable;
+        bool Replaced = false;
+        for (const auto& [Name, Value] : Setup.Environment)
+            Replaced = Replaced || Entry.starts_with(Name + "=");
+        if (!Replaced)
+            Variables.push_back(Entry);
+    }
+    for (const auto& [Name, Value] : Setup.Environment)
+        Variables.push_back(Name + "=" + Value);
+    std::vector<char*> Envp;
+    for (std::string& Variable : Variables)
+        Envp.push_back(Variable.data());
+    Envp.push_back(nullptr);
+
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        if (::chdir(Setup.Folder.c_str()) != 0)
+            ::_exit(126);
+        const int Out =
+            Setup.StandardOutput.empty() ? OutFd : ::open(Setup.StandardOutput.c_str(), O_WRONLY | O_CLOEXEC);
+        ::dup2(Out, STDOUT_FILENO);
+        ::dup2(ErrFd, STDERR_FILENO);
+        if (Setup.FileSizeLimit > 0) {
+            // Ignored, so that a write beyond the limit fails as on a full
+            // disk rather than killing the program.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit Limit{Setup.FileSizeLimit, Setup.FileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &Limit);
+        }
+        if (Setup.AddressSpaceLimit > 0) {
+            const rlimit Limit{Setup.AddressSpaceLimit, Setup.AddressSpaceLimit};
+            ::setrlimit(RLIMIT_AS, &Limit);
+        }
+        ::execve(Program.c_str(), Argv.data(), Envp.data());
+        ::_exit(127);
+    }
+    int Status = 0;
+    const auto Deadline = std::chrono::steady_clock::now() + kTimeout;
+    while (::waitpid(Child, &Status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > Deadline) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, &Status, 0);
+            Run.Err = QStringLiteral("timed out");
+            break;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    ::close(OutFd);
+    ::close(ErrFd);
+    if (Run.Err.isEmpty()) {
+        Run.Crashed = WIFSIGNALED(Status);
+        Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+        Run.Out = QString::fromUtf8(ReadBytes(OutName));
+        Run.Err = QString::fromUtf8(ReadBytes(ErrName));
+    }
+    ::unlink(OutName);
+    ::unlink(ErrName);
     return Run;
 }
 

@@ -41,6 +41,26 @@ struct TProgramRun {
 TProgramRun RunProgram(const QStringList& Args, const QString& Folder);
 QString ProgramPath();
 
+// A run of the program with its arguments as bytes, as a shell passes them,
+// and what the child changes about itself before it starts.
+struct TRawRun {
+    std::vector<std::string> Args;
+    std::string Folder;
+    // Variables set for the child; an empty value is set as empty.
+    std::vector<std::pair<std::string, std::string>> Environment;
+    // Where standard output goes; empty: it is captured.
+    std::string StandardOutput;
+    // Largest file the child may write, in bytes (writes beyond fail), and
+    // its address space; 0: unlimited.
+    std::size_t FileSizeLimit = 0;
+    std::size_t AddressSpaceLimit = 0;
+};
+TProgramRun RunRaw(const TRawRun& Run);
+
+// Whole files as bytes, under names that are bytes.
+void WriteBytes(const std::string& Path, const std::string& Bytes);
+std::string ReadBytes(const std::string& Path);
+
 // One line of timeline.csv.
 struct TTimelineRow {
     int Frame = 0;

@@ -1,0 +1,626 @@
+// What happens to the files an export names: each is written whole or not at
+// all, under the very name given as bytes, into the file that name leads to,
+// and what cannot be made is refused before any work.
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ExportSupport.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+const std::string kOld = "the old file";
+// A short lesson on a small picture: every output, quickly.
+const std::vector<std::string> kQuick{"--steps", "1", "--size", "120x90"};
+
+std::vector<std::string> Joined(std::vector<std::string> Head, const std::vector<std::string>& Tail)
+{
+    Head.insert(Head.end(), Tail.begin(), Tail.end());
+    return Head;
+}
+
+std::string In(const QTemporaryDir& Folder, const std::string& Name)
+{
+    return Folder.path().toStdString() + "/" + Name;
+}
+
+// Entries of Folder as bytes, sorted, hidden ones too.
+std::vector<std::string> EntriesOf(const std::string& Folder)
+{
+    std::vector<std::string> Names;
+    for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator(Folder))
+        Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+mode_t TypeOf(const std::string& Path)
+{
+    struct stat Info {};
+    return ::lstat(Path.c_str(), &Info) == 0 ? (Info.st_mode & S_IFMT) : 0;
+}
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+// Tells an output's content by its first bytes.
+bool LooksLike(const std::string& Bytes, const std::string& Option)
+{
+    if (Option == "--png")
+        return Bytes.starts_with("\x89PNG\r\n\x1a\n");
+    if (Option == "--gif")
+        return Bytes.starts_with("GIF89a");
+    if (Option == "--video")
+        return Bytes.size() > 8 && Bytes.substr(4, 4) == "ftyp";
+    if (Option == "--pdf")
+        return Bytes.starts_with("%PDF-");
+    return false;
+}
+
+// Every line of standard error: the message must be one.
+int LinesOf(const QString& Text) { return static_cast<int>(Text.split('\n', Qt::SkipEmptyParts).size()); }
+
+// --- Failed writes ------------------------------------------------------
+
+struct TFailedWriteCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    // Files that exist before the run and must keep their content.
+    std::vector<std::string> Targets;
+    const char* Problem;
+};
+
+class FailedWriteTest : public ::testing::TestWithParam<TFailedWriteCase> {};
+
+// Writes beyond a file size limit fail as on a full disk.
+TEST_P(FailedWriteTest, IsReportedAndEveryOldFileStays)
+{
+    constexpr std::size_t kLimitBytes = 2048;
+    const TFailedWriteCase& Case = GetParam();
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    for (const std::string& Target : Case.Targets) {
+        if (const std::size_t Slash = Target.find('/'); Slash != std::string::npos)
+            std::filesystem::create_directory(In(Folder, Target.substr(0, Slash)));
+        WriteBytes(In(Folder, Target), kOld);
+    }
+    const std::vector<std::string> Before = EntriesOf(Folder.path().toStdString());
+
+    TRawRun Setup{Case.Args, Folder.path().toStdString()};
+    Setup.FileSizeLimit = kLimitBytes;
+    const TProgramRun Run = RunRaw(Setup);
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_TRUE(Run.Err.contains(QString::fromUtf8(Case.Problem))) << Run.Err.toStdString();
+    EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
+    for (const std::string& Target : Case.Targets)
+        EXPECT_TRUE(ReadBytes(In(Folder, Target)) == kOld) << Target;
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedWriteTest,
+    ::testing::Values(
+        TFailedWriteCase{"Png", {"--png", "a.png"}, {"a.png"}, "cannot write a.png: File too large"},
+        TFailedWriteCase{"Pdf", {"--steps", "1", "--pdf", "a.pdf"}, {"a.pdf"}, "cannot write a.pdf: "},
+        TFailedWriteCase{"Gif", {"--steps", "2", "--gif", "a.gif"}, {"a.gif"}, "cannot write a.gif: "},
+        TFailedWriteCase{"Video", {"--steps", "1", "--video", "a.mp4"}, {"a.mp4"}, "cannot write a.mp4: "},
+        TFailedWriteCase{"Frames", {"--steps", "2", "--frames", "f"}, {"f/timeline.csv"}, "cannot write f"},
+        // None of several outputs replaces its file when one fails.
+        TFailedWriteCase{"Several",
+                         {"--steps", "2", "--png", "a.png", "--pdf", "a.pdf"},
+                         {"a.png", "a.pdf"},
+                         "File too large"}),
+    [](const ::testing::TestParamInfo<TFailedWriteCase>& Info) { return Info.param.Name; });
+
+// A real file system with a few kilobytes left: mounted for the test, so
+// only where this may mount (as root).
+class NearlyFullDiskTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NearlyFullDiskTest, LeavesTheOldFileAndFails)
+{
+    constexpr std::size_t kLeftBytes = 4 * 1024;
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Disk = Folder.path().toStdString();
+    if (::mount("tmpfs", Disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+    struct TUnmount {
+        std::string Disk;
+        ~TUnmount() { ::umount2(Disk.c_str(), MNT_DETACH); }
+    } Unmount{Disk};
+
+    const std::string Option = GetParam();
+    const std::string Target = "old" + Option.substr(1);
+    WriteBytes(Disk + "/" + Target, kOld);
+    struct statvfs Space {};
+    ASSERT_EQ(::statvfs(Disk.c_str(), &Space), 0);
+    const std::size_t Free = Space.f_bavail * Space.f_frsize;
+    ASSERT_GT(Free, kLeftBytes);
+    WriteBytes(Disk + "/filler", std::string(Free - kLeftBytes, 'x'));
+
+    const TProgramRun Run = RunRaw({{Option, Target}, Disk});
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_TRUE(Run.Err.contains(QString::fromStdString("cannot write " + Target + ": No space left")))
+        << Run.Err.toStdString();
+    EXPECT_TRUE(ReadBytes(Disk + "/" + Target) == kOld);
+    EXPECT_EQ(EntriesOf(Disk), (std::vector<std::string>{"filler", Target}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, NearlyFullDiskTest, ::testing::Values("--png", "--pdf"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param + 2);
+                         });
+
+TEST(StandardOutput, HelpThatCannotBeWrittenFails)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    TRawRun Setup{{"--help"}, Folder.path().toStdString()};
+    Setup.StandardOutput = "/dev/full";
+    const TProgramRun Run = RunRaw(Setup);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_EQ(Run.Err.trimmed(), "torumika-export: cannot write standard output: No space left on device");
+}
+
+// --- Names as bytes -----------------------------------------------------
+
+struct TByteNameCase {
+    const char* Name;
+    const char* Option;
+    std::string Target;
+};
+
+class ByteNameTest : public ::testing::TestWithParam<TByteNameCase> {};
+
+TEST_P(ByteNameTest, ReachesTheFileSystemAsGiven)
+{
+    const TByteNameCase& Case = GetParam();
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Target = In(Folder, Case.Target);
+    const bool IsFolder = std::string(Case.Option) == "--frames";
+    if (IsFolder) {
+        std::filesystem::create_directory(Target);
+        WriteBytes(Target + "/timeline.csv", kOld);
+    } else {
+        WriteBytes(Target, kOld);
+    }
+
+    const TProgramRun Run = RunRaw({Joined({Case.Option, Case.Target}, kQuick), Folder.path().toStdString()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), std::vector<std::string>{Case.Target});
+    if (IsFolder)
+        EXPECT_TRUE(ReadBytes(Target + "/timeline.csv").starts_with("frame,seconds,step\n"));
+    else
+        EXPECT_TRUE(LooksLike(ReadBytes(Target), Case.Option));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ByteNameTest,
+    ::testing::Values(TByteNameCase{"PngNotUtf8", "--png", "\xff\xfe.png"},
+                      TByteNameCase{"GifNotUtf8", "--gif", "\xff\xfe.gif"},
+                      TByteNameCase{"VideoNotUtf8", "--video", "\xff\xfe.mp4"},
+                      TByteNameCase{"PdfNotUtf8", "--pdf", "\xff\xfe.pdf"},
+                      TByteNameCase{"FramesNotUtf8", "--frames", "\xff\xfe"},
+                      TByteNameCase{"PngWithNewline", "--png", "two\nlines.png"},
+                      TByteNameCase{"VideoLikeAProtocol", "--video", "file:x.mp4"},
+                      // The longest names the file system takes, also cut
+                      // for the temporary name where a character is split.
+                      TByteNameCase{"PngOf250Bytes", "--png", std::string(246, 'n') + ".png"},
+                      TByteNameCase{"GifOf250Bytes", "--gif", std::string(246, 'n') + ".gif"},
+                      TByteNameCase{"VideoOf250Bytes", "--video", std::string(246, 'n') + ".mp4"},
+                      TByteNameCase{"PdfOf250BytesInJapanese", "--pdf",
+                                    [] {
+                                        std::string Name;
+                                        for (int I = 0; I < 82; ++I)
+                                            Name += "あ";
+                                        return Name + ".pdf";
+                                    }()},
+                      TByteNameCase{"FramesOf255Bytes", "--frames", std::string(255, 'f')}),
+    [](const ::testing::TestParamInfo<TByteNameCase>& Info) { return Info.param.Name; });
+
+struct TShownNameCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    const char* Shown;
+    int ExitCode;
+};
+
+class ShownNameTest : public ::testing::TestWithParam<TShownNameCase> {};
+
+TEST_P(ShownNameTest, IsEscapedOnOneLine)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const TProgramRun Run = RunRaw({GetParam().Args, Folder.path().toStdString()});
+    EXPECT_EQ(Run.ExitCode, GetParam().ExitCode);
+    const QString First = Run.Err.split('\n').front();
+    EXPECT_TRUE(First.contains(QString::fromUtf8(GetParam().Shown))) << Run.Err.toStdString();
+    EXPECT_EQ(LinesOf(Run.Err), GetParam().ExitCode == kExitUsage ? 2 : 1) << Run.Err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShownNameTest,
+    ::testing::Values(
+        TShownNameCase{"Newline", {"--png", "no\nsuch/a.png"}, "cannot write no\\nsuch/a.png: No such", 1},
+        TShownNameCase{"NotUtf8", {"--pdf", "\xff/a.pdf"}, "cannot write \\xFF/a.pdf: No such", 1},
+        TShownNameCase{"Japanese", {"--gif", "無い/a.gif"}, "cannot write 無い/a.gif: No such", 1},
+        TShownNameCase{"InAUsageError", {"--video", "a\nb.avi"}, "--video a\\nb.avi: ", 2}),
+    [](const ::testing::TestParamInfo<TShownNameCase>& Info) { return Info.param.Name; });
+
+// --- What the name leads to ---------------------------------------------
+
+// A reader at the other end of a FIFO, collecting what comes through until
+// the writer closes it, or until told to stop when no writer ever came.
+class TFifoReader {
+public:
+    explicit TFifoReader(const std::string& Path)
+        : FFd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), FThread([this] { Read(); })
+    {
+    }
+    std::string Finish()
+    {
+        FStop = true;
+        FThread.join();
+        ::close(FFd);
+        return FBytes;
+    }
+
+private:
+    void Read()
+    {
+        constexpr int kPollMs = 20;
+        char Chunk[4096];
+        while (FFd >= 0) {
+            pollfd Poll{FFd, POLLIN, 0};
+            const bool Stopping = FStop;
+            if (::poll(&Poll, 1, kPollMs) <= 0) {
+                if (Stopping)
+                    return;
+                continue;
+            }
+            const ssize_t Read = ::read(FFd, Chunk, sizeof Chunk);
+            if (Read > 0)
+                FBytes.append(Chunk, static_cast<std::size_t>(Read));
+            else if (Read == 0 && (Poll.revents & POLLHUP))
+                return;
+        }
+    }
+
+    int FFd;
+    std::atomic<bool> FStop = false;
+    std::string FBytes;
+    std::thread FThread;
+};
+
+TEST(SpecialTarget, FifoIsWrittenAsAStreamAndStays)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Fifo = In(Folder, "pipe.png");
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    TFifoReader Reader(Fifo);
+    const TProgramRun Run = RunRaw({Joined({"--png", "pipe.png"}, kQuick), Folder.path().toStdString()});
+    const std::string Bytes = Reader.Finish();
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    EXPECT_TRUE(LooksLike(Bytes, "--png"));
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(Bytes)).size(), QSize(120, 90));
+    EXPECT_EQ(TypeOf(Fifo), S_IFIFO);
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), std::vector<std::string>{"pipe.png"});
+}
+
+struct TDeviceCase {
+    const char* Name;
+    unsigned Minor;
+    int ExitCode;
+    const char* Problem;
+};
+
+class DeviceTargetTest : public ::testing::TestWithParam<TDeviceCase> {};
+
+// Copies of /dev/null and /dev/full, so that no real device is at stake.
+TEST_P(DeviceTargetTest, IsWrittenIntoAndStaysADevice)
+{
+    constexpr unsigned kMemoryDevices = 1;
+    if (!IsRoot())
+        GTEST_SKIP() << "device nodes are made by root only";
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Device = In(Folder, GetParam().Name);
+    ASSERT_EQ(::mknod(Device.c_str(), S_IFCHR | 0666, makedev(kMemoryDevices, GetParam().Minor)), 0);
+    WriteBytes(In(Folder, "a.png"), kOld);
+    const TProgramRun Run =
+        RunRaw({Joined({"--png", "a.png", "--gif", GetParam().Name}, kQuick), Folder.path().toStdString()});
+    EXPECT_EQ(Run.ExitCode, GetParam().ExitCode) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.contains(GetParam().Problem)) << Run.Err.toStdString();
+    EXPECT_EQ(TypeOf(Device), S_IFCHR);
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), (std::vector<std::string>{"a.png", GetParam().Name}));
+    // The other output is replaced only when every output is complete.
+    EXPECT_EQ(ReadBytes(In(Folder, "a.png")) == kOld, GetParam().ExitCode != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceTargetTest,
+                         ::testing::Values(TDeviceCase{"null", 3, 0, ""},
+                                           TDeviceCase{"full", 7, kExitFailed,
+                                                       "cannot write full: No space left on device"}),
+                         [](const ::testing::TestParamInfo<TDeviceCase>& Info) { return Info.param.Name; });
+
+TEST(SpecialTarget, SocketIsRefused)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Socket = In(Folder, "sock.pdf");
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    ASSERT_LT(Socket.size(), sizeof Address.sun_path);
+    std::memcpy(Address.sun_path, Socket.c_str(), Socket.size() + 1);
+    ASSERT_EQ(::bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+    const TProgramRun Run = RunRaw({Joined({"--pdf", "sock.pdf"}, kQuick), Folder.path().toStdString()});
+    ::close(Fd);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_EQ(Run.Err.trimmed(), "torumika-export: cannot write sock.pdf: it is a socket, not a file");
+    EXPECT_EQ(TypeOf(Socket), S_IFSOCK);
+}
+
+TEST(SpecialTarget, SymbolicLinkStaysALinkAndItsFileIsReplaced)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    std::filesystem::create_directory(In(Folder, "sub"));
+    std::filesystem::create_directory(In(Folder, "frames"));
+    WriteBytes(In(Folder, "sub/real.png"), kOld);
+    WriteBytes(In(Folder, "frames/timeline.csv"), kOld);
+    std::filesystem::create_symlink("sub/real.png", In(Folder, "link.png"));
+    std::filesystem::create_symlink("sub/made.gif", In(Folder, "dangling.gif"));
+    std::filesystem::create_symlink("frames", In(Folder, "f"));
+    const TProgramRun Run =
+        RunRaw({Joined({"--png", "link.png", "--gif", "dangling.gif", "--frames", "f"}, kQuick),
+                Folder.path().toStdString()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    EXPECT_EQ(std::filesystem::read_symlink(In(Folder, "link.png")), "sub/real.png");
+    EXPECT_EQ(std::filesystem::read_symlink(In(Folder, "dangling.gif")), "sub/made.gif");
+    EXPECT_EQ(std::filesystem::read_symlink(In(Folder, "f")), "frames");
+    EXPECT_TRUE(LooksLike(ReadBytes(In(Folder, "sub/real.png")), "--png"));
+    EXPECT_TRUE(LooksLike(ReadBytes(In(Folder, "sub/made.gif")), "--gif"));
+    EXPECT_TRUE(ReadBytes(In(Folder, "frames/timeline.csv")).starts_with("frame,"));
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()),
+              (std::vector<std::string>{"dangling.gif", "f", "frames", "link.png", "sub"}));
+    EXPECT_EQ(EntriesOf(In(Folder, "sub")), (std::vector<std::string>{"made.gif", "real.png"}));
+}
+
+// A replaced file keeps its permission bits and, where the run may set them,
+// its owner and group; another name linked to it keeps the old content.
+TEST(SpecialTarget, ReplacedFileKeepsItsModeAndOwner)
+{
+    constexpr mode_t kFileMode = 0604;
+    constexpr mode_t kFolderMode = 0750;
+    constexpr uid_t kOwner = 4321;
+    constexpr gid_t kGroup = 4322;
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Png = In(Folder, "a.png");
+    const std::string Frames = In(Folder, "f");
+    WriteBytes(Png, kOld);
+    ASSERT_EQ(::chmod(Png.c_str(), kFileMode), 0);
+    ASSERT_EQ(::link(Png.c_str(), In(Folder, "linked.png").c_str()), 0);
+    std::filesystem::create_directory(Frames);
+    ASSERT_EQ(::chmod(Frames.c_str(), kFolderMode), 0);
+    if (IsRoot())
+        ASSERT_EQ(::chown(Png.c_str(), kOwner, kGroup), 0);
+
+    const TProgramRun Run =
+        RunRaw({Joined({"--png", "a.png", "--frames", "f"}, kQuick), Folder.path().toStdString()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    struct stat Info {};
+    ASSERT_EQ(::stat(Png.c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 07777, kFileMode);
+    if (IsRoot()) {
+        EXPECT_EQ(Info.st_uid, kOwner);
+        EXPECT_EQ(Info.st_gid, kGroup);
+    }
+    EXPECT_TRUE(LooksLike(ReadBytes(Png), "--png"));
+    EXPECT_TRUE(ReadBytes(In(Folder, "linked.png")) == kOld);
+    ASSERT_EQ(::stat(Frames.c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 07777, kFolderMode);
+}
+
+// --- One path, one output -----------------------------------------------
+
+struct TSameFileCase {
+    const char* Name;
+    std::vector<std::string> Args;
+};
+
+class SameFileTest : public ::testing::TestWithParam<TSameFileCase> {};
+
+TEST_P(SameFileTest, IsRefusedBeforeAnyWork)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    WriteBytes(In(Folder, "a.png"), kOld);
+    std::filesystem::create_directory(In(Folder, "sub"));
+    std::filesystem::create_symlink("a.png", In(Folder, "link.gif"));
+    ASSERT_EQ(::link(In(Folder, "a.png").c_str(), In(Folder, "hard.pdf").c_str()), 0);
+    const std::vector<std::string> Before = EntriesOf(Folder.path().toStdString());
+
+    const TProgramRun Run = RunRaw({GetParam().Args, Folder.path().toStdString()});
+    EXPECT_EQ(Run.ExitCode, kExitUsage) << Run.Err.toStdString();
+    EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.contains("same file") || Run.Err.contains("inside the folder"))
+        << Run.Err.toStdString();
+    EXPECT_TRUE(ReadBytes(In(Folder, "a.png")) == kOld);
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), Before);
+    EXPECT_TRUE(EntriesOf(In(Folder, "sub")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameFileTest,
+    ::testing::Values(TSameFileCase{"SameSpelling", {"--png", "a.png", "--pdf", "a.png"}},
+                      TSameFileCase{"DotSlash", {"--png", "a.png", "--gif", "./a.png"}},
+                      TSameFileCase{"DotDot", {"--png", "a.png", "--pdf", "sub/../a.png"}},
+                      TSameFileCase{"NotYetThere", {"--gif", "sub/new.gif", "--pdf", "./sub//new.gif"}},
+                      TSameFileCase{"SymbolicLink", {"--png", "a.png", "--gif", "link.gif"}},
+                      TSameFileCase{"HardLink", {"--png", "a.png", "--pdf", "hard.pdf"}},
+                      TSameFileCase{"FileInsideTheFrames", {"--png", "sub/a.png", "--frames", "sub"}},
+                      TSameFileCase{"FramesAndAFile", {"--frames", "sub", "--pdf", "sub/"}}),
+    [](const ::testing::TestParamInfo<TSameFileCase>& Info) { return Info.param.Name; });
+
+// --- Limits -------------------------------------------------------------
+
+TEST(Limits, VideoLargerThanTheEncodersTakeIsRefusedUpFront)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const TProgramRun Run = RunRaw(
+        {{"--size", "16384x16384", "--video", "a.mp4", "--png", "a.png"}, Folder.path().toStdString()});
+    EXPECT_EQ(Run.ExitCode, kExitUsage);
+    EXPECT_EQ(Run.Err.trimmed(), "torumika-export: --size 16384x16384 with --video: a video frame of "
+                                 "16384x16384 pixels is larger than the video encoders take");
+    EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
+}
+
+TEST(Limits, VideoBeyondTheMemoryAtHandIsRefusedUpFront)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    // Room for the picture and the window, not for the encoder.
+    constexpr std::size_t kAddressSpace = 4ull << 30;
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    TRawRun Setup{{"--size", "16384x8192", "--video", "a.webm"}, Folder.path().toStdString()};
+    Setup.AddressSpaceLimit = kAddressSpace;
+    const TProgramRun Run = RunRaw(Setup);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_TRUE(Run.Err.startsWith("torumika-export: a picture of 16384x8192 pixels needs ") &&
+                Run.Err.contains("MiB for this export"))
+        << Run.Err.toStdString();
+    EXPECT_EQ(LinesOf(Run.Err), 1);
+    EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
+#endif
+}
+
+// --- Left over by a killed run ------------------------------------------
+
+TEST(KilledRun, ItsTemporariesAreRemovedByTheNextRunOnTheSameTargets)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    QProcess Process;
+    Process.setWorkingDirectory(Folder.path());
+    Process.start(ProgramPath(), {"--png", "a.png", "--pdf", "a.pdf", "--frames", "f"});
+    ASSERT_TRUE(Process.waitForStarted());
+    QElapsedTimer Waited;
+    Waited.start();
+    const auto Working = [&] {
+        for (const std::string& Name : EntriesOf(Folder.path().toStdString()))
+            if (Name.starts_with(".f.part-") && EntriesOf(In(Folder, Name)).size() > 10)
+                return true;
+        return false;
+    };
+    while (!Working() && Waited.elapsed() < 60000 && Process.state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_TRUE(Working()) << "the export never got going";
+    ::kill(static_cast<pid_t>(Process.processId()), SIGKILL);
+    ASSERT_TRUE(Process.waitForFinished(60000));
+    ASSERT_EQ(EntriesOf(Folder.path().toStdString()).size(), 3u) << "a temporary of each output is left";
+
+    const TProgramRun Run = RunRaw(
+        {Joined({"--png", "a.png", "--pdf", "a.pdf", "--frames", "f"}, kQuick), Folder.path().toStdString()});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), (std::vector<std::string>{"a.pdf", "a.png", "f"}));
+}
+
+// A run's temporaries are its own while it lives: another run on the same
+// target leaves them alone.
+TEST(KilledRun, ARunningExportsTemporariesAreLeftAlone)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    QProcess Process;
+    Process.setWorkingDirectory(Folder.path());
+    Process.start(ProgramPath(), {"--steps", "3", "--size", "300x200", "--frames", "f"});
+    ASSERT_TRUE(Process.waitForStarted());
+    QElapsedTimer Waited;
+    Waited.start();
+    std::string Temporary;
+    while (Temporary.empty() && Waited.elapsed() < 60000 && Process.state() == QProcess::Running) {
+        for (const std::string& Name : EntriesOf(Folder.path().toStdString()))
+            if (Name.starts_with(".f.part-"))
+                Temporary = Name;
+        QThread::msleep(10);
+    }
+    ASSERT_FALSE(Temporary.empty()) << "the export never got going";
+    const TProgramRun Other = RunRaw({Joined({"--frames", "f"}, kQuick), Folder.path().toStdString()});
+    EXPECT_EQ(Other.ExitCode, 0) << Other.Err.toStdString();
+    const bool StillThere =
+        Process.state() != QProcess::Running || std::filesystem::exists(In(Folder, Temporary));
+    ASSERT_TRUE(Process.waitForFinished(120000));
+    EXPECT_TRUE(StillThere);
+    EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), std::vector<std::string>{"f"});
+}
+
+// --- No display ---------------------------------------------------------
+
+struct TDisplayCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Environment;
+    const char* Why;
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<TDisplayCase> {};
+
+TEST_P(NoDisplayTest, EndsWithOneLine)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    TRawRun Setup{{"--png", "a.png"}, Folder.path().toStdString()};
+    Setup.Environment = GetParam().Environment;
+    const TProgramRun Run = RunRaw(Setup);
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.startsWith("torumika-export: the lesson window cannot be made: "))
+        << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.contains(GetParam().Why)) << Run.Err.toStdString();
+    EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDisplayTest,
+    ::testing::Values(TDisplayCase{"UnknownPlatform", {{"QT_QPA_PLATFORM", "bogus"}}, "\"bogus\""},
+                      TDisplayCase{"NoServer", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4917"}}, ":4917"},
+                      TDisplayCase{"MalformedDisplay",
+                                   {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", "no\ndisplay"}},
+                                   "no\\ndisplay"}),
+    [](const ::testing::TestParamInfo<TDisplayCase>& Info) { return Info.param.Name; });
+
+} // namespace

@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <QApplication>
-#include <QStringList>
 
 #include "AtomicFile.h"
 #include "ExportOptions.h"
 #include "Exporter.h"
+#include "StartupFailure.h"
 
 namespace {
 
@@ -23,34 +23,12 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 QtMessageHandler DefaultMessageHandler = nullptr;
-// While the platform starts, its remarks are held back: when it fails, the
-// first of them says why, on one line instead of the toolkit's page of text.
-bool PlatformStarting = false;
-QStringList PlatformRemarks;
-
-[[noreturn]] void PlatformFailed(const QString& Fatal)
-{
-    const QString Why = PlatformRemarks.isEmpty() ? Fatal : PlatformRemarks.front();
-    std::fprintf(
-        stderr,
-        "torumika-export: the lesson window cannot be made: %s (QT_QPA_PLATFORM=%s; leave it unset to "
-        "run without a display)\n",
-        ShownName(Why.toStdString()).c_str(), ShownName(qgetenv("QT_QPA_PLATFORM").toStdString()).c_str());
-    std::fflush(stderr);
-    std::_Exit(kExitFailed);
-}
 
 // The offscreen platform remarks on things a headless run cannot have (a
 // runtime folder, window size hints); those remarks would only break up the
 // progress bar. Everything else goes through.
 void FilterQtMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
 {
-    if (PlatformStarting) {
-        if (Type == QtFatalMsg)
-            PlatformFailed(Message);
-        PlatformRemarks.append(Message);
-        return;
-    }
     static const char* const kHarmless[] = {"This plugin does not support", "XDG_RUNTIME_DIR not set"};
     if (Type == QtWarningMsg)
         for (const char* Text : kHarmless)
@@ -103,11 +81,11 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DefaultMessageHandler = qInstallMessageHandler(FilterQtMessages);
     int QtArgc = 1;
-    PlatformStarting = true;
+    // A platform that cannot be started (no display to reach, no such
+    // plugin) ends the run with one line rather than the toolkit's abort.
+    auto StartupGuard = std::make_unique<TStartupFailureGuard>("torumika-export");
     QApplication Application(QtArgc, argv);
-    PlatformStarting = false;
-    for (const QString& Remark : std::exchange(PlatformRemarks, {}))
-        FilterQtMessages(QtWarningMsg, QMessageLogContext(), Remark);
+    StartupGuard.reset();
     InstallStopHandlers();
 
     TProgress Progress(!Parsed.Options->Quiet && TProgress::StandardErrorIsTerminal());

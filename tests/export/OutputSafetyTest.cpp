@@ -608,8 +608,7 @@ TEST_P(NoDisplayTest, EndsWithOneLine)
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, kExitFailed);
     EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
-    EXPECT_TRUE(Run.Err.startsWith("torumika-export: the lesson window cannot be made: "))
-        << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.startsWith("torumika-export: cannot start: ")) << Run.Err.toStdString();
     EXPECT_TRUE(Run.Err.contains(GetParam().Why)) << Run.Err.toStdString();
     EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
 }
@@ -620,7 +619,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDisplayCase{"NoServer", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4917"}}, ":4917"},
                       TDisplayCase{"MalformedDisplay",
                                    {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", "no\ndisplay"}},
-                                   "no\\ndisplay"}),
+                                   "display no"}),
     [](const ::testing::TestParamInfo<TDisplayCase>& Info) { return Info.param.Name; });
 
 } // namespace

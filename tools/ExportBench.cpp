@@ -1,5 +1,6 @@
 // Times whole runs of torumika-export, start to exit, as a user waits for
-// them, and checks them against the exporter's speed and size targets.
+// them, and checks them against the exporter's speed and size targets; also
+// how soon it refuses what it cannot make or has no memory for.
 //
 //   export_bench [RUNS]   (default 5 runs of each case)
 
@@ -82,12 +83,12 @@ int main(int argc, char* argv[])
         {"sine lesson, H.264 MP4 at 50 fps", {"--quiet", "--video", "lesson.mp4"}, "lesson.mp4", 0},
         {"sine lesson, VP9 WebM at 50 fps", {"--quiet", "--video", "lesson.webm"}, "lesson.webm", 0},
         {"handout, 4 pages, PDF", {"--quiet", "--pdf", "handout.pdf"}, "handout.pdf", 0},
-        {"refused: video of 16384x16384 (exit 2)",
+        {"refused: 16384x16384 video (exit 2)",
          {"--quiet", "--size", "16384x16384", "--video", "refused.mp4"},
          "refused.mp4",
          kRefusalTargetSeconds,
          2},
-        {"refused: 16384x8192 video in 4 GiB (exit 1)",
+        {"refused: video beyond 4 GiB (exit 1)",
          {"--quiet", "--size", "16384x8192", "--video", "refused.webm"},
          "refused.webm",
          kRefusalTargetSeconds,

@@ -22,9 +22,10 @@ class TButton;
 class TRadioGroup;
 class TImage;
 
-// What a backend does for one control: mirror its state on the screen. Each
-// setter is called once when the control is created (when it differs from
-// the default) and at every change after.
+// What a backend does for one control: mirror its state on the screen.
+// SetBounds is called when the backend is attached to its new control; every
+// setter is called at each change after that. A new control is enabled, with
+// no caption, no hint and empty bounds.
 class TControlBackend {
 public:
     virtual ~TControlBackend() = default;

@@ -95,7 +95,12 @@ public:
             Dispatcher->wakeUp();
     }
 
-    void TabOrderChanged() override { ApplyTabOrder(); }
+    void TabOrderChanged() override
+    {
+        // Before the first show the order is applied then, once.
+        if (FShown)
+            ApplyTabOrder();
+    }
 
 private:
     void PlaceAtScreenCentre()

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AtomicFile.h"
 #include "ExportSupport.h"
 
 namespace {
@@ -273,6 +274,26 @@ INSTANTIATE_TEST_SUITE_P(
         TShownNameCase{"Japanese", {"--gif", "無い/a.gif"}, "cannot write 無い/a.gif: No such", 1},
         TShownNameCase{"InAUsageError", {"--video", "a\nb.avi"}, "--video a\\nb.avi: ", 2}),
     [](const ::testing::TestParamInfo<TShownNameCase>& Info) { return Info.param.Name; });
+
+TEST(ShownName, EscapesWhatCannotBeReadOnOneLine)
+{
+    const std::pair<std::string, std::string> Cases[] = {
+        {"plain name.png", "plain name.png"},
+        {"back\\slash", "back\\\\slash"},
+        {"new\nline\ttab\rreturn", "new\\nline\\ttab\\rreturn"},
+        {"bell\x07 delete\x7f", "bell\\x07 delete\\x7F"},
+        {"\xff\xfe.png", "\\xFF\\xFE.png"},
+        {"日本語.png", "日本語.png"},
+        // Overlong, surrogate, C1 control, a line separator, cut short.
+        {"\xc0\xaf", "\\xC0\\xAF"},
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"\xc2\x85", "\\xC2\\x85"},
+        {"\xe2\x80\xa8", "\\xE2\\x80\\xA8"},
+        {"\xe6\x97", "\\xE6\\x97"},
+    };
+    for (const auto& [Name, Shown] : Cases)
+        EXPECT_EQ(ShownName(Name), Shown);
+}
 
 // --- What the name leads to ---------------------------------------------
 

@@ -1,0 +1,237 @@
+// The core's controls against a backend that only records what it is told:
+// the contract every backend (Qt, the browser) relies on, without a toolkit.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Controls.h"
+#include "CorePrint.h"
+#include "Image.h"
+
+namespace {
+
+// What the backends were told, in order, as "kind call".
+std::vector<std::string> Calls;
+
+void Log(const std::string& Kind, const std::string& Call) { Calls.push_back(Kind + " " + Call); }
+
+// Records the calls every control's backend has; TInterface is the core's
+// backend interface of the kind.
+template <typename TInterface> class TRecording : public TInterface {
+public:
+    explicit TRecording(std::string Kind) : FKind(std::move(Kind)) {}
+    void SetBounds(const TRect& R) override
+    {
+        Log(FKind, "bounds " + std::to_string(R.Left) + "," + std::to_string(R.Top) + "," +
+                       std::to_string(R.Width()) + "x" + std::to_string(R.Height()));
+    }
+    void SetCaption(const std::string& Caption) override { Log(FKind, "caption " + Caption); }
+    void SetEnabled(bool Enabled) override { Log(FKind, Enabled ? "enabled" : "disabled"); }
+
+protected:
+    std::string FKind;
+};
+
+class TRecordingForm : public TRecording<TFormBackend> {
+public:
+    TRecordingForm() : TRecording("form") {}
+    void Show() override { Log(FKind, "show"); }
+    void Close() override { Log(FKind, "close"); }
+    void SetBusy(bool Busy) override { Log(FKind, Busy ? "busy" : "idle"); }
+};
+
+class TRecordingGroup : public TRecording<TRadioGroupBackend> {
+public:
+    TRecordingGroup() : TRecording("group") {}
+    void SetItems(const std::vector<std::string>& Items, int Columns) override
+    {
+        Log(FKind, "items " + std::to_string(Items.size()) + " in " + std::to_string(Columns));
+    }
+    void SetItemIndex(int Index) override { Log(FKind, "item " + std::to_string(Index)); }
+};
+
+class TRecordingImage : public TRecording<TImageBackend> {
+public:
+    explicit TRecordingImage(TImage& Image) : TRecording("image"), FImage(Image) {}
+    void PictureChanged() override { Log(FKind, "changed"); }
+    void RepaintNow(const std::vector<TRect>& Areas) override
+    {
+        Log(FKind, "repaint " + std::to_string(Areas.size()));
+        FImage.HandlePaint();
+    }
+    void ShowPicture() override { Log(FKind, "show picture"); }
+
+private:
+    TImage& FImage;
+};
+
+} // namespace
+
+std::unique_ptr<TFormBackend> CreateFormBackend(TForm&) { return std::make_unique<TRecordingForm>(); }
+std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel&)
+{
+    return std::make_unique<TRecording<TControlBackend>>("panel");
+}
+std::unique_ptr<TControlBackend> CreateButtonBackend(TButton&)
+{
+    return std::make_unique<TRecording<TControlBackend>>("button");
+}
+std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup&)
+{
+    return std::make_unique<TRecordingGroup>();
+}
+std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image)
+{
+    return std::make_unique<TRecordingImage>(Image);
+}
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Calls.clear(); }
+    std::vector<std::string> TakeCalls() { return std::exchange(Calls, {}); }
+};
+
+TEST_F(ControlsTest, TabGoesByTabOrderIntoPanelsAndSkipsControlsWithoutATabStop)
+{
+    TForm Form;
+    auto* Image = new TImage(&Form);
+    auto* Panel = new TPanel(&Form);
+    auto* Inner = new TPanel(Panel, bvNone);
+    auto* Close = new TButton(Inner);
+    Close->SetTabStop(false);
+    auto* Later = new TButton(Panel);
+    auto* Earlier = new TButton(Panel);
+    auto* Group = new TRadioGroup(Panel);
+    Later->SetTabOrder(3);
+    Earlier->SetTabOrder(1);
+    Group->SetTabOrder(2);
+    EXPECT_EQ(TabSequence(Form), (std::vector<TControl*>{Earlier, Group, Later}));
+    EXPECT_EQ(Close->Form(), &Form);
+    EXPECT_EQ(Image->Parent(), &Form);
+    EXPECT_EQ(Panel->BorderWidth(), 1);
+    EXPECT_EQ(Inner->BorderWidth(), 0);
+}
+
+TEST_F(ControlsTest, StateReachesTheBackendOnlyWhenItChanges)
+{
+    TForm Form;
+    auto* Button = new TButton(&Form);
+    TakeCalls();
+    Button->SetBounds(60, 150, 75, 25);
+    Button->SetBounds(60, 150, 75, 25);
+    Button->SetEnabled(true);
+    Button->SetEnabled(false);
+    Button->SetCaption("ステップ１");
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"button bounds 60,150,75x25", "button disabled",
+                                                     "button caption ステップ１"}));
+    EXPECT_EQ(Button->BoundsRect(), (TRect{60, 150, 135, 175}));
+}
+
+TEST_F(ControlsTest, AClickRunsOnClickOnlyOnAnEnabledButton)
+{
+    TForm Form;
+    auto* Button = new TButton(&Form);
+    int Clicks = 0;
+    Button->OnClick = [&] { ++Clicks; };
+    Button->Click();
+    Button->SetEnabled(false);
+    Button->Click();
+    EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(ControlsTest, RadioGroupReportsOnlyAPickOfAnotherItem)
+{
+    TForm Form;
+    auto* Group = new TRadioGroup(&Form);
+    Group->SetItems({"ｓｉｎθ", "ｃｏｓθ"}, 2);
+    Group->SetItemIndex(0);
+    std::vector<int> Picked;
+    Group->OnClick = [&] { Picked.push_back(Group->ItemIndex()); };
+    struct TCase {
+        int Index;
+        bool Enabled;
+    };
+    for (const TCase C : {TCase{0, true}, TCase{1, true}, TCase{1, true}, TCase{2, true}, TCase{-1, true},
+                          TCase{0, false}, TCase{0, true}}) {
+        Group->SetEnabled(C.Enabled);
+        Group->ItemClicked(C.Index);
+    }
+    EXPECT_EQ(Picked, (std::vector<int>{1, 0}));
+    Group->SetItemIndex(5);
+    EXPECT_EQ(Group->ItemIndex(), -1);
+}
+
+TEST_F(ControlsTest, CloseAskedWhileBusyHappensWhenTheLastBusySpellEnds)
+{
+    TForm Form;
+    int Resizes = 0;
+    Form.OnResize = [&] { ++Resizes; };
+    Form.SetClientSize(300, 200);
+    Form.Resized(300, 200);
+    Form.Resized(400, 250);
+    EXPECT_EQ(Resizes, 2) << "a new size by either road, once";
+    EXPECT_EQ(Form.ClientSize(), (TSize{400, 250}));
+    TakeCalls();
+    {
+        const TFormBusy Outer(Form);
+        {
+            const TFormBusy Inner(Form);
+            Form.Close();
+            EXPECT_FALSE(Form.CloseQuery()) << "the window system is refused too";
+        }
+        EXPECT_TRUE(Form.Busy());
+        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"form busy"}));
+    }
+    EXPECT_FALSE(Form.Busy());
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"form idle", "form close"}));
+    EXPECT_TRUE(Form.CloseQuery());
+    EXPECT_TRUE(TakeCalls().empty()) << "a close is carried out once";
+}
+
+TEST_F(ControlsTest, PictureComesAtFirstUseAtTheControlsSizeAndKeepsIt)
+{
+    TImage Image;
+    Image.SetBounds(0, 0, 30, 20);
+    EXPECT_FALSE(Image.HasPicture());
+    EXPECT_EQ(Image.Picture(), nullptr);
+    Image.Canvas();
+    Image.SetBounds(0, 0, 50, 10);
+    ASSERT_NE(Image.Picture(), nullptr);
+    EXPECT_EQ(Image.Picture()->Size(), (TSize{30, 20}));
+}
+
+TEST_F(ControlsTest, RepaintShowsWhatChangedAndDrawingDuringAPaintHoldWaits)
+{
+    TImage Image;
+    Image.SetBounds(0, 0, 40, 30);
+    int Repaints = 0;
+    Image.OnRepaint = [&] { ++Repaints; };
+    TCanvas& Canvas = Image.Canvas();
+    TakeCalls();
+
+    Canvas.MoveTo(2, 2);
+    Canvas.LineTo(20, 2);
+    Canvas.LineTo(20, 20);
+    Image.Repaint();
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"image changed", "image repaint 2", "image show picture"}));
+    EXPECT_EQ(Repaints, 1);
+    EXPECT_TRUE(Image.TakeDeferredPaint().empty()) << "the repaint took the changes";
+
+    {
+        const TPaintHold Hold;
+        Canvas.LineTo(5, 25);
+        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image changed"}));
+        EXPECT_TRUE(Image.TakeDeferredPaint().empty()) << "held";
+    }
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image changed"})) << "asked for again";
+    const std::vector<TRect> Areas = Image.TakeDeferredPaint();
+    ASSERT_EQ(Areas.size(), 1u);
+    EXPECT_EQ(Areas[0], (TRect{6, 20, 21, 26})) << "from (20, 20) to (6, 25), the end (5, 25) left out";
+}
+
+} // namespace

@@ -14,11 +14,6 @@ constexpr double kTurnFrameDays = 1.1574074074074074e-07;
 // The half-axes run 1.5 units out; their labels stand 0.1 beyond.
 constexpr double kAxisLength = 1.5;
 constexpr double kLabelDistance = 1.6;
-// PH turns upright in 45 steps of 2 degrees.
-constexpr int kTurnSteps = 45;
-// Peeling from angle 0 stops before point 67, peeling from 2π after point 68.
-constexpr int kLastContactFromStart = 67;
-constexpr int kLastContactFromEnd = 68;
 
 } // namespace
 

@@ -27,5 +27,12 @@ inline constexpr int kPointCount = 90;
 // later step remove exactly the segment an earlier one drew.
 inline double LessonAngle(int Index) { return Index * kTwoPi / kPointCount; }
 
+// Step 3 turns each PH upright in this many steps of 2 degrees.
+inline constexpr int kTurnSteps = 45;
+// Step 4 peels from angle 0 until the side touches the cylinder at point 67,
+// and from 2π until it touches at point 68; those two never peel.
+inline constexpr int kLastContactFromStart = 67;
+inline constexpr int kLastContactFromEnd = 68;
+
 // The unit circle of the plane z = 0, as a space curve.
 void UnitCircle(double T, double& X, double& Y, double& Z);

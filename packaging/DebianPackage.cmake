@@ -57,7 +57,7 @@ side of the unit cylinder; and the cylinder's side peeled off flat, so that
 the tops of the segments draw one period of the curve.
 .
 torumika-export runs the same lesson without a display and writes it as
-pictures, a GIF animation, a video or a PDF handout.]=])
+pictures, a GIF animation, a video or a PDF worksheet.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

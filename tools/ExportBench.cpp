@@ -26,6 +26,9 @@ constexpr double kGifTargetSeconds = 3.5;
 constexpr double kPngTargetSeconds = 0.5;
 constexpr double kGifTargetMiB = 3.0;
 constexpr double kBytesPerMiB = 1024.0 * 1024.0;
+// The labelled GIF magnified twice, for a projector, may take at most this
+// many times as long as the plain one.
+constexpr double kTeachingGifMaxRatio = 3.0;
 
 // A request the exporter must refuse before the lesson runs.
 constexpr double kRefusalTargetSeconds = 0.5;
@@ -82,7 +85,11 @@ int main(int argc, char* argv[])
         {"picture after step 4, PNG", {"--quiet", "--png", "after.png"}, "after.png", kPngTargetSeconds},
         {"sine lesson, H.264 MP4 at 50 fps", {"--quiet", "--video", "lesson.mp4"}, "lesson.mp4", 0},
         {"sine lesson, VP9 WebM at 50 fps", {"--quiet", "--video", "lesson.webm"}, "lesson.webm", 0},
-        {"handout, 4 pages, PDF", {"--quiet", "--pdf", "handout.pdf"}, "handout.pdf", 0},
+        {"worksheet, 6 pages, PDF", {"--quiet", "--pdf", "worksheet.pdf"}, "worksheet.pdf", 0},
+        {"sine lesson, GIF, labels, zoom 2",
+         {"--quiet", "--labels", "--zoom", "2", "--gif", "teaching.gif"},
+         "teaching.gif",
+         0},
         {"refused: 16384x16384 video (exit 2)",
          {"--quiet", "--size", "16384x16384", "--video", "refused.mp4"},
          "refused.mp4",
@@ -95,6 +102,8 @@ int main(int argc, char* argv[])
          1,
          kRefusalAddressSpace},
     };
+    // The median of the plain GIF, against which the labelled one is held.
+    double PlainGifMedian = 0;
     bool AllMet = true;
     std::printf("%-40s %8s %8s %10s  %s\n", "case", "best s", "median s", "size KiB", "target");
     for (const TCase& Case : Cases) {
@@ -117,9 +126,20 @@ int main(int argc, char* argv[])
             Target = std::string(Met ? "met" : "MISSED") + " (< " +
                      std::to_string(Case.TargetSeconds).substr(0, 3) + " s)";
         }
+        if (&Case == &Cases[0])
+            PlainGifMedian = Median;
+        if (QString(Case.Output) == "teaching.gif") {
+            const double Ratio = Median / PlainGifMedian;
+            const bool Met = Ratio <= kTeachingGifMaxRatio;
+            AllMet = AllMet && Met;
+            char Text[64];
+            std::snprintf(Text, sizeof Text, "%s (%.2f x plain GIF, <= %.0f x)", Met ? "met" : "MISSED",
+                          Ratio, kTeachingGifMaxRatio);
+            Target = Text;
+        }
         std::printf("%-40s %8.3f %8.3f %10.1f  %s\n", Case.Name, Times.front(), Median, Bytes / 1024.0,
                     Target.c_str());
-        if (QString(Case.Output).endsWith(".gif")) {
+        if (&Case == &Cases[0]) {
             const bool Met = Bytes / kBytesPerMiB < kGifTargetMiB;
             AllMet = AllMet && Met;
             std::printf("%-40s %8s %8s %10.1f  %s\n", "  GIF size", "", "", Bytes / 1024.0,

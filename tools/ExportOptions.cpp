@@ -117,6 +117,33 @@ const std::map<std::string, TSetter>& ValueOptions()
              O.RepaintMs = *X;
              return {};
          }},
+        {"--zoom",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             const auto N = ReadInt(V);
+             if (!N || *N < 1 || *N > kMaxZoom)
+                 return "--zoom " + V + ": give a whole magnification from 1 to " + std::to_string(kMaxZoom);
+             O.Zoom = *N;
+             return {};
+         }},
+        {"--hold",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             const auto X = ReadReal(V);
+             if (!X || *X < 0 || *X > kMaxHoldSeconds)
+                 return "--hold " + V + ": give seconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxHoldSeconds));
+             O.HoldSeconds = *X;
+             return {};
+         }},
+        {"--angle",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             if (V == "deg")
+                 O.AngleInRadians = false;
+             else if (V == "rad")
+                 O.AngleInRadians = true;
+             else
+                 return "--angle " + V + ": choose deg or rad";
+             return {};
+         }},
         {"--png", [](TExportOptions& O, const std::string& V) { return SetPath(O.PngPath, "--png", V); }},
         {"--gif", [](TExportOptions& O, const std::string& V) { return SetPath(O.GifPath, "--gif", V); }},
         {"--video",
@@ -159,10 +186,10 @@ TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
             Result.HelpAsked = true;
             return Result;
         }
-        if (Name == "--quiet") {
+        if (Name == "--quiet" || Name == "--labels") {
             if (Value)
-                return Fail("--quiet takes no value");
-            Options.Quiet = true;
+                return Fail(Name + " takes no value");
+            (Name == "--quiet" ? Options.Quiet : Options.Labels) = true;
             continue;
         }
         const auto Found = ValueOptions().find(Name);
@@ -181,6 +208,11 @@ TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
     if (!Options.GifPath.empty() && Options.Fps > kMaxGifFps)
         return Fail("--fps " + std::to_string(Options.Fps) + ": a GIF shows at most " +
                     std::to_string(kMaxGifFps) + " frames a second");
+    if (const QSize Zoomed = Options.ZoomedSize();
+        Zoomed.width() > kMaxPictureSide || Zoomed.height() > kMaxPictureSide)
+        return Fail("--zoom " + std::to_string(Options.Zoom) + ": the magnified picture, " +
+                    std::to_string(Zoomed.width()) + "x" + std::to_string(Zoomed.height()) +
+                    ", would be larger than " + std::to_string(kMaxPictureSide) + " pixels a side");
     Result.Options = Options;
     return Result;
 }
@@ -189,6 +221,7 @@ std::string ExportUsage()
 {
     return "usage: torumika-export [--choice sin|cos] [--steps N] [--size WxH] [--fps N] [--repaint-ms X] "
            "[--quiet]\n"
+           "                       [--labels] [--angle deg|rad] [--zoom N] [--hold S]\n"
            "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
            "Runs the lesson headless and writes what the window shows.\n"
            "  --choice sin|cos  the curve (default sin)\n"
@@ -197,9 +230,14 @@ std::string ExportUsage()
            "  --fps N           frames a second of the GIF and video (default 50, GIF at most 50)\n"
            "  --repaint-ms X    lesson time one repaint takes, in milliseconds (default 1)\n"
            "  --quiet           no progress bar\n"
+           "  --labels          a teaching layer over every picture: O, P, H, the angle, the ticks of\n"
+           "                    the curve and each step's caption\n"
+           "  --angle deg|rad   the angle of the labels in degrees or radians (default deg)\n"
+           "  --zoom N          each pixel as an N x N block, N from 1 to 4 (default 1)\n"
+           "  --hold S          seconds the GIF and video rest on the last picture, 0 to 30 (default 2)\n"
            "  --png FILE        the picture after the last step\n"
            "  --gif FILE        the animation, looping\n"
            "  --video FILE      the animation as H.264 (.mp4) or VP9 (.webm)\n"
            "  --frames DIR      every repaint as DIR/frame-00001.png ... and DIR/timeline.csv\n"
-           "  --pdf FILE        a handout, one A4 page per step\n";
+           "  --pdf FILE        a worksheet: a labelled page per step, a table to fill in, the answers\n";
 }

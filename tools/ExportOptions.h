@@ -11,6 +11,7 @@ struct TExportOptions {
     static constexpr int kDefaultSteps = 4;
     static constexpr int kDefaultFps = 50;
     static constexpr double kDefaultRepaintMs = 1.0;
+    static constexpr double kDefaultHoldSeconds = 2.0;
     // The drawing control's size in the lesson window at its design size.
     static constexpr QSize kDesignSize{828, 657};
 
@@ -20,6 +21,13 @@ struct TExportOptions {
     int Fps = kDefaultFps;
     double RepaintMs = kDefaultRepaintMs;
     bool Quiet = false;
+    // The teaching layer over every exported picture, the pixel-for-pixel
+    // magnification, how long animations rest on the last picture, and
+    // whether angles read in radians rather than degrees.
+    bool Labels = false;
+    int Zoom = 1;
+    double HoldSeconds = kDefaultHoldSeconds;
+    bool AngleInRadians = false;
 
     std::string PngPath;
     std::string GifPath;
@@ -28,6 +36,8 @@ struct TExportOptions {
     std::string PdfPath;
 
     bool AnyOutput() const;
+    // The size of the exported pictures: Size magnified Zoom times.
+    QSize ZoomedSize() const { return QSize(Size.width() * Zoom, Size.height() * Zoom); }
 };
 
 // The outcome of reading the command line: options to run with, a request
@@ -54,3 +64,7 @@ inline constexpr int kMaxGifFps = 50;
 inline constexpr int kMaxFps = 120;
 // A repaint slower than this would turn the lesson into a slide show.
 inline constexpr double kMaxRepaintMs = 1000.0;
+// Beyond four times each pixel is a blotch rather than a thicker line.
+inline constexpr int kMaxZoom = 4;
+// Longer than a teacher would wait between two loops of an animation.
+inline constexpr double kMaxHoldSeconds = 30.0;

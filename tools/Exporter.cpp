@@ -15,9 +15,10 @@
 #include "FrameSampler.h"
 #include "FramesWriter.h"
 #include "GifWriter.h"
-#include "Handout.h"
 #include "LessonRecorder.h"
+#include "TeachingFrames.h"
 #include "VideoWriter.h"
+#include "Worksheet.h"
 
 namespace {
 
@@ -38,23 +39,6 @@ void StopIfAsked()
 constexpr int kRepaintsOfStep[] = {1, 91, 4187, 179};
 // The share of the bar for the lesson; the rest is for finishing the files.
 constexpr double kLessonShare = 0.9;
-
-// Keeps the picture after each step for the handout.
-class THandoutPages : public TFrameSink {
-public:
-    THandoutPages(const TLessonRecorder& Recorder, THandout& Handout) : FRecorder(Recorder), FHandout(Handout)
-    {
-    }
-    void FrameShown(const QImage&, const TTimelineFrame&, const QRegion&) override {}
-    void StepFinished(int Step, const QImage& Picture) override
-    {
-        FHandout.AddPage(FRecorder.StepCaption(Step), FRecorder.StepHint(Step), Picture);
-    }
-
-private:
-    const TLessonRecorder& FRecorder;
-    THandout& FHandout;
-};
 
 // What the machine can still give this run, in bytes: the memory the
 // kernel counts as available, and the free swap.
@@ -83,9 +67,11 @@ std::size_t AvailableMemory()
 void CheckLimits(const TExportOptions& Options)
 {
     if (!Options.VideoPath.empty())
-        if (const std::string Problem = VideoSizeProblem(Options.Size); !Problem.empty())
+        if (const std::string Problem = VideoSizeProblem(Options.ZoomedSize()); !Problem.empty())
             throw TExportRefused("--size " + std::to_string(Options.Size.width()) + "x" +
-                                 std::to_string(Options.Size.height()) + " with --video: " + Problem);
+                                 std::to_string(Options.Size.height()) +
+                                 (Options.Zoom > 1 ? " with --zoom " + std::to_string(Options.Zoom) : "") +
+                                 " with --video: " + Problem);
 }
 
 // Adds up the memory the run will hold at once, asks for it and gives it
@@ -101,10 +87,15 @@ void CheckMemory(const TExportOptions& Options)
     // Frames waiting for the writing thread, as palette pictures, and the
     // one being written.
     constexpr std::size_t kFramesHeld = 10;
+    // The pictures, animations and frames are made at the magnified size.
+    const QSize Exported = Options.ZoomedSize();
     const std::size_t Pixels =
-        static_cast<std::size_t>(Options.Size.width()) * static_cast<std::size_t>(Options.Size.height());
-    const std::size_t Copy = PictureBytes(Options.Size);
+        static_cast<std::size_t>(Exported.width()) * static_cast<std::size_t>(Exported.height());
+    const std::size_t Copy = PictureBytes(Exported);
     std::size_t Bytes = kProgramBytes + LessonWindowBytes(Options.Size);
+    // The magnified, labelled picture.
+    if (Options.Zoom > 1 || Options.Labels)
+        Bytes += Copy;
     // The sampled picture, the GIF's and the video's own copies, the GIF's
     // palette indices and the video's padded frame in colour planes.
     if (!Options.GifPath.empty() || !Options.VideoPath.empty())
@@ -112,10 +103,12 @@ void CheckMemory(const TExportOptions& Options)
     if (!Options.GifPath.empty())
         Bytes += Copy + Pixels;
     if (!Options.VideoPath.empty())
-        Bytes += Copy + VideoEncoderBytes(Options.Size, Options.VideoPath);
-    // The picture after each step, and its enlargement on the page.
+        Bytes += Copy + VideoEncoderBytes(Exported, Options.VideoPath);
+    // The worksheet's picture after each step, magnified to print sharp, and
+    // the PDF being put together.
     if (!Options.PdfPath.empty())
-        Bytes += Copy * static_cast<std::size_t>(Options.Steps + 1);
+        Bytes += PictureBytes(Options.Size * TWorksheet::PictureZoom(Options.Size)) *
+                 static_cast<std::size_t>(Options.Steps + 1);
     if (!Options.FramesDir.empty())
         Bytes += Copy + Pixels * kFramesHeld;
     // The encoded picture.
@@ -148,11 +141,11 @@ void WritePng(const QImage& Picture, TAtomicFile& File)
     File.WriteAll(Encoded.data().constData(), static_cast<std::size_t>(Encoded.data().size()));
 }
 
-void WritePdf(const THandout& Handout, TAtomicFile& File)
+void WritePdf(const TWorksheet& Worksheet, TAtomicFile& File)
 {
     QBuffer Encoded;
     Encoded.open(QIODevice::WriteOnly);
-    Handout.Write(Encoded, File.Path());
+    Worksheet.Write(Encoded, File.Path());
     File.WriteAll(Encoded.data().constData(), static_cast<std::size_t>(Encoded.data().size()));
 }
 
@@ -229,32 +222,50 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
     Progress.Show(0, "starting the lesson window");
     TLessonRecorder Recorder(Options.Cosine, Options.Size, Options.RepaintMs);
 
+    // The pictures and animations take the window's pictures magnified and
+    // labelled when asked for, and as they are otherwise.
+    std::optional<TTeachingLayer> Layer;
+    std::optional<TTeachingFrames> Teaching;
+    if (Options.Labels)
+        Layer.emplace(Options.Size, Recorder.PixelOrigin(), Options.Zoom, Options.Cosine,
+                      Options.AngleInRadians, StepTexts(Recorder));
+    if (Options.Labels || Options.Zoom > 1) {
+        Teaching.emplace(Options.Size, Options.Zoom, Layer ? &*Layer : nullptr);
+        Recorder.AddSink(&*Teaching);
+    }
+    const auto AddPictureSink = [&](TFrameSink* Sink) {
+        if (Teaching)
+            Teaching->AddSink(Sink);
+        else
+            Recorder.AddSink(Sink);
+    };
     std::optional<TFramesWriter> FramesWriter;
     if (Frames) {
         FramesWriter.emplace(Frames->TempPath(), Frames->Path());
-        Recorder.AddSink(&*FramesWriter);
+        AddPictureSink(&*FramesWriter);
     }
     std::optional<TFrameSampler> Sampler;
     std::optional<TGifWriter> GifWriter;
     std::optional<TVideoWriter> VideoWriter;
     if (Gif || Video) {
-        Sampler.emplace(Options.Size, Options.Fps, kFinalHoldSeconds);
+        Sampler.emplace(Options.ZoomedSize(), Options.Fps, Options.HoldSeconds);
         if (Gif) {
-            GifWriter.emplace(Options.Size, Options.Fps, Gif->Path());
+            GifWriter.emplace(Options.ZoomedSize(), Options.Fps, Gif->Path());
             Sampler->AddSink(&*GifWriter);
         }
         if (Video) {
-            VideoWriter.emplace(Video->TempPath(), Video->Path(), Options.Size, Options.Fps);
+            VideoWriter.emplace(Video->TempPath(), Video->Path(), Options.ZoomedSize(), Options.Fps);
             Sampler->AddSink(&*VideoWriter);
         }
-        Recorder.AddSink(&*Sampler);
+        AddPictureSink(&*Sampler);
     }
-    std::optional<THandout> Handout;
-    std::optional<THandoutPages> HandoutPages;
+    std::optional<TWorksheet> Worksheet;
+    std::optional<TWorksheetPages> WorksheetPages;
     if (Pdf) {
-        Handout.emplace(Recorder.ChoiceText());
-        HandoutPages.emplace(Recorder, *Handout);
-        Recorder.AddSink(&*HandoutPages);
+        Worksheet.emplace(Options.Cosine, Recorder.ChoiceText());
+        WorksheetPages.emplace(*Worksheet, Options.Size, Recorder.PixelOrigin(), Options.Cosine,
+                               Options.AngleInRadians, StepTexts(Recorder));
+        Recorder.AddSink(&*WorksheetPages);
     }
 
     int ExpectedRepaints = 0;
@@ -285,12 +296,12 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
     if (VideoWriter)
         VideoWriter->Finish();
     StopIfAsked();
-    if (Handout)
-        WritePdf(*Handout, *Pdf);
+    if (Worksheet)
+        WritePdf(*Worksheet, *Pdf);
     if (FramesWriter)
         FramesWriter->Finish();
     if (Png)
-        WritePng(Recorder.Picture(), *Png);
+        WritePng(Teaching ? Teaching->Picture() : Recorder.Picture(), *Png);
     StopIfAsked();
 
     // Nothing replaces its target until every output is complete on disk:

@@ -17,10 +17,6 @@ struct TExportStopped {
     int Signal = 0;
 };
 
-// The last picture stays this long at the end of the animation, before it
-// loops or the video ends, so that the finished curve can be seen.
-inline constexpr double kFinalHoldSeconds = 2.0;
-
 // Refuses, before anything is done, what the run cannot do: two outputs
 // that name one file or an output that cannot be made at the size asked for
 // (TExportRefused), or more memory than the machine has free (TExportError).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "AtomicFile.h"
 
@@ -13,8 +14,21 @@ TFrameSampler::TFrameSampler(QSize PictureSize, int Fps, double HoldSeconds)
         throw TExportError("no memory for a copy of the picture");
 }
 
+void TFrameSampler::FrameComing(long long Micros)
+{
+    if (FHaveShown)
+        SampleUntil(Micros);
+    FComing = true;
+}
+
 void TFrameSampler::FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed)
 {
+    if (std::exchange(FComing, false)) {
+        FChangedSinceSample += FHaveShown ? Changed : QRegion(Picture.rect());
+        FBorrowed = &Picture;
+        FHaveShown = true;
+        return;
+    }
     if (FHaveShown)
         SampleUntil(Frame.Micros);
     const QRegion Area = FHaveShown ? Changed : QRegion(Picture.rect());
@@ -25,8 +39,14 @@ void TFrameSampler::FrameShown(const QImage& Picture, const TTimelineFrame& Fram
 
 void TFrameSampler::LessonFinished(long long EndMicros)
 {
-    if (FHaveShown)
-        SampleUntil(EndMicros, std::llround(FHoldSeconds * FFps));
+    if (!FHaveShown)
+        return;
+    long long Hold = std::llround(FHoldSeconds * FFps);
+    // However short the hold, the last picture is shown for one sample at
+    // least: an animation that never showed the finished drawing would lose it.
+    if (Hold == 0 && !FChangedSinceSample.isEmpty() && SamplesBefore(EndMicros, FFps) <= FNextSample)
+        Hold = 1;
+    SampleUntil(EndMicros, Hold);
 }
 
 long long SamplesBefore(long long Micros, int Fps)
@@ -43,7 +63,7 @@ void TFrameSampler::SampleUntil(long long Micros, long long Extra)
     if (Count <= 0)
         return;
     for (TSampleSink* Sink : FSinks)
-        Sink->AddSamples(FShown, static_cast<int>(Count), FChangedSinceSample);
+        Sink->AddSamples(FBorrowed ? *FBorrowed : FShown, static_cast<int>(Count), FChangedSinceSample);
     FNextSample += Count;
     FChangedSinceSample = QRegion();
 }

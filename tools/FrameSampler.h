@@ -26,6 +26,7 @@ public:
 
     void AddSink(TSampleSink* Sink) { FSinks.push_back(Sink); }
     void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) override;
+    void FrameComing(long long Micros) override;
     void LessonFinished(long long EndMicros) override;
 
     // Samples handed on so far.
@@ -41,6 +42,10 @@ private:
     // frame tells how long this one stayed.
     QImage FShown;
     bool FHaveShown = false;
+    // The sender's own picture, when it tells of each frame before it
+    // changes that picture: then no copy is needed.
+    const QImage* FBorrowed = nullptr;
+    bool FComing = false;
     QRegion FChangedSinceSample;
     long long FNextSample = 0;
     int FFps;

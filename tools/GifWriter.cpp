@@ -9,7 +9,17 @@
 namespace {
 
 // LZW codes of GIF are at most 12 bits wide.
-constexpr int kMaxCodes = 4096;
+constexpr int kCodeBits = 12;
+constexpr int kMaxCodes = 1 << kCodeBits;
+// The code table's hash: twice the codes it holds, so that probing stays
+// short, and spread by Fibonacci hashing. An entry is never all ones: its
+// code is always larger than the prefix code in its key.
+constexpr int kHashBits = 13;
+constexpr std::uint32_t kHashSize = 1u << kHashBits;
+constexpr std::uint32_t kHashMultiplier = 2654435769u;
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+// Pixels compared at once when looking for the unchanged ones.
+constexpr int kSameBlock = 16;
 constexpr int kMaxSubBlock = 255;
 constexpr std::uint8_t kTransparentIndex = 0;
 constexpr int kMaxDelayCentiseconds = 65535;
@@ -89,34 +99,87 @@ void AppendGifLzw(const std::uint8_t* Indices, std::size_t Count, int MinCodeSiz
     const int Alphabet = 1 << MinCodeSize;
     const int ClearCode = Alphabet;
     const int StopCode = Alphabet + 1;
-    // The code table as a trie: the code for (prefix code, next index), or 0
-    // for none yet (no added code can be 0).
-    std::vector<std::uint16_t> Child(static_cast<std::size_t>(kMaxCodes) * Alphabet, 0);
+    // The code table as an open-addressed hash of (prefix code, next index),
+    // each entry the key and its code in one word: small enough to stay in
+    // the processor's nearest cache, where a table indexed directly by both
+    // would miss it at almost every pixel.
+    std::vector<std::uint32_t> Table(kHashSize, kNoEntry);
+    // Beside it, the codes of runs of one index: Runs[s][k - 1] stands for k
+    // times s. A run only ever grows by one, so they are all there up to the
+    // longest, and a long run of one index (the transparent pixels of a
+    // frame, above all) is matched in one step instead of one per pixel.
+    std::vector<std::vector<std::uint16_t>> Runs(static_cast<std::size_t>(Alphabet));
+    const auto StartTable = [&] {
+        for (int S = 0; S < Alphabet; ++S)
+            Runs[S].assign(1, static_cast<std::uint16_t>(S));
+    };
+    StartTable();
     int CodeSize = MinCodeSize + 1;
     int NextCode = Alphabet + 2;
+    // Writes Prefix and gives the next code to its extension, or starts a
+    // new table when it is full; true when the code was given.
+    const auto Emit = [&](int Prefix) {
+        Packer.Put(Prefix, CodeSize);
+        if (NextCode < kMaxCodes) {
+            if (NextCode == (1 << CodeSize))
+                ++CodeSize;
+            ++NextCode;
+            return true;
+        }
+        Packer.Put(ClearCode, CodeSize);
+        std::fill(Table.begin(), Table.end(), kNoEntry);
+        StartTable();
+        CodeSize = MinCodeSize + 1;
+        NextCode = Alphabet + 2;
+        return false;
+    };
     Packer.Put(ClearCode, CodeSize);
     if (Count > 0) {
         int Prefix = Indices[0];
-        for (std::size_t I = 1; I < Count; ++I) {
+        // When Prefix stands for a run: its index and length; else length 0.
+        int RunIndex = Prefix;
+        std::size_t RunLength = 1;
+        std::size_t I = 1;
+        while (I < Count) {
             const int Symbol = Indices[I];
-            std::uint16_t& Slot = Child[static_cast<std::size_t>(Prefix) * Alphabet + Symbol];
-            if (Slot != 0) {
-                Prefix = Slot;
+            if (RunLength > 0 && Symbol == RunIndex) {
+                // How far the run goes on, looked at no further than one
+                // index past the longest code of the run.
+                std::vector<std::uint16_t>& Run = Runs[Symbol];
+                const std::size_t Enough = Run.size() + 1 - RunLength;
+                std::size_t More = 1;
+                while (More < Enough && I + More < Count && Indices[I + More] == Symbol)
+                    ++More;
+                const std::size_t Wanted = RunLength + More;
+                const std::size_t Longest = std::min(Wanted, Run.size());
+                I += Longest - RunLength;
+                RunLength = Longest;
+                Prefix = Run[Longest - 1];
+                if (Longest < Wanted) {
+                    // The run goes on beyond the longest code there is.
+                    if (Emit(Prefix))
+                        Run.push_back(static_cast<std::uint16_t>(NextCode - 1));
+                    Prefix = Symbol;
+                    RunLength = 1;
+                    ++I;
+                }
                 continue;
             }
-            Packer.Put(Prefix, CodeSize);
-            if (NextCode < kMaxCodes) {
-                if (NextCode == (1 << CodeSize))
-                    ++CodeSize;
-                Slot = static_cast<std::uint16_t>(NextCode++);
+            const std::uint32_t Key = (static_cast<std::uint32_t>(Symbol) << kCodeBits) | Prefix;
+            std::uint32_t Slot = (Key * kHashMultiplier) >> (32 - kHashBits);
+            while (Table[Slot] != kNoEntry && (Table[Slot] >> kCodeBits) != Key)
+                Slot = (Slot + 1) & (kHashSize - 1);
+            if (Table[Slot] != kNoEntry) {
+                Prefix = static_cast<int>(Table[Slot] & (kMaxCodes - 1));
+                RunLength = 0;
             } else {
-                // The table is full: start a new one.
-                Packer.Put(ClearCode, CodeSize);
-                std::fill(Child.begin(), Child.end(), 0);
-                CodeSize = MinCodeSize + 1;
-                NextCode = Alphabet + 2;
+                if (Emit(Prefix))
+                    Table[Slot] = (Key << kCodeBits) | static_cast<std::uint32_t>(NextCode - 1);
+                Prefix = Symbol;
+                RunIndex = Symbol;
+                RunLength = 1;
             }
-            Prefix = Symbol;
+            ++I;
         }
         Packer.Put(Prefix, CodeSize);
     }
@@ -132,11 +195,9 @@ TGifWriter::TGifWriter(QSize PictureSize, int Fps, std::string Name)
         throw TExportError(CannotWrite(FName, "no memory for a copy of the picture"));
 }
 
-std::uint8_t TGifWriter::IndexOf(QRgb Colour)
+std::uint8_t TGifWriter::LookUpIndex(QRgb Colour)
 {
     Colour |= 0xFF000000u;
-    if (Colour == FLastColour && FLastIndex != kTransparentIndex)
-        return FLastIndex;
     auto Found = FIndexOf.find(Colour);
     if (Found == FIndexOf.end()) {
         if (ColourCount() == kMaxColours)
@@ -151,75 +212,78 @@ std::uint8_t TGifWriter::IndexOf(QRgb Colour)
     return FLastIndex;
 }
 
-// The smallest rectangle inside Hint that holds every pixel in which Picture
-// differs from the previous frame.
-QRect TGifWriter::ChangedArea(const QImage& Picture, const QRect& Hint) const
-{
-    const QRect R = Hint.intersected(Picture.rect());
-    if (R.isEmpty())
-        return {};
-    const std::size_t RowBytes = static_cast<std::size_t>(R.width()) * 4;
-    const auto RowDiffers = [&](int Y) {
-        return std::memcmp(Picture.constScanLine(Y) + R.left() * 4, FPrevious.constScanLine(Y) + R.left() * 4,
-                           RowBytes) != 0;
-    };
-    int Top = R.top();
-    while (Top <= R.bottom() && !RowDiffers(Top))
-        ++Top;
-    if (Top > R.bottom())
-        return {};
-    int Bottom = R.bottom();
-    while (!RowDiffers(Bottom))
-        --Bottom;
-    int Left = R.right();
-    int Right = R.left();
-    for (int Y = Top; Y <= Bottom; ++Y) {
-        const auto* New = reinterpret_cast<const QRgb*>(Picture.constScanLine(Y));
-        const auto* Old = reinterpret_cast<const QRgb*>(FPrevious.constScanLine(Y));
-        for (int X = R.left(); X < Left; ++X) {
-            if (New[X] != Old[X]) {
-                Left = X;
-                break;
-            }
-        }
-        for (int X = R.right(); X > Right; --X) {
-            if (New[X] != Old[X]) {
-                Right = X;
-                break;
-            }
-        }
-    }
-    return QRect(QPoint(Left, Top), QPoint(Right, Bottom));
-}
-
 void TGifWriter::AddSamples(const QImage& Picture, int Count, const QRegion& Changed)
 {
     if (Count <= 0)
         return;
-    QRect Area;
-    if (!FHavePrevious) {
-        Area = Picture.rect();
-    } else {
-        Area = ChangedArea(Picture, Changed.boundingRect());
-        if (Area.isEmpty()) {
-            // The same picture again: the frame on hold just stays longer.
-            FPending.Samples += Count;
-            FSamples += Count;
-            return;
+    // One pass over the area that may have changed indexes its pixels (the
+    // unchanged ones transparent), brings the previous frame up to date and
+    // finds the smallest rectangle that holds every change. Only the pieces
+    // of Changed are looked at, band by band of the region, row by row, so
+    // that the pixels are met in the order of the rows, and new colours join
+    // the palette in that order.
+    const QRegion Area = FHavePrevious ? Changed.intersected(Picture.rect()) : QRegion(Picture.rect());
+    const QRect Hint = Area.boundingRect();
+    FScratch.assign(static_cast<std::size_t>(Hint.width()) * Hint.height(), kTransparentIndex);
+    int Left = Hint.right() + 1;
+    int Right = Hint.left() - 1;
+    int Top = Hint.bottom() + 1;
+    int Bottom = Hint.top() - 1;
+    const auto Pieces = std::vector<QRect>(Area.begin(), Area.end());
+    for (std::size_t Band = 0; Band < Pieces.size();) {
+        std::size_t BandEnd = Band + 1;
+        while (BandEnd < Pieces.size() && Pieces[BandEnd].top() == Pieces[Band].top() &&
+               Pieces[BandEnd].bottom() == Pieces[Band].bottom())
+            ++BandEnd;
+        for (int Y = Pieces[Band].top(); Y <= Pieces[Band].bottom(); ++Y) {
+            const auto* New = reinterpret_cast<const QRgb*>(Picture.constScanLine(Y));
+            auto* Old = reinterpret_cast<QRgb*>(FPrevious.scanLine(Y));
+            std::uint8_t* Row =
+                FScratch.data() + static_cast<std::size_t>(Y - Hint.top()) * Hint.width() - Hint.left();
+            for (std::size_t Piece = Band; Piece < BandEnd; ++Piece) {
+                const int End = Pieces[Piece].right() + 1;
+                int X = Pieces[Piece].left();
+                while (X < End) {
+                    // Unchanged pixels a block at a time.
+                    if (FHavePrevious && X + kSameBlock <= End &&
+                        std::memcmp(New + X, Old + X, kSameBlock * sizeof(QRgb)) == 0) {
+                        X += kSameBlock;
+                        continue;
+                    }
+                    if (!FHavePrevious || New[X] != Old[X]) {
+                        Row[X] = IndexOf(New[X]);
+                        Old[X] = New[X];
+                        Left = std::min(Left, X);
+                        Right = std::max(Right, X);
+                        Top = std::min(Top, Y);
+                        Bottom = Y;
+                    }
+                    ++X;
+                }
+            }
         }
+        Band = BandEnd;
+    }
+    if (FHavePrevious && Bottom < Top) {
+        // The same picture again: the frame on hold just stays longer.
+        FPending.Samples += Count;
+        FSamples += Count;
+        return;
     }
     WritePending();
 
-    FPending.Area = Area;
-    FPending.Indices.resize(static_cast<std::size_t>(Area.width()) * Area.height());
-    std::uint8_t* Out = FPending.Indices.data();
-    for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
-        const auto* New = reinterpret_cast<const QRgb*>(Picture.constScanLine(Y));
-        const auto* Old = reinterpret_cast<const QRgb*>(FPrevious.constScanLine(Y));
-        for (int X = Area.left(); X <= Area.right(); ++X)
-            *Out++ = (FHavePrevious && New[X] == Old[X]) ? kTransparentIndex : IndexOf(New[X]);
+    const QRect Frame = FHavePrevious ? QRect(QPoint(Left, Top), QPoint(Right, Bottom)) : Hint;
+    if (Frame == Hint) {
+        std::swap(FPending.Indices, FScratch);
+    } else {
+        FPending.Indices.resize(static_cast<std::size_t>(Frame.width()) * Frame.height());
+        for (int Y = Frame.top(); Y <= Frame.bottom(); ++Y)
+            std::memcpy(FPending.Indices.data() + static_cast<std::size_t>(Y - Frame.top()) * Frame.width(),
+                        FScratch.data() + static_cast<std::size_t>(Y - Hint.top()) * Hint.width() +
+                            (Frame.left() - Hint.left()),
+                        static_cast<std::size_t>(Frame.width()));
     }
-    CopyArea(Picture, FPrevious, QRegion(Area));
+    FPending.Area = Frame;
     FHavePrevious = true;
     FPending.FirstSample = FSamples;
     FPending.Samples = Count;

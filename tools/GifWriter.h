@@ -41,8 +41,15 @@ private:
         bool Valid = false;
     };
 
-    std::uint8_t IndexOf(QRgb Colour);
-    QRect ChangedArea(const QImage& Picture, const QRect& Hint) const;
+    // The palette index of Colour, given it if new; the colour asked for
+    // last is answered at once.
+    std::uint8_t IndexOf(QRgb Colour)
+    {
+        if ((Colour | 0xFF000000u) == FLastColour && FLastIndex != 0)
+            return FLastIndex;
+        return LookUpIndex(Colour);
+    }
+    std::uint8_t LookUpIndex(QRgb Colour);
     void WritePending();
     int CentisecondsAt(long long Sample) const;
 
@@ -55,6 +62,9 @@ private:
     QRgb FLastColour = 0;
     std::uint8_t FLastIndex = 0;
     TPendingFrame FPending;
+    // The indices of the area that may have changed, before they are cut
+    // down to what did.
+    std::vector<std::uint8_t> FScratch;
     long long FSamples = 0;
     std::string FFrames;
     int FFrameCount = 0;

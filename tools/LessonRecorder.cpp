@@ -155,6 +155,12 @@ long long TLessonRecorder::LessonMicros()
 
 const QImage& TLessonRecorder::Picture() const { return QtPicture(*FForm->QuorImage); }
 
+QPoint TLessonRecorder::PixelOrigin() const
+{
+    const TPoint Origin = FForm->QuorImage->Origin();
+    return {Origin.X, Origin.Y};
+}
+
 QString TLessonRecorder::StepCaption(int Step) const
 {
     const TButton* const Buttons[] = {FForm->ButtonPhase1, FForm->ButtonPhase2, FForm->ButtonPhase3,

@@ -36,6 +36,10 @@ public:
     // every pixel that differs from the picture of the previous frame (it
     // may cover more).
     virtual void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) = 0;
+    // Called, by a sender that can, before the picture it handed on last
+    // changes for the frame at Micros: until then that picture is what was
+    // shown. A sink told so need not keep a copy of it.
+    virtual void FrameComing(long long Micros) {}
     virtual void StepFinished(int Step, const QImage& Picture) {}
     // The lesson's end: the last picture stays from its frame to EndMicros.
     virtual void LessonFinished(long long EndMicros) {}
@@ -70,6 +74,9 @@ public:
 
     // The drawing control's bitmap.
     const QImage& Picture() const;
+    // The drawing control's pixel origin, about which the lesson places its
+    // views.
+    QPoint PixelOrigin() const;
     // The step button's caption and hint, as the window shows them.
     QString StepCaption(int Step) const;
     QString StepHint(int Step) const;

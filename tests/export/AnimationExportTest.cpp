@@ -157,7 +157,7 @@ void ExpectGifFollowsTimeline(const QString& GifPath, const QString& FramesFolde
     // millisecond like every repaint.
     const long long EndMicros = Rows.back().Micros + kRepaintMicros;
     const long long LessonSamples = (EndMicros * Fps + kMicrosPerSecond - 1) / kMicrosPerSecond;
-    const long long HoldSamples = std::llround(kFinalHoldSeconds * Fps);
+    const long long HoldSamples = std::llround(TExportOptions::kDefaultHoldSeconds * Fps);
 
     struct TRun {
         int Frame;

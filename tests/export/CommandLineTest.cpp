@@ -61,7 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"VideoOfUnknownKind", {"--video", "a.avi"}, ".mp4"},
         TUsageCase{"MissingValue", {"--png"}, "--png needs a value"},
         TUsageCase{"StrayArgument", {"a.png"}, "unexpected argument a.png"},
-        TUsageCase{"NoOutput", {"--steps", "2"}, "no output asked for"}),
+        TUsageCase{"NoOutput", {"--steps", "2"}, "no output asked for"},
+        TUsageCase{"NoZoom", {"--zoom", "0", "--png", "a.png"}, "--zoom 0"},
+        TUsageCase{"ZoomBeyondFour", {"--zoom", "5", "--png", "a.png"}, "--zoom 5"},
+        TUsageCase{"ZoomOfAFraction", {"--zoom", "1.5", "--png", "a.png"}, "--zoom 1.5"},
+        TUsageCase{"ZoomedBeyondTheLimit", {"--size", "5000x9", "--zoom", "4", "--png", "a.png"}, "--zoom 4"},
+        TUsageCase{"NegativeHold", {"--hold", "-1", "--gif", "a.gif"}, "--hold -1"},
+        TUsageCase{"HoldBeyondHalfAMinute", {"--hold", "31", "--gif", "a.gif"}, "--hold 31"},
+        TUsageCase{"HoldInWords", {"--hold", "long", "--gif", "a.gif"}, "--hold long"},
+        TUsageCase{"AngleInGrads", {"--angle", "grad", "--png", "a.png"}, "--angle grad"},
+        TUsageCase{"LabelsWithAValue", {"--labels=yes", "--png", "a.png"}, "--labels takes no value"}),
     [](const ::testing::TestParamInfo<TUsageCase>& Info) { return Info.param.Name; });
 
 struct TWriteFailureCase {

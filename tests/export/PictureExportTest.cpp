@@ -1,10 +1,14 @@
 // The still outputs: the PNG is the window's own bitmap after the last step,
-// and the handout has a page per step with a sharp picture and its text.
+// and the worksheet has a page per step with a sharp picture and its text,
+// the table to fill in and the answers, all of it text that can be read back.
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,33 +105,111 @@ TPdfFacts ReadPdfFacts(const QString& Path)
     return Facts;
 }
 
-class HandoutExportTest : public ::testing::TestWithParam<int> {};
+// The text of each page of a PDF, as poppler's pdftotext reads it back.
+QStringList PdfPageTexts(const QString& Path)
+{
+    const QString Program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (Program.isEmpty())
+        return {};
+    QProcess Process;
+    // In the page's layout, so that a table's row reads as one line.
+    Process.start(Program, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), Path,
+                            QStringLiteral("-")});
+    if (!Process.waitForFinished() || Process.exitCode() != 0)
+        return {};
+    QStringList Pages = QString::fromUtf8(Process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    // The last page ends in a form feed too.
+    if (!Pages.isEmpty() && Pages.last().trimmed().isEmpty())
+        Pages.removeLast();
+    return Pages;
+}
 
-TEST_P(HandoutExportTest, HasOnePageForEachStepWithASharpPictureAndTheMinchoText)
+struct TWorksheetCase {
+    bool Cosine;
+    int Steps;
+    // Some rows of the answers, as they must read.
+    std::vector<std::pair<const char*, const char*>> Answers;
+};
+
+class WorksheetExportTest : public ::testing::TestWithParam<TWorksheetCase> {};
+
+TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsText)
 {
     // An A4 page is 8.27 inches wide; a picture this many pixels wide is at
     // 300 dpi or finer however it is placed on the page.
     constexpr int kPixelsFor300DpiAcrossA4 = 2481;
-    const int Steps = GetParam();
+    const TWorksheetCase& Case = GetParam();
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     TExportOptions Options;
-    Options.Steps = Steps;
-    Options.PdfPath = Folder.filePath("handout.pdf").toStdString();
+    Options.Cosine = Case.Cosine;
+    Options.Steps = Case.Steps;
+    Options.PdfPath = Folder.filePath("worksheet.pdf").toStdString();
     ExportHere(Options);
 
-    const TPdfFacts Facts = ReadPdfFacts(Folder.filePath("handout.pdf"));
-    EXPECT_EQ(Facts.Pages, Steps);
-    EXPECT_EQ(Facts.CountEntry, Steps);
-    ASSERT_EQ(Facts.ImageWidths.size(), static_cast<std::size_t>(Steps));
+    const TPdfFacts Facts = ReadPdfFacts(Folder.filePath("worksheet.pdf"));
+    EXPECT_EQ(Facts.Pages, Case.Steps + 2);
+    EXPECT_EQ(Facts.CountEntry, Case.Steps + 2);
+    ASSERT_EQ(Facts.ImageWidths.size(), static_cast<std::size_t>(Case.Steps));
     for (const int Width : Facts.ImageWidths) {
         EXPECT_GE(Width, kPixelsFor300DpiAcrossA4);
-        // Enlarged by whole pixels, never resampled.
+        // Magnified by whole pixels, never resampled.
         EXPECT_EQ(Width % TExportOptions::kDesignSize.width(), 0) << Width;
     }
-    EXPECT_TRUE(Facts.MinchoEmbedded) << "the Japanese headings need the Mincho face embedded";
+    EXPECT_TRUE(Facts.MinchoEmbedded) << "the Japanese text needs the Mincho face embedded";
+
+    const QStringList Pages = PdfPageTexts(Folder.filePath("worksheet.pdf"));
+    ASSERT_EQ(Pages.size(), Case.Steps + 2) << "pdftotext (poppler-utils) must read the worksheet";
+    const QString Function = Case.Cosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
+    static const char* const kCaptions[] = {"ステップ１", "ステップ２", "ステップ３", "ステップ４"};
+    static const char* const kHints[] = {"単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす",
+                                         "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"};
+    for (int Step = 1; Step <= Case.Steps; ++Step) {
+        const QString& Page = Pages[Step - 1];
+        EXPECT_TRUE(Page.contains(QString::fromUtf8(kCaptions[Step - 1]))) << Page.toStdString();
+        EXPECT_TRUE(Page.contains(QString::fromUtf8(kHints[Step - 1]))) << Page.toStdString();
+        EXPECT_TRUE(Page.contains(QStringLiteral("見るところ"))) << Page.toStdString();
+    }
+    const QString& Table = Pages[Case.Steps];
+    const QString& Answers = Pages[Case.Steps + 1];
+    EXPECT_TRUE(Table.contains(Function) && Answers.contains(Function));
+    for (const char* Row : {"0°", "30°", "45°", "60°", "90°", "120°", "135°", "270°", "330°", "360°", "π/6",
+                            "3π/4", "11π/6", "2π"}) {
+        EXPECT_TRUE(Table.contains(QString::fromUtf8(Row))) << Row;
+        EXPECT_TRUE(Answers.contains(QString::fromUtf8(Row))) << Row;
+    }
+    // Left blank: none of the values stands in the table to fill in.
+    for (const char* Value : {"1/2", "√2/2", "√3/2", "0.866"})
+        EXPECT_FALSE(Table.contains(QString::fromUtf8(Value))) << Value;
+    // Each answer on the line of its angle.
+    const QStringList AnswerLines = Answers.split(QLatin1Char('\n'));
+    for (const auto& [Angle, Value] : Case.Answers) {
+        const auto Line = std::find_if(AnswerLines.begin(), AnswerLines.end(), [&](const QString& L) {
+            return L.simplified().startsWith(QString::fromUtf8(Angle) + QLatin1Char(' '));
+        });
+        ASSERT_NE(Line, AnswerLines.end()) << Angle;
+        EXPECT_TRUE(Line->simplified().endsWith(QString::fromUtf8(Value))) << Line->toStdString();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, HandoutExportTest, ::testing::Values(1, 4));
+INSTANTIATE_TEST_SUITE_P(Choices, WorksheetExportTest,
+                         ::testing::Values(TWorksheetCase{false,
+                                                          4,
+                                                          {{"30°", "1/2"},
+                                                           {"60°", "√3/2 ≈ 0.866"},
+                                                           {"180°", "0"},
+                                                           {"225°", "−√2/2 ≈ −0.707"},
+                                                           {"270°", "−1"}}},
+                                           TWorksheetCase{true,
+                                                          1,
+                                                          {{"0°", "1"},
+                                                           {"60°", "1/2"},
+                                                           {"150°", "−√3/2 ≈ −0.866"},
+                                                           {"270°", "0"},
+                                                           {"315°", "√2/2 ≈ 0.707"}}}),
+                         [](const ::testing::TestParamInfo<TWorksheetCase>& Info) {
+                             return std::string(Info.param.Cosine ? "Cos" : "Sin") + "Steps" +
+                                    std::to_string(Info.param.Steps);
+                         });
 
 } // namespace

@@ -1,0 +1,305 @@
+#include "Worksheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "AtomicFile.h"
+#include "QtFonts.h"
+#include "ExportOptions.h"
+#include "TeachingFrames.h"
+#include "Views.h"
+
+namespace {
+
+// Device units per inch of the PDF's drawing space: fine enough that text
+// and the picture's placement land where they should to a fraction of a
+// printed pixel.
+constexpr int kPdfResolution = 1200;
+constexpr double kMarginMm = 18.0;
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerInch = 72.0;
+constexpr double kTitlePoints = 9.0;
+constexpr double kHeadingPoints = 16.0;
+constexpr double kBodyPoints = 11.5;
+constexpr double kTablePoints = 13.0;
+// Space between blocks, the height of a line to write on and of a table row.
+constexpr double kGapMm = 4.0;
+constexpr double kRuleMm = 9.0;
+constexpr double kRowMm = 11.0;
+// The picture takes at most this share of the page's height.
+constexpr double kPictureShare = 0.55;
+// Writing lines go on while at least this much page is left for one.
+constexpr double kMinRuleMm = 8.0;
+constexpr double kColumnShares[] = {0.24, 0.30, 0.46};
+
+constexpr QRgb kFrameColour = 0xFFA0A0A0u;
+constexpr QRgb kRuleColour = 0xFFB0B0B0u;
+constexpr QRgb kTitleColour = 0xFF606060u;
+constexpr QRgb kHeaderFill = 0xFFEEEEEEu;
+
+// The printable width of an A4 page inside the margins, in inches.
+double PrintableWidthInches()
+{
+    return (QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width() - 2 * kMarginMm) / kMmPerInch;
+}
+
+QFont MinchoAt(double Points)
+{
+    QFont Font = MinchoFont();
+    Font.setPointSizeF(Points);
+    return Font;
+}
+
+// Draws text from the top of Area, wrapped; returns the bottom of what it used.
+int DrawText(QPainter& Painter, const QFont& Font, const QRect& Area, const QString& Text, int Flags = 0)
+{
+    Painter.setFont(Font);
+    QRect Used;
+    Painter.drawText(Area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Flags, Text, &Used);
+    return Used.bottom() + 1;
+}
+
+} // namespace
+
+const std::vector<int>& TWorksheet::TableDegrees()
+{
+    static const std::vector<int> Degrees{0,   30,  45,  60,  90,  120, 135, 150, 180,
+                                          210, 225, 240, 270, 300, 315, 330, 360};
+    return Degrees;
+}
+
+QString TWorksheet::RadianText(int Degrees)
+{
+    constexpr int kHalfTurn = 180;
+    const int Divisor = std::gcd(Degrees, kHalfTurn);
+    const int Numerator = Degrees / Divisor;
+    const int Denominator = kHalfTurn / Divisor;
+    if (Numerator == 0)
+        return QStringLiteral("0");
+    QString Text = Numerator == 1 ? QString() : QString::number(Numerator);
+    Text += QStringLiteral("π");
+    if (Denominator != 1)
+        Text += QStringLiteral("/") + QString::number(Denominator);
+    return Text;
+}
+
+QString TWorksheet::ValueText(int Degrees, bool Cosine)
+{
+    const double Angle = Degrees * std::numbers::pi / 180.0;
+    const double Value = Cosine ? std::cos(Angle) : std::sin(Angle);
+    // The values at these angles are the few that have a short exact form.
+    struct TExact {
+        double Size;
+        const char* Text;
+    };
+    static const TExact kExact[] = {{0.0, "0"},
+                                    {0.5, "1/2"},
+                                    {std::numbers::sqrt2 / 2, "√2/2"},
+                                    {std::numbers::sqrt3 / 2, "√3/2"},
+                                    {1.0, "1"}};
+    constexpr double kSame = 1e-9;
+    for (const TExact& Exact : kExact) {
+        if (std::abs(std::abs(Value) - Exact.Size) > kSame)
+            continue;
+        QString Text = QString::fromUtf8(Exact.Text);
+        if (Value < -kSame)
+            Text = QStringLiteral("−") + Text;
+        if (Exact.Size != 0.0 && Exact.Size != 0.5 && Exact.Size != 1.0)
+            Text += QStringLiteral(" ≈ ") + (Value < 0 ? QStringLiteral("−") : QString()) +
+                    QString::number(std::abs(Value), 'f', 3);
+        return Text;
+    }
+    return QString::number(Value, 'f', 3).replace(QLatin1Char('-'), QStringLiteral("−"));
+}
+
+int TWorksheet::PictureZoom(QSize PictureSize)
+{
+    const double Dpi = PictureSize.width() / PrintableWidthInches();
+    return std::clamp(static_cast<int>(std::ceil(kMinDpi / Dpi)), 1, kMaxZoom);
+}
+
+TWorksheet::TWorksheet(bool Cosine, QString ChoiceText) : FCosine(Cosine), FChoiceText(std::move(ChoiceText))
+{
+}
+
+void TWorksheet::AddStep(int Step, const QString& Heading, const QImage& Picture)
+{
+    FSteps.push_back({Step, Heading, Picture});
+}
+
+std::vector<QString> TWorksheet::Guidance(int Step) const
+{
+    const QString F = FCosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
+    switch (Step) {
+    case 1:
+        return {
+            QStringLiteral("・原点Ｏを中心とする半径１の円（単位円）を、二つの向きから見ています。"),
+            QStringLiteral("・下の図は円を正面から、上の図は円を床に置いて斜め上から見たものです。"),
+            QStringLiteral("・二つの図で、ｘ軸・ｙ軸・ｚ軸がそれぞれどちらを向いているか確かめましょう。")};
+    case 2:
+        return {
+            QStringLiteral("・点Ｐは θ ＝ 0° から 4° ずつ、円周を左回りに一周します。"),
+            FCosine
+                ? QStringLiteral(
+                      "・Ｐからｙ軸に下ろした垂線ＰＨの長さ（右向きを正とします）は、Ｐのｘ座標 cos θ です。")
+                : QStringLiteral("・Ｐからｘ軸に下ろした垂線ＰＨの長さ（上向きを正とします）は、Ｐのｙ座標 "
+                                 "sin θ です。"),
+            FCosine ? QStringLiteral("・θ が 0°、90°、180°、270° のとき、ＰＨの長さはいくつでしょう。")
+                    : QStringLiteral("・θ が 90°、180°、270°、360° のとき、ＰＨの長さはいくつでしょう。")};
+    case 3:
+        return {QStringLiteral("・各点Ｐで、ＰＨを長さを変えずに回して、Ｐの上にまっすぐ立てます。"),
+                FCosine
+                    ? QStringLiteral(
+                          "・cos θ が負のところ（90° ＜ θ ＜ 270°）では、線分は円の面より下に立ちます。")
+                    : QStringLiteral(
+                          "・sin θ が負のところ（180° ＜ θ ＜ 360°）では、線分は円の面より下に立ちます。"),
+                QStringLiteral("・立てた線分は半径１の円柱の側面に並びます。その先端をたどってみましょう。")};
+    default:
+        return {
+            QStringLiteral(
+                "・円柱の側面を切り開いて平らに広げると、円周（長さ 2π）がまっすぐな横軸になります。"),
+            QStringLiteral("・横軸の θ の位置に高さ ") + F +
+                QStringLiteral(" の線分が立ち、その先端が y ＝ ") + F +
+                QStringLiteral(" のグラフを描きます。"),
+            QStringLiteral("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
+    }
+}
+
+void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
+{
+    QPdfWriter Writer(&Device);
+    Writer.setResolution(kPdfResolution);
+    Writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                     QPageLayout::Millimeter));
+    Writer.setTitle(QStringLiteral("トルミカ　") + FChoiceText + QStringLiteral("　ワークシート"));
+    Writer.setCreator(QStringLiteral("torumika-export"));
+
+    QPainter Painter;
+    if (!Painter.begin(&Writer))
+        throw TExportError(CannotWrite(Name, "the PDF could not be started"));
+    Painter.setRenderHint(QPainter::LosslessImageRendering);
+    const double UnitsPerMm = kPdfResolution / kMmPerInch;
+    const int Width = Writer.width();
+    const int Height = Writer.height();
+    const int Gap = static_cast<int>(kGapMm * UnitsPerMm);
+    const QString Function = FCosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
+    int Page = 0;
+
+    // Every page starts with the worksheet's name and its page number.
+    const auto StartPage = [&]() {
+        if (Page > 0 && !Writer.newPage())
+            throw TExportError(CannotWrite(Name, "a new page could not be started"));
+        ++Page;
+        Painter.setPen(QColor::fromRgb(kTitleColour));
+        const QString Title = QStringLiteral("トルミカ　") + FChoiceText + QStringLiteral("　ワークシート");
+        DrawText(Painter, MinchoAt(kTitlePoints), QRect(0, 0, Width, Height),
+                 QString::number(Page) + QStringLiteral(" / ") + QString::number(PageCount()),
+                 Qt::AlignRight);
+        const int Bottom = DrawText(Painter, MinchoAt(kTitlePoints), QRect(0, 0, Width, Height), Title);
+        Painter.setPen(Qt::black);
+        return Bottom + Gap;
+    };
+
+    for (const TStepPage& Step : FSteps) {
+        int Top = StartPage();
+        Top = DrawText(Painter, MinchoAt(kHeadingPoints), QRect(0, Top, Width, Height), Step.Heading) + Gap;
+
+        // The picture fills the width, or its share of the height, and keeps
+        // its proportions.
+        const QImage& Picture = Step.Picture;
+        const double Scale =
+            std::min(double(Width) / Picture.width(), kPictureShare * Height / Picture.height());
+        const QRectF Target(0, Top, Picture.width() * Scale, Picture.height() * Scale);
+        Painter.drawImage(Target, Picture);
+        QPen Frame{QColor::fromRgb(kFrameColour)};
+        Frame.setCosmetic(true);
+        Painter.setPen(Frame);
+        Painter.setBrush(Qt::NoBrush);
+        Painter.drawRect(Target);
+        Painter.setPen(Qt::black);
+        Top = static_cast<int>(Target.bottom()) + 2 * Gap;
+
+        Top = DrawText(Painter, MinchoAt(kHeadingPoints * 0.8), QRect(0, Top, Width, Height),
+                       QStringLiteral("見るところ")) +
+              Gap / 2;
+        for (const QString& Line : Guidance(Step.Step))
+            Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), Line) + Gap / 2;
+        Top += Gap;
+        Top = DrawText(Painter, MinchoAt(kHeadingPoints * 0.8), QRect(0, Top, Width, Height),
+                       QStringLiteral("気づいたこと"));
+        QPen Rule{QColor::fromRgb(kRuleColour)};
+        Rule.setCosmetic(true);
+        Painter.setPen(Rule);
+        const int RuleStep = static_cast<int>(kRuleMm * UnitsPerMm);
+        for (int Y = Top + RuleStep; Y <= Height - static_cast<int>(kMinRuleMm * UnitsPerMm) + RuleStep;
+             Y += RuleStep)
+            Painter.drawLine(0, Y, Width, Y);
+        Painter.setPen(Qt::black);
+    }
+
+    // The table, first to fill in, then with the answers.
+    for (const bool Answers : {false, true}) {
+        int Top = StartPage();
+        const QString Heading = Answers ? QStringLiteral("解答　θ と ") + Function + QStringLiteral(" の値")
+                                        : QStringLiteral("θ と ") + Function + QStringLiteral(" の値の表");
+        Top = DrawText(Painter, MinchoAt(kHeadingPoints), QRect(0, Top, Width, Height), Heading) + Gap;
+        const QString Intro =
+            Answers ? QStringLiteral("前のページの表の答えです。ステップ４の図の目盛りとも比べてみましょう。")
+                    : Function + QStringLiteral(" の欄を埋めましょう。分数や √ を使ってかまいません。");
+        Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), Intro) + 2 * Gap;
+
+        const QStringList Header{QStringLiteral("θ（度）"), QStringLiteral("θ（ラジアン）"), Function};
+        const int Rows = static_cast<int>(TableDegrees().size()) + 1;
+        const int RowHeight = std::min(static_cast<int>(kRowMm * UnitsPerMm), (Height - Top) / Rows);
+        std::vector<int> Columns{0};
+        for (const double Share : kColumnShares)
+            Columns.push_back(Columns.back() + static_cast<int>(Share * Width));
+        Painter.setFont(MinchoAt(kTablePoints));
+        QPen Line{Qt::black};
+        Line.setCosmetic(true);
+        for (int Row = 0; Row < Rows; ++Row) {
+            const int Y = Top + Row * RowHeight;
+            QStringList Cells = Header;
+            if (Row > 0) {
+                const int Degrees = TableDegrees()[static_cast<std::size_t>(Row - 1)];
+                Cells = {QString::number(Degrees) + QStringLiteral("°"), RadianText(Degrees),
+                         Answers ? ValueText(Degrees, FCosine) : QString()};
+            }
+            for (int Column = 0; Column < 3; ++Column) {
+                const QRect Cell(Columns[Column], Y, Columns[Column + 1] - Columns[Column], RowHeight);
+                Painter.setPen(Line);
+                Painter.setBrush(Row == 0 ? QBrush(QColor::fromRgb(kHeaderFill)) : QBrush(Qt::NoBrush));
+                Painter.drawRect(Cell);
+                Painter.drawText(Cell, Qt::AlignCenter, Cells[Column]);
+            }
+        }
+        Painter.setBrush(Qt::NoBrush);
+    }
+    if (!Painter.end())
+        throw TExportError(CannotWrite(Name, "the PDF could not be completed"));
+}
+
+TWorksheetPages::TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize, QPoint PixelOrigin, bool Cosine,
+                                 bool AngleInRadians, TTeachingLayer::TTexts Texts)
+    : FWorksheet(Worksheet), FLayer(PictureSize, PixelOrigin, TWorksheet::PictureZoom(PictureSize), Cosine,
+                                    AngleInRadians, std::move(Texts))
+{
+}
+
+void TWorksheetPages::StepFinished(int Step, const QImage& Picture)
+{
+    QImage Page(Picture.size() * FLayer.Zoom(), QImage::Format_RGB32);
+    if (Page.isNull())
+        throw TExportError("no memory for the worksheet's picture");
+    ZoomArea(Picture, Page, Picture.rect(), FLayer.Zoom());
+    TTeachingLayer::Draw(Page, FLayer.MarksOf({Step, kPointCount, true}));
+    FWorksheet.AddStep(Step, FLayer.Heading(Step), Page);
+}

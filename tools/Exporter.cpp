@@ -70,7 +70,7 @@ void CheckLimits(const TExportOptions& Options)
         if (const std::string Problem = VideoSizeProblem(Options.ZoomedSize()); !Problem.empty())
             throw TExportRefused("--size " + std::to_string(Options.Size.width()) + "x" +
                                  std::to_string(Options.Size.height()) +
-                                 (Options.Zoom > 1 ? " with --zoom " + std::to_string(Options.Zoom) : "") +
+                                 (Options.Zoom > 1 ? " --zoom " + std::to_string(Options.Zoom) : "") +
                                  " with --video: " + Problem);
 }
 

@@ -515,17 +515,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Limits -------------------------------------------------------------
 
-TEST(Limits, VideoLargerThanTheEncodersTakeIsRefusedUpFront)
+struct TTooLargeCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    const char* Message;
+};
+
+class TooLargeTest : public ::testing::TestWithParam<TTooLargeCase> {};
+
+TEST_P(TooLargeTest, IsRefusedUpFront)
 {
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
-    const TProgramRun Run = RunRaw(
-        {{"--size", "16384x16384", "--video", "a.mp4", "--png", "a.png"}, Folder.path().toStdString()});
+    const TProgramRun Run = RunRaw({GetParam().Args, Folder.path().toStdString()});
     EXPECT_EQ(Run.ExitCode, kExitUsage);
-    EXPECT_EQ(Run.Err.trimmed(), "torumika-export: --size 16384x16384 with --video: a video frame of "
-                                 "16384x16384 pixels is larger than the video encoders take");
+    EXPECT_EQ(Run.Err.trimmed(), QString::fromUtf8(GetParam().Message));
     EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TooLargeTest,
+    ::testing::Values(TTooLargeCase{"Video",
+                                    {"--size", "16384x16384", "--video", "a.mp4", "--png", "a.png"},
+                                    "torumika-export: --size 16384x16384 with --video: a video frame of "
+                                    "16384x16384 pixels is larger than the video encoders take"},
+                      TTooLargeCase{
+                          "ZoomedVideo",
+                          {"--size", "8192x8191", "--zoom", "2", "--video", "a.webm"},
+                          "torumika-export: --size 8192x8191 --zoom 2 with --video: a video frame of "
+                          "16384x16382 pixels is larger than the video encoders take"}),
+    [](const ::testing::TestParamInfo<TTooLargeCase>& Info) { return Info.param.Name; });
 
 TEST(Limits, VideoBeyondTheMemoryAtHandIsRefusedUpFront)
 {

@@ -173,6 +173,11 @@ QString TTeachingLayer::Heading(int Step) const
     return FTexts.Captions.at(I) + QStringLiteral("　") + FTexts.Hints.at(I);
 }
 
+bool TTeachingLayer::Shows(QPointF Point) const
+{
+    return QRectF(QPointF(0, 0), QSizeF(FPictureSize * FZoom)).contains(Point);
+}
+
 QPointF TTeachingLayer::TickCentre(double Theta) const
 {
     return Centre(FGeometry.Pixel(TLessonGeometry::kUpperView, TLessonGeometry::UnrolledFoot(Theta)));
@@ -301,6 +306,8 @@ void TTeachingLayer::AddOrigin(std::vector<TMark>& Marks)
             }
         }
         const QPointF Anchor = Centre(FGeometry.Pixel(View, {}));
+        if (!Shows(Anchor))
+            continue;
         Marks.push_back(PlaceBeside(Text(QStringLiteral("Ｏ"), kLabelPixels, false), Anchor,
                                     QPointF(std::cos(Middle), std::sin(Middle)), kGapPixels * FZoom, Marks));
     }
@@ -317,13 +324,15 @@ void TTeachingLayer::AddPointAndFoot(std::vector<TMark>& Marks, int Point)
     for (const int View : {TLessonGeometry::kLowerView, TLessonGeometry::kUpperView}) {
         const QPoint PPixel = FGeometry.Pixel(View, P);
         const QPoint HPixel = FGeometry.Pixel(View, H);
-        Marks.push_back(PlaceBeside(Text(QStringLiteral("Ｐ"), kLabelPixels, false), Centre(PPixel),
-                                    Direction(View, P), kGapPixels * FZoom, Marks));
+        if (Shows(Centre(PPixel)))
+            Marks.push_back(PlaceBeside(Text(QStringLiteral("Ｐ"), kLabelPixels, false), Centre(PPixel),
+                                        Direction(View, P), kGapPixels * FZoom, Marks));
         // H goes on the far side from P; where the two meet, off the axis.
         const QPoint Apart = HPixel - PPixel;
         const QPointF Away = Apart.manhattanLength() >= 2 ? QPointF(Apart) : Direction(View, AwayFromAxis);
-        Marks.push_back(PlaceBeside(Text(QStringLiteral("Ｈ"), kLabelPixels, false), Centre(HPixel), Away,
-                                    kGapPixels * FZoom, Marks));
+        if (Shows(Centre(HPixel)))
+            Marks.push_back(PlaceBeside(Text(QStringLiteral("Ｈ"), kLabelPixels, false), Centre(HPixel), Away,
+                                        kGapPixels * FZoom, Marks));
     }
 }
 
@@ -338,30 +347,35 @@ void TTeachingLayer::AddCurveTicks(std::vector<TMark>& Marks)
     for (int Quarter = 0; Quarter <= 4; ++Quarter) {
         const double Theta = Quarter == 4 ? kTwoPi : Quarter * kTwoPi / 4;
         const QPointF Foot = TickCentre(Theta);
+        if (!Shows(Foot))
+            continue;
         Marks.push_back(PlaceCentred(Upright, Foot));
         // The label stands on the side of the base line the segment there
         // leaves free.
         const double Height = TLessonGeometry::Height(Theta, FCosine);
         const QPointF Side = Height < -kTallSegment ? QPointF(0, -1) : QPointF(0, 1);
-        Marks.push_back(PlaceBeside(Text(Names[Quarter], kLabelPixels), Foot, Side, Reach + FZoom));
+        Marks.push_back(PlaceBeside(Text(Names[Quarter], kLabelPixels), Foot, Side, Reach + FZoom, Marks));
     }
     // +1 and −1 beside the start of the curve, the ticks to its left.
     const TVector3 Start = TLessonGeometry::UnrolledFoot(0);
     for (const double Z : {1.0, -1.0}) {
         const QPoint At = FGeometry.Pixel(View, {Start.X, Start.Y, Z});
+        if (!Shows(Centre(At)))
+            continue;
         const TMark Tick{&Level, QPoint(At.x() * FZoom - 2 * Reach, At.y() * FZoom)};
         Marks.push_back(Tick);
         Marks.push_back(PlaceBeside(Text(Z > 0 ? QStringLiteral("1") : QStringLiteral("−1"), kLabelPixels),
                                     QPointF(Tick.TopLeft.x(), Centre(At).y()), QPointF(-1, 0),
-                                    kGapPixels * FZoom));
+                                    kGapPixels * FZoom, Marks));
     }
     // The curve's equation above its top at π/2, or where the cosine's
     // would be.
     const TVector3 Quarter = TLessonGeometry::UnrolledFoot(kTwoPi / 4);
     const QPointF Top = Centre(FGeometry.Pixel(View, {Quarter.X, Quarter.Y, 1}));
-    Marks.push_back(
-        PlaceBeside(Text(FCosine ? QStringLiteral("y = cos θ") : QStringLiteral("y = sin θ"), kLabelPixels),
-                    Top, QPointF(0, -1), 2 * kGapPixels * FZoom));
+    if (Shows(Top))
+        Marks.push_back(PlaceBeside(
+            Text(FCosine ? QStringLiteral("y = cos θ") : QStringLiteral("y = sin θ"), kLabelPixels), Top,
+            QPointF(0, -1), 2 * kGapPixels * FZoom, Marks));
 }
 
 std::vector<TMark> TTeachingLayer::MarksOf(const TLessonMoment& Moment)
@@ -380,7 +394,8 @@ std::vector<TMark> TTeachingLayer::MarksOf(const TLessonMoment& Moment)
         const TSprite& Readout =
             Text(QStringLiteral("θ = ") + AngleText(Moment.Point, FAngleInRadians), kLabelPixels);
         const QPoint Bottom = FGeometry.Pixel(TLessonGeometry::kLowerView, {0, -1, 0});
-        Marks.push_back(PlaceBeside(Readout, Centre(Bottom), QPointF(0, 1), kReadoutGapPixels * FZoom));
+        Marks.push_back(
+            PlaceBeside(Readout, Centre(Bottom), QPointF(0, 1), kReadoutGapPixels * FZoom, Marks));
     }
     if (Moment.Step == 4 && Moment.Finished)
         AddCurveTicks(Marks);

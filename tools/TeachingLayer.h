@@ -100,6 +100,9 @@ private:
     // Where a mark stands: the centre of pixel P of the lesson's picture, in
     // magnified pixels.
     QPointF Centre(QPoint P) const;
+    // The point lies on the picture: what stands there can be named. A
+    // picture smaller than the lesson's views cuts them off.
+    bool Shows(QPointF Point) const;
     // A sprite whose rectangle lies Gap magnified pixels from Anchor in the
     // direction Towards (any length), measured from its nearest edge, kept
     // inside the picture. Where it would cover one of the labels in Others

@@ -11,8 +11,8 @@
 #include <QPdfWriter>
 
 #include "AtomicFile.h"
-#include "QtFonts.h"
 #include "ExportOptions.h"
+#include "QtFonts.h"
 #include "TeachingFrames.h"
 #include "Views.h"
 

@@ -97,6 +97,45 @@ std::vector<bool> Dilated(const QImage& Alpha, int Radius)
     return Result;
 }
 
+// Fills the holes of Mask (W x H): what the outside cannot reach, as inside
+// the ring of an O, so that no line of the picture shows through a letter.
+void FillHoles(std::vector<bool>& Mask, int W, int H)
+{
+    std::vector<bool> Outside(Mask.size(), false);
+    std::vector<int> Pending;
+    const auto Reach = [&](int X, int Y) {
+        const std::size_t I = static_cast<std::size_t>(Y) * W + X;
+        if (!Mask[I] && !Outside[I]) {
+            Outside[I] = true;
+            Pending.push_back(static_cast<int>(I));
+        }
+    };
+    for (int X = 0; X < W; ++X) {
+        Reach(X, 0);
+        Reach(X, H - 1);
+    }
+    for (int Y = 0; Y < H; ++Y) {
+        Reach(0, Y);
+        Reach(W - 1, Y);
+    }
+    while (!Pending.empty()) {
+        const int I = Pending.back();
+        Pending.pop_back();
+        const int X = I % W;
+        const int Y = I / W;
+        if (X > 0)
+            Reach(X - 1, Y);
+        if (X + 1 < W)
+            Reach(X + 1, Y);
+        if (Y > 0)
+            Reach(X, Y - 1);
+        if (Y + 1 < H)
+            Reach(X, Y + 1);
+    }
+    for (std::size_t I = 0; I < Mask.size(); ++I)
+        Mask[I] = Mask[I] || !Outside[I];
+}
+
 } // namespace
 
 TSprite::TSprite(QImage Picture) : FPicture(std::move(Picture))
@@ -258,7 +297,8 @@ const TSprite& TTeachingLayer::Text(const QString& Text, int Pixels, bool Formul
         Painter.setPen(Qt::black);
         Painter.drawText(QPoint(Halo - Box.left(), Halo - Box.top()), Text);
     }
-    const std::vector<bool> InHalo = Dilated(Coverage, Halo);
+    std::vector<bool> InHalo = Dilated(Coverage, Halo);
+    FillHoles(InHalo, Coverage.width(), Coverage.height());
     QImage Shape(Coverage.size(), QImage::Format_ARGB32);
     for (int Y = 0; Y < Shape.height(); ++Y) {
         const auto* From = reinterpret_cast<const QRgb*>(Coverage.constScanLine(Y));

@@ -315,8 +315,16 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
         Frames->Verify();
     StopIfAsked();
     for (TAtomicFile* File : Files)
-        if (File && File->IsStream())
-            File->Commit();
+        if (File && File->IsStream()) {
+            try {
+                File->Commit();
+            } catch (const TExportError&) {
+                // A stop asked for while waiting for a FIFO's reader
+                // interrupts the wait: end as the signal would.
+                StopIfAsked();
+                throw;
+            }
+        }
     for (TAtomicFile* File : Files)
         if (File && !File->IsStream())
             File->Commit();

@@ -356,6 +356,30 @@ TEST(SpecialTarget, FifoIsWrittenAsAStreamAndStays)
     EXPECT_EQ(EntriesOf(Folder.path().toStdString()), std::vector<std::string>{"pipe.png"});
 }
 
+// Waiting for a reader that never comes, the run can still be stopped.
+TEST(SpecialTarget, FifoWithoutAReaderLetsTheRunBeStopped)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    ASSERT_EQ(::mkfifo(In(Folder, "pipe.gif").c_str(), 0644), 0);
+    QProcess Process;
+    Process.setWorkingDirectory(Folder.path());
+    Process.start(ProgramPath(), {"--steps", "1", "--size", "120x90", "--gif", "pipe.gif"});
+    ASSERT_TRUE(Process.waitForStarted());
+    const std::string Waiting = "/proc/" + std::to_string(Process.processId()) + "/wchan";
+    QElapsedTimer Waited;
+    Waited.start();
+    while (ReadBytes(Waiting) != "wait_for_partner" && Waited.elapsed() < 60000 &&
+           Process.state() == QProcess::Running)
+        QThread::msleep(10);
+    ASSERT_EQ(ReadBytes(Waiting), "wait_for_partner") << "the run never came to wait for a reader";
+    ::kill(static_cast<pid_t>(Process.processId()), SIGTERM);
+    ASSERT_TRUE(Process.waitForFinished(60000));
+    EXPECT_EQ(Process.exitStatus(), QProcess::CrashExit) << "it ended as the signal would end it";
+    EXPECT_EQ(TypeOf(In(Folder, "pipe.gif")), S_IFIFO);
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), std::vector<std::string>{"pipe.gif"});
+}
+
 struct TDeviceCase {
     const char* Name;
     unsigned Minor;

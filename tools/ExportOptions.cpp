@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -65,6 +66,25 @@ std::string SetPath(std::string& Field, const std::string& Name, const std::stri
     return {};
 }
 
+// A number from Low to High into Field, whole when the field is: the
+// message names the option and says what to give.
+template <typename T>
+TSetter NumberIn(const char* Name, T TExportOptions::*Field, T Low, T High, const char* Wanted)
+{
+    return [=](TExportOptions& O, const std::string& V) -> std::string {
+        std::optional<T> X;
+        if constexpr (std::is_same_v<T, int>)
+            X = ReadInt(V);
+        else
+            X = ReadReal(V);
+        if (!X || *X < Low || *X > High)
+            return std::string(Name) + " " + V + ": give " + Wanted + " from " +
+                   std::to_string(static_cast<int>(Low)) + " to " + std::to_string(static_cast<int>(High));
+        O.*Field = *X;
+        return {};
+    };
+}
+
 const std::map<std::string, TSetter>& ValueOptions()
 {
     static const std::map<std::string, TSetter> Options{
@@ -99,41 +119,11 @@ const std::map<std::string, TSetter>& ValueOptions()
              O.Size = *S;
              return {};
          }},
-        {"--fps",
-         [](TExportOptions& O, const std::string& V) -> std::string {
-             const auto N = ReadInt(V);
-             if (!N || *N < 1 || *N > kMaxFps)
-                 return "--fps " + V + ": give a whole number of frames a second from 1 to " +
-                        std::to_string(kMaxFps);
-             O.Fps = *N;
-             return {};
-         }},
+        {"--fps", NumberIn("--fps", &TExportOptions::Fps, 1, kMaxFps, "a whole number of frames a second")},
         {"--repaint-ms",
-         [](TExportOptions& O, const std::string& V) -> std::string {
-             const auto X = ReadReal(V);
-             if (!X || *X < 0 || *X > kMaxRepaintMs)
-                 return "--repaint-ms " + V + ": give milliseconds from 0 to " +
-                        std::to_string(static_cast<int>(kMaxRepaintMs));
-             O.RepaintMs = *X;
-             return {};
-         }},
-        {"--zoom",
-         [](TExportOptions& O, const std::string& V) -> std::string {
-             const auto N = ReadInt(V);
-             if (!N || *N < 1 || *N > kMaxZoom)
-                 return "--zoom " + V + ": give a whole magnification from 1 to " + std::to_string(kMaxZoom);
-             O.Zoom = *N;
-             return {};
-         }},
-        {"--hold",
-         [](TExportOptions& O, const std::string& V) -> std::string {
-             const auto X = ReadReal(V);
-             if (!X || *X < 0 || *X > kMaxHoldSeconds)
-                 return "--hold " + V + ": give seconds from 0 to " +
-                        std::to_string(static_cast<int>(kMaxHoldSeconds));
-             O.HoldSeconds = *X;
-             return {};
-         }},
+         NumberIn("--repaint-ms", &TExportOptions::RepaintMs, 0.0, kMaxRepaintMs, "milliseconds")},
+        {"--zoom", NumberIn("--zoom", &TExportOptions::Zoom, 1, kMaxZoom, "a whole magnification")},
+        {"--hold", NumberIn("--hold", &TExportOptions::HoldSeconds, 0.0, kMaxHoldSeconds, "seconds")},
         {"--angle",
          [](TExportOptions& O, const std::string& V) -> std::string {
              if (V == "deg")

@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -132,7 +133,25 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
     // holds the user's input; a close asked for meanwhile comes once the
     // buttons below are set.
     const TFormBusy Running(*this);
+    FFrame = 0;
+    FLastMoment = {.Step = Tag};
+    if (FListener)
+        FListener->StepStarted(Tag);
     (this->*Entry.Step)();
+    if (FListener) {
+        // The step's last drawing reaches the screen with the window's next
+        // paint, after this handler: its last picture, with P (step 2)
+        // come round to where it started.
+        TLessonMoment Last = std::move(FLastMoment);
+        if (Tag == 2) {
+            Last.Point = kPointCount;
+            Last.Theta = LessonAngle(kPointCount);
+        }
+        Last.Frame = ++FFrame;
+        Last.Finished = true;
+        Last.Changed = QuorImage->PendingChanges();
+        FListener->MomentShown(Last);
+    }
     Entry.Pressed->SetEnabled(false);
     Entry.Next->SetEnabled(true);
 }

@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "Controls.h"
+#include "LessonMoment.h"
 #include "QuorImage.h"
 #include "Views.h"
 
@@ -33,6 +34,12 @@ public:
     void ButtonPhase1Click(TButton* Sender);
     void ButtonCloseClick();
 
+    // Who hears where the lesson stands; none by default.
+    void SetListener(TLessonListener* Listener) { FListener = Listener; }
+    // The projection of View (0 below, 1 above, as in ViewTable) onto the
+    // picture about its pixel origin.
+    TProjection ProjectionOf(int View) const;
+
     std::uint8_t Sin() const { return FSin; }
     std::uint8_t Cos() const { return FCos; }
     bool StepRunning() const { return Busy(); }
@@ -42,12 +49,18 @@ private:
     void ApplyLayout();
     void ShowInView(const TViewSetup& View);
     void DrawInViews(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
+    // Repaints the picture and tells the listener what it shows.
+    void ShowFrame(TLessonMoment&& Moment);
     void Step1DrawCircle();
     void Step2DropPerpendicular();
     void Step3RaisePerpendicular();
     void Step4PeelSide();
 
     TClock& FClock;
+    TLessonListener* FListener = nullptr;
+    // The pictures shown so far by the running step.
+    int FFrame = 0;
+    TLessonMoment FLastMoment;
     std::uint8_t FSin = 0;
     std::uint8_t FCos = 0;
 };

@@ -30,6 +30,21 @@ void TFormMain::ShowInView(const TViewSetup& View)
     QuorImage->SetAxisImages(View.XX, View.XY, View.YX, View.YY, View.ZX, View.ZY);
 }
 
+TProjection TFormMain::ProjectionOf(int View) const
+{
+    return ViewProjection(ViewTable.at(static_cast<std::size_t>(View)), QuorImage->Origin());
+}
+
+void TFormMain::ShowFrame(TLessonMoment&& Moment)
+{
+    Moment.Changed = QuorImage->Repaint();
+    if (!FListener)
+        return;
+    Moment.Frame = ++FFrame;
+    FListener->MomentShown(Moment);
+    FLastMoment = std::move(Moment);
+}
+
 void TFormMain::DrawInViews(double X1, double Y1, double Z1, double X2, double Y2, double Z2)
 {
     for (const TViewSetup& View : ViewTable) {
@@ -66,7 +81,7 @@ void TFormMain::Step2DropPerpendicular()
         // PH, from the foot H to P: it stays.
         QuorImage->SetPenColor(clRed);
         DrawInViews(FSin * C, FCos * S, 0, C, S, 0);
-        QuorImage->Repaint();
+        ShowFrame({.Step = 2, .Point = I - 1, .Theta = LessonAngle(I - 1), .Foot = {FSin * C, FCos * S, 0}});
         // The radius moves on to the next point.
         QuorImage->SetPenColor(clBlue);
         DrawInViews(0, 0, 0, C, S, 0);
@@ -92,7 +107,7 @@ void TFormMain::Step3RaisePerpendicular()
         double QX = FSin * C;
         double QY = FCos * S;
         double QZ = 0;
-        QuorImage->Repaint();
+        ShowFrame({.Step = 3, .Point = I, .Theta = T, .Foot = {QX, QY, QZ}});
         QuorImage->SetPenColor(clRed);
         // Turn PH about P, 2 degrees at a time, until it stands upright.
         for (int J = 1; J <= kTurnSteps; ++J) {
@@ -102,7 +117,7 @@ void TFormMain::Step3RaisePerpendicular()
             QY = (FCos + FSin * (1 - std::cos(U))) * S;
             QZ = std::sin(U) * (FSin * S + FCos * C);
             DrawInViews(QX, QY, QZ, C, S, 0);
-            QuorImage->Repaint();
+            ShowFrame({.Step = 3, .Point = I, .Theta = T, .Turn = J, .Foot = {QX, QY, QZ}});
         }
         FClock.WaitUntil(Deadline);
         QuorImage->SetPenColor(clBlue);
@@ -127,8 +142,9 @@ void TFormMain::Step4PeelSide()
         for (int M = First; M != Last + Direction; M += Direction) {
             const double Theta = LessonAngle(M);
             const double H = FSin * std::sin(Theta) + FCos * std::cos(Theta);
-            X = (A - Theta) * Sa + Ca;
-            Y = Sa - (A - Theta) * Ca;
+            const TVector3 Foot = PeeledFoot(A, Ca, Sa, Theta);
+            X = Foot.X;
+            Y = Foot.Y;
             if (Theta == A) {
                 // The point joins the peeled part at its own place: draw it
                 // from top to foot, as the raising step drew it, so that the
@@ -140,7 +156,7 @@ void TFormMain::Step4PeelSide()
         }
         QuorImage->SetPenColor(clBlue);
         DrawInViews(Ca, Sa, 0, X, Y, 0);
-        QuorImage->Repaint();
+        ShowFrame({.Step = 4, .Point = K, .Theta = LessonAngle(K), .PeelAngle = A});
     };
     const auto DrawPeelFromStart = [&] { DrawPeel(K - 1, 0, -1); };
     const auto DrawPeelFromEnd = [&] { DrawPeel(K + 1, kPointCount, +1); };

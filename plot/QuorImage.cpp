@@ -19,10 +19,17 @@ TImageO::TImageO(TWinControl* Owner) : TImage(Owner)
 
 TImageO::~TImageO() = default;
 
+// The origin is the centre of the picture. Before the picture exists that
+// is the centre of the control; once it exists, the picture's own centre, so
+// that a window resized between or during steps cannot move the origin away
+// from where the segments still to be removed were drawn.
 void TImageO::Paint()
 {
     TImage::Paint();
-    SetOrigin(Width() / 2, Height() / 2);
+    if (const TBitmap* Bitmap = Picture())
+        SetOrigin(Bitmap->Width() / 2, Bitmap->Height() / 2);
+    else
+        SetOrigin(Width() / 2, Height() / 2);
 }
 
 void TImageO::SetOrigin(int X, int Y) { FOrigin = {X, Y}; }
@@ -54,22 +61,9 @@ void TImageI::Paint() { TImageO::Paint(); }
 
 void TImageI::ResetDots() { FDots = kDefaultDots; }
 
-int PixelRound(double V)
-{
-    // The bound is tested before rounding; a NaN fails it and lands on the
-    // negative limit, so no non-finite value reaches the integer conversion.
-    if (std::fabs(V) <= TImageI::kPixelLimit)
-        return static_cast<int>(std::nearbyint(V));
-    return V >= 0.0 ? 2147483647 : -2147483647;
-}
-
-// The one place where chart y (upwards) becomes pixel y (downwards).
 void TImageI::ChartToPixel(double X, double Y, int& PX, int& PY) const
 {
-    const double VX = static_cast<double>(FDots) * X + static_cast<double>(Origin().X);
-    PX = PixelRound(VX);
-    const double VY = static_cast<double>(Origin().Y) - static_cast<double>(FDots) * Y;
-    PY = PixelRound(VY);
+    ChartToPixelAbout(Origin(), FDots, X, Y, PX, PY);
 }
 
 void TImageI::ChartMoveTo(double X, double Y)
@@ -110,32 +104,27 @@ void TImageII::InitPlane()
 
 void TImageII::SetOffset(double X, double Y)
 {
-    FOffsetX = X;
-    FOffsetY = Y;
+    FPlacement.OffsetX = X;
+    FPlacement.OffsetY = Y;
 }
 
 void TImageII::SetAngle(double Degrees)
 {
     FAngle = Degrees;
     const double R = FAngle * kRadiansPerDegree;
-    FCosAngle = std::cos(R);
-    FSinAngle = std::sin(R);
+    FPlacement.CosAngle = std::cos(R);
+    FPlacement.SinAngle = std::sin(R);
 }
 
 void TImageII::SetScale(double SX, double SY)
 {
-    FScaleX = SX;
-    FScaleY = SY;
+    FPlacement.ScaleX = SX;
+    FPlacement.ScaleY = SY;
 }
 
 void TImageII::PlaneToChart(double X, double Y, double& CX, double& CY) const
 {
-    const double XS = X * FScaleX;
-    const double YS = Y * FScaleY;
-    CX = XS * FCosAngle - YS * FSinAngle;
-    CY = XS * FSinAngle + YS * FCosAngle;
-    CX = CX + FOffsetX;
-    CY = CY + FOffsetY;
+    FPlacement.PlaneToChart(X, Y, CX, CY);
 }
 
 void TImageII::PlaneMoveTo(double X, double Y)
@@ -284,11 +273,7 @@ void TImageIII::UpdateProjection()
 void TImageIII::SpaceToPlane(double X, double Y, double Z, double& PX, double& PY) const
 {
     if (FParallel) {
-        const double QX = X - FTarget.X;
-        const double QY = Y - FTarget.Y;
-        const double QZ = Z - FTarget.Z;
-        PX = FAxisImage.XX * QX + FAxisImage.YX * QY + FAxisImage.ZX * QZ;
-        PY = FAxisImage.XY * QX + FAxisImage.YY * QY + FAxisImage.ZY * QZ;
+        ParallelToPlane(FAxisImage, FTarget, X, Y, Z, PX, PY);
         return;
     }
     double VX, VY, VZ;
@@ -364,4 +349,9 @@ void TQuorImage::TraceCurve(TSpaceCurve F, std::uint16_t N, double T0, double T1
         F(T, X, Y, Z);
         SpaceLineTo(X, Y, Z);
     }
+}
+
+TProjection TQuorImage::Projection() const
+{
+    return {Origin(), Dots(), Placement(), Target(), AxisImages()};
 }

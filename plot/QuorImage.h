@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Image.h"
+#include "Projection.h"
 
 // The drawing control, one coordinate level per class:
 //   TImageO    pixel origin at the control's centre, pen and brush helpers
@@ -58,9 +59,6 @@ private:
     std::uint16_t FDots = kDefaultDots;
 };
 
-// Rounds to the nearest pixel, halves to even, held within ±kPixelLimit.
-int PixelRound(double V);
-
 class TImageII : public TImageI {
 public:
     explicit TImageII(TWinControl* Owner = nullptr);
@@ -71,13 +69,14 @@ public:
     void SetAngle(double Degrees);
     void SetScale(double SX, double SY);
 
-    double OffsetX() const { return FOffsetX; }
-    double OffsetY() const { return FOffsetY; }
+    double OffsetX() const { return FPlacement.OffsetX; }
+    double OffsetY() const { return FPlacement.OffsetY; }
     double Angle() const { return FAngle; }
-    double CosAngle() const { return FCosAngle; }
-    double SinAngle() const { return FSinAngle; }
-    double ScaleX() const { return FScaleX; }
-    double ScaleY() const { return FScaleY; }
+    double CosAngle() const { return FPlacement.CosAngle; }
+    double SinAngle() const { return FPlacement.SinAngle; }
+    double ScaleX() const { return FPlacement.ScaleX; }
+    double ScaleY() const { return FPlacement.ScaleY; }
+    const TPlacement& Placement() const { return FPlacement; }
 
     void PlaneToChart(double X, double Y, double& CX, double& CY) const;
     void PlaneMoveTo(double X, double Y);
@@ -88,26 +87,8 @@ protected:
     void Paint() override;
 
 private:
-    double FOffsetX = 0;
-    double FOffsetY = 0;
+    TPlacement FPlacement;
     double FAngle = 0;
-    double FCosAngle = 1;
-    double FSinAngle = 0;
-    double FScaleX = 1;
-    double FScaleY = 1;
-};
-
-struct TVector3 {
-    double X = 0;
-    double Y = 0;
-    double Z = 0;
-    bool operator==(const TVector3&) const = default;
-};
-
-// The plane points onto which the unit x, y and z vectors of space are carried.
-struct TAxisImages {
-    double XX = 0, XY = 0, YX = 0, YY = 0, ZX = 0, ZY = 0;
-    bool operator==(const TAxisImages&) const = default;
 };
 
 using TMatrix3 = double[3][3];
@@ -177,6 +158,10 @@ public:
     // Draws F from T0 towards T1 as a polyline of N segments. The parameter
     // advances by repeated addition of the step.
     void TraceCurve(TSpaceCurve F, std::uint16_t N, double T0, double T1);
+
+    // Where space lands on the picture with the control's state as it is
+    // now. Only a parallel projection can be taken out so.
+    TProjection Projection() const;
 
 protected:
     void Paint() override;

@@ -45,6 +45,8 @@ public:
     // lie inside the bitmap and cover every pixel that drawing changed.
     std::vector<TRect> TakeChanged();
     bool HasChanged() const { return !FChanged.empty(); }
+    // The areas drawn since the last TakeChanged, left in place.
+    const std::vector<TRect>& Changed() const { return FChanged; }
     // Called when drawing first changes the bitmap after TakeChanged.
     std::function<void()> OnChange;
     // Called by every MoveTo (Drawn false) and LineTo (Drawn true) with the

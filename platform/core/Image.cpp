@@ -28,11 +28,13 @@ std::vector<TRect> TImage::TakeDeferredPaint()
     return FCanvas->TakeChanged();
 }
 
-void TImage::Repaint()
+std::vector<TRect> TImage::Repaint()
 {
-    ImageBackend().RepaintNow(FCanvas ? FCanvas->TakeChanged() : std::vector<TRect>{});
+    std::vector<TRect> Changed = FCanvas ? FCanvas->TakeChanged() : std::vector<TRect>{};
+    ImageBackend().RepaintNow(Changed);
     if (OnRepaint)
         OnRepaint();
+    return Changed;
 }
 
 void TImage::Paint() { ImageBackend().ShowPicture(); }

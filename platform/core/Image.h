@@ -24,8 +24,11 @@ public:
     // The picture's bitmap, or none before the first use of Canvas().
     const TBitmap* Picture() const { return FCanvas ? &FCanvas->Bitmap() : nullptr; }
 
-    // Paints the control now, before returning, then runs OnRepaint.
-    void Repaint();
+    // Paints the control now, before returning, then runs OnRepaint. Returns
+    // the areas that drawing had changed since the last paint.
+    std::vector<TRect> Repaint();
+    // The areas drawing has changed that no paint has shown yet.
+    std::vector<TRect> PendingChanges() const { return FCanvas ? FCanvas->Changed() : std::vector<TRect>{}; }
     // Called after every Repaint(), for those who record the frames.
     std::function<void()> OnRepaint;
 

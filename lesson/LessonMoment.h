@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "Graphics.h"
+#include "Projection.h"
+
+// Where the lesson stands at a picture it shows: the steps report each
+// picture as it reaches the screen, with what it shows, to the one listener
+// of the form (TFormMain::SetListener). With none, nothing is spent.
+struct TLessonMoment {
+    // The running step, 1 to 4.
+    int Step = 0;
+    // Counts the step's pictures from 1; the picture the step leaves behind
+    // (Finished) comes last.
+    int Frame = 0;
+    // Steps 2 and 3: the index of the point P (0 to kPointCount) and its
+    // angle. Step 4: the index of the line of contact the side is peeled to.
+    int Point = 0;
+    double Theta = 0;
+    // Step 3: the turns of PH done, 0 to kTurnSteps, and the end of PH that
+    // turns (H, which starts as the foot of the perpendicular).
+    int Turn = 0;
+    TVector3 Foot;
+    // Step 4: the angle of the line of contact the peeled part is drawn about.
+    double PeelAngle = 0;
+    // The picture the step leaves: shown by the window's own paint once the
+    // step has returned.
+    bool Finished = false;
+    // The areas of the picture this picture changed (they may cover more).
+    std::vector<TRect> Changed;
+};
+
+class TLessonListener {
+public:
+    virtual ~TLessonListener() = default;
+    // Before the step draws anything.
+    virtual void StepStarted(int /*Step*/) {}
+    // Right after the picture is on the screen (the step's own repaints),
+    // and, with Finished, when the step has returned.
+    virtual void MomentShown(const TLessonMoment& Moment) = 0;
+};

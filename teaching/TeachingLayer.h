@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Bitmap.h"
+#include "Graphics.h"
+#include "LessonMoment.h"
+#include "Projection.h"
+
+// What a teacher writes over the lesson's picture: O at the origin; in steps
+// 2 and 3 P, H and the angle θ; after the last step the ticks of the
+// unrolled curve, +1 and −1 and its equation; and on every picture the
+// running step's caption. Each mark stands where the lesson's geometry puts
+// the thing it names at that moment.
+//
+// The layer is a picture of its own, the lesson's picture's size times Zoom,
+// transparent (alpha 0) where it shows nothing, drawn with the canvas's glyph
+// tables and plain raster code, so that it is the same pixels on every
+// surface: the window, the page and the exporter. It never draws into the
+// lesson's picture; a surface shows it over that picture, or composes the
+// two with Compose.
+class TTeachingLayer {
+public:
+    struct TTexts {
+        // Caption and hint of the step buttons 1 to 4, as the window shows them.
+        std::array<std::string, 4> Captions;
+        std::array<std::string, 4> Hints;
+    };
+
+    // PictureSize is the lesson's picture, unmagnified; Views the lesson's
+    // two views in ViewTable's order, as projected onto that picture.
+    TTeachingLayer(TSize PictureSize, std::array<TProjection, 2> Views, int Zoom, bool Cosine,
+                   bool AngleInRadians, TTexts Texts);
+    ~TTeachingLayer();
+    TTeachingLayer(const TTeachingLayer&) = delete;
+    TTeachingLayer& operator=(const TTeachingLayer&) = delete;
+
+    int Zoom() const { return FZoom; }
+
+    // Brings the layer to Moment, with Picture the lesson's picture as that
+    // moment shows it (labels go where it has nothing drawn). Returns the
+    // areas of the layer that changed, in the layer's pixels; none when the
+    // marks stay as they were, which is most moments, so the cost of the
+    // layer is paid only where a mark moves.
+    std::vector<TRect> Show(const TLessonMoment& Moment, const TBitmap& Picture);
+    // Clears the layer (nothing shown), as before step 1.
+    std::vector<TRect> Clear();
+
+    // The layer's pixels: Zoom times the picture's size, 0xAARRGGBB, alpha 0
+    // or 255.
+    const TBitmap& Layer() const { return FLayer; }
+
+    // Puts the layer's opaque pixels over Target (the picture magnified Zoom
+    // times, the layer's size) within Area.
+    void Compose(TBitmap& Target, const TRect& Area) const;
+
+    // The step's caption and hint as one heading, as the window's button and
+    // its tool tip read together.
+    std::string Heading(int Step) const;
+
+private:
+    struct TState;
+    TSize FPictureSize;
+    std::array<TProjection, 2> FViews;
+    int FZoom;
+    bool FCosine;
+    bool FAngleInRadians;
+    TTexts FTexts;
+    TBitmap FLayer;
+};
+
+// The angle of lesson point Index as the lesson names it: "120°", or in
+// radians as a fraction of π in lowest terms ("2π/3", "π", "0").
+std::string AngleText(int Index, bool InRadians);

@@ -39,10 +39,10 @@ public:
     // Called, by a sender that can, before the picture it handed on last
     // changes for the frame at Micros: until then that picture is what was
     // shown. A sink told so need not keep a copy of it.
-    virtual void FrameComing(long long Micros) {}
-    virtual void StepFinished(int Step, const QImage& Picture) {}
+    virtual void FrameComing(long long /*Micros*/) {}
+    virtual void StepFinished(int /*Step*/, const QImage& /*Picture*/) {}
     // The lesson's end: the last picture stays from its frame to EndMicros.
-    virtual void LessonFinished(long long EndMicros) {}
+    virtual void LessonFinished(long long /*EndMicros*/) {}
 };
 
 // The memory, in bytes, that the lesson window and its picture take at the

@@ -80,8 +80,9 @@ TEST_F(WholeLessonExport, TimelineHasEveryRepaintOfEachStepAndTheWindowsPaintAft
     // Numbered from 1 without gaps, in step order, one file each.
     for (std::size_t I = 0; I < Timeline.size(); ++I) {
         EXPECT_EQ(Timeline[I].Frame, static_cast<int>(I) + 1);
-        if (I > 0)
+        if (I > 0) {
             EXPECT_GE(Timeline[I].Step, Timeline[I - 1].Step);
+        }
     }
     EXPECT_EQ(static_cast<int>(Timeline.size()), Report.Frames);
     QStringList Expected{"timeline.csv"};

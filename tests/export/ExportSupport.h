@@ -47,9 +47,9 @@ struct TRawRun {
     std::vector<std::string> Args;
     std::string Folder;
     // Variables set for the child; an empty value is set as empty.
-    std::vector<std::pair<std::string, std::string>> Environment;
+    std::vector<std::pair<std::string, std::string>> Environment = {};
     // Where standard output goes; empty: it is captured.
-    std::string StandardOutput;
+    std::string StandardOutput = {};
     // Largest file the child may write, in bytes (writes beyond fail), and
     // its address space; 0: unlimited.
     std::size_t FileSizeLimit = 0;

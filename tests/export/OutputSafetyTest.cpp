@@ -477,8 +477,9 @@ TEST(SpecialTarget, ReplacedFileKeepsItsModeAndOwner)
     ASSERT_EQ(::link(Png.c_str(), In(Folder, "linked.png").c_str()), 0);
     std::filesystem::create_directory(Frames);
     ASSERT_EQ(::chmod(Frames.c_str(), kFolderMode), 0);
-    if (IsRoot())
+    if (IsRoot()) {
         ASSERT_EQ(::chown(Png.c_str(), kOwner, kGroup), 0);
+    }
 
     const TProgramRun Run =
         RunRaw({Joined({"--png", "a.png", "--frames", "f"}, kQuick), Folder.path().toStdString()});

@@ -68,9 +68,8 @@ TEST(Canvas, StartsWhiteWithBlackCopyPenSolidWhiteBrushAndMinchoFont)
     EXPECT_EQ(Canvas.PenPos(), (TPoint{0, 0}));
     EXPECT_NE(std::string(Canvas.Face().Name).find("Mincho"), std::string::npos) << Canvas.Face().Name;
     EXPECT_EQ(Canvas.Face().PixelSize, 12);
-    for (char32_t Letter : U"ｘｙｚ")
-        if (Letter != 0)
-            EXPECT_EQ(Canvas.Face().Find(Letter).Code, Letter) << std::hex << unsigned(Letter);
+    for (char32_t Letter : std::u32string_view(U"ｘｙｚ"))
+        EXPECT_EQ(Canvas.Face().Find(Letter).Code, Letter) << std::hex << unsigned(Letter);
 }
 
 TEST(Canvas, ColoursKeepTheirByteOrderUntilThePixel)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Clock.h"
+
+// The lesson's clock at the class's pace. It runs as the real clock does, at
+// a half or a quarter of its rate, or stands still while paused, so that a
+// frame's minimum time, counted on this clock, lasts twice or four times as
+// long in real time, and a pause holds the frame on the screen without
+// shortening what is left of it.
+//
+// Until the pace first changes it is the real clock itself, reading for
+// reading and wait for wait: at the lesson's own pace nothing differs. The
+// controls that change the pace act during a frame's wait (the real clock
+// answers the window system meanwhile); once the pace has changed, a wait is
+// a series of short real waits, each ending when the frame ends or a look at
+// the pace is due.
+class TPacedClock : public TClock {
+public:
+    // The longest real wait between two looks at the pace: how late at most
+    // a resume or a change of speed is seen.
+    static constexpr double kLookSeconds = 0.05;
+
+    explicit TPacedClock(TClock& Real) : FReal(Real) {}
+
+    double Now() override;
+    void WaitUntil(double Deadline) override;
+
+    // 1, 2 or 4: how many times longer than the lesson's own every frame lasts.
+    int Slowdown() const { return FSlowdown; }
+    void SetSlowdown(int Factor);
+    bool Paused() const { return FPaused; }
+    void SetPaused(bool Paused);
+    // From now on every wait ends at once, paused or not: the lesson is
+    // closing and its step is to run out without being watched.
+    void Hurry() { FHurry = true; }
+    void Unhurry() { FHurry = false; }
+    bool Hurried() const { return FHurry; }
+
+private:
+    // Fixes the mapping at the present moment before the pace changes.
+    void Rebase();
+
+    TClock& FReal;
+    // Lesson time = FLessonBase + (real time − FRealBase) / FSlowdown while
+    // running, FLessonBase while paused; the real clock itself until FPaced.
+    double FLessonBase = 0;
+    double FRealBase = 0;
+    int FSlowdown = 1;
+    bool FPaused = false;
+    bool FPaced = false;
+    bool FHurry = false;
+};

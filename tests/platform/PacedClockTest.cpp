@@ -1,0 +1,132 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "PacedClock.h"
+
+namespace {
+
+constexpr double kDay = kSecondsPerDay;
+constexpr double kFrameSeconds = 0.1;
+
+// A real clock in virtual time whose waits run the "events" due meanwhile,
+// as the window's wait answers the user's pause and speed controls.
+class TScriptedClock : public TClock {
+public:
+    double Now() override { return FNow; }
+    void WaitUntil(double Deadline) override
+    {
+        ++Waits;
+        while (FNow <= Deadline) {
+            auto Next = Events.begin();
+            if (Next != Events.end() && Next->first <= Deadline) {
+                FNow = std::max(FNow, Next->first);
+                auto Event = Next->second;
+                Events.erase(Next);
+                Event();
+                continue;
+            }
+            FNow = std::nextafter(Deadline, Deadline + 1.0);
+        }
+    }
+    // Real time in seconds from the start at which Event happens.
+    void At(double Seconds, std::function<void()> Event) { Events.emplace(Seconds / kDay, std::move(Event)); }
+    double Seconds() const { return FNow * kDay; }
+
+    std::multimap<double, std::function<void()>> Events;
+    int Waits = 0;
+
+private:
+    double FNow = 0;
+};
+
+// Real seconds one frame of kFrameSeconds lesson time takes, with Script
+// given the paced clock to act on at real times.
+double FrameTakes(const std::function<void(TScriptedClock&, TPacedClock&)>& Script)
+{
+    TScriptedClock Real;
+    TPacedClock Paced(Real);
+    Script(Real, Paced);
+    const double Start = Real.Seconds();
+    Paced.WaitUntil(Paced.Now() + kFrameSeconds / kDay);
+    return Real.Seconds() - Start;
+}
+
+TEST(PacedClock, AtTheLessonsOwnPaceItIsTheRealClock)
+{
+    TScriptedClock Real;
+    TPacedClock Paced(Real);
+    Real.At(0.5, [] {});
+    for (const double Deadline : {0.0, 0.3 / kDay, 0.7 / kDay}) {
+        EXPECT_EQ(Paced.Now(), Real.Now());
+        Paced.WaitUntil(Deadline);
+        EXPECT_EQ(Paced.Now(), Real.Now());
+        EXPECT_GT(Real.Now(), Deadline);
+    }
+    // One real wait per frame: nothing sliced, nothing added.
+    EXPECT_EQ(Real.Waits, 3);
+}
+
+TEST(PacedClock, PaceTable)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TScriptedClock&, TPacedClock&)> Script;
+        double RealSeconds;
+    };
+    const TCase Cases[] = {
+        {"1 x", [](TScriptedClock&, TPacedClock&) {}, 0.1},
+        {"1/2 x", [](TScriptedClock&, TPacedClock& P) { P.SetSlowdown(2); }, 0.2},
+        {"1/4 x", [](TScriptedClock&, TPacedClock& P) { P.SetSlowdown(4); }, 0.4},
+        {"an unknown factor is 1 x", [](TScriptedClock&, TPacedClock& P) { P.SetSlowdown(3); }, 0.1},
+        {"paused 3 s mid-frame",
+         [](TScriptedClock& R, TPacedClock& P) {
+             R.At(0.04, [&P] { P.SetPaused(true); });
+             R.At(3.04, [&P] { P.SetPaused(false); });
+         },
+         3.1},
+        {"half the frame at 1 x, the rest at 1/2 x",
+         [](TScriptedClock& R, TPacedClock& P) { R.At(0.05, [&P] { P.SetSlowdown(2); }); }, 0.15},
+        {"1/4 x, back to 1 x after 0.2 s",
+         [](TScriptedClock& R, TPacedClock& P) {
+             P.SetSlowdown(4);
+             R.At(0.2, [&P] { P.SetSlowdown(1); });
+         },
+         0.25},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_NEAR(FrameTakes(Case.Script), Case.RealSeconds, 1e-6) << Case.Name;
+}
+
+TEST(PacedClock, PausedTimeStandsStillAndResumesWhereItWas)
+{
+    TScriptedClock Real;
+    TPacedClock Paced(Real);
+    Real.WaitUntil(1.0 / kDay);
+    Paced.SetPaused(true);
+    const double Frozen = Paced.Now();
+    Real.WaitUntil(5.0 / kDay);
+    EXPECT_EQ(Paced.Now(), Frozen);
+    Paced.SetPaused(false);
+    EXPECT_DOUBLE_EQ(Paced.Now(), Frozen);
+    Real.WaitUntil(6.0 / kDay);
+    EXPECT_NEAR((Paced.Now() - Frozen) * kDay, 1.0, 1e-6);
+}
+
+TEST(PacedClock, AHurriedWaitEndsAtOnceEvenWhenPaused)
+{
+    TScriptedClock Real;
+    TPacedClock Paced(Real);
+    Paced.SetPaused(true);
+    Real.At(2.0, [&Paced] { Paced.Hurry(); });
+    Paced.WaitUntil(Paced.Now() + 1.0);
+    EXPECT_NEAR(Real.Seconds(), 2.0, TPacedClock::kLookSeconds + 1e-6);
+    const double Before = Real.Now();
+    Paced.WaitUntil(Paced.Now() + 1.0);
+    EXPECT_EQ(Real.Now(), Before);
+}
+
+} // namespace

@@ -53,6 +53,11 @@ struct TGlyphFace {
 // the full-width forms U+FF01 to U+FF5E, the ideographic space and θ.
 extern const TGlyphFace kMinchoFace;
 
+// The same face at 16 pixels for the teaching layer's labels: the above, and
+// the degree sign, π, the minus sign and the Japanese of the steps' captions
+// and hints (platform/core/MinchoLabelGlyphs.cpp, from glyph_table_gen labels).
+extern const TGlyphFace kMinchoLabelFace;
+
 // Calls Visit(Code) for each character of UTF-8 text; a malformed byte
 // counts as the character U+FFFD.
 template <typename TVisit> void ForEachCodePoint(std::string_view Text, TVisit&& Visit)

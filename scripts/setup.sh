@@ -5,6 +5,7 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ make pkg-config
 emscripten chromium chromium-driver python3-selenium python3-fonttools python3-brotli
+gettext python3-polib
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-svg-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 fonts-ipafont-mincho

@@ -1,0 +1,271 @@
+#!/usr/bin/python3
+"""The lesson page (build-web/torumika.html) in one browser engine (Chromium,
+WebKitGTK or Firefox ESR, see engines.py): it loads from file:// without a
+request or a console message, shows the window's controls in their states,
+runs the lesson for sine and cosine with the canvas equal pixel for pixel to
+the exporter's picture after every step, holds a click given during a step,
+fits the viewport with square picture pixels, and "終了" ends the lesson.
+
+usage: engine_test.py --engine ENGINE --page PAGE --exporter TORUMIKA_EXPORT [unittest args]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import engines  # noqa: E402
+
+ENGINE = PAGE = EXPORTER = None
+
+DESIGN_WIDTH, DESIGN_HEIGHT = 1013, 657
+PICTURE_WIDTH, PICTURE_HEIGHT = 828, 657
+STEPS = ["ステップ１", "ステップ２", "ステップ３", "ステップ４"]
+# The longest step (step 2, 9 s at its floor), with room for a loaded machine.
+STEP_TIMEOUT_S = 60
+
+
+def page_url():
+    return "file://" + os.path.abspath(PAGE)
+
+
+def step_button(number):
+    return f"//button[text()='{STEPS[number - 1]}']"
+
+
+def radio_label(text):
+    return f"//label[normalize-space(.)='{text}']"
+
+
+CLOSE = "//button[text()='終了']"
+
+STATE = """
+    const form = document.querySelector('.Form');
+    return {
+      buttons: Array.from(form.querySelectorAll('button')).map(b => [b.textContent, !b.disabled]),
+      radios: Array.from(form.querySelectorAll('input[type=radio]')).map(
+          r => [r.parentElement.textContent, r.checked, !r.disabled]),
+      ended: !document.getElementById('Ended').hidden,
+      inert: form.inert,
+    };"""
+
+
+def png_rgb(png):
+    """A PNG's width, height and RGB bytes, decoded by ImageMagick."""
+    size = subprocess.run(["convert", "png:-", "-format", "%w %h", "info:"], input=png,
+                          capture_output=True, check=True).stdout.split()
+    rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png,
+                         capture_output=True, check=True).stdout
+    return int(size[0]), int(size[1]), rgb
+
+
+def rgb_of(rgba):
+    return bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
+
+
+class PageTest(unittest.TestCase):
+    browser = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = engines.start(ENGINE, DESIGN_WIDTH, DESIGN_HEIGHT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+
+    def setUp(self):
+        self.browser.set_viewport(DESIGN_WIDTH, DESIGN_HEIGHT)
+        self.open()
+
+    def open(self):
+        self.browser.open(page_url())
+        self.browser.wait_until("const f = document.querySelector('.Form'); return f !== null && !f.hidden")
+
+    def handled(self):
+        """Handlers of the user's actions (clicks and picks) that have returned."""
+        return self.browser.run(
+            "return performance.getEntriesByType('measure').filter(m => m.name.startsWith('torumika:')).length")
+
+    def wait_handled(self, count):
+        self.browser.wait_until(
+            "return performance.getEntriesByType('measure').filter(m => m.name.startsWith('torumika:')).length"
+            " >= arguments[0]", STEP_TIMEOUT_S, 0.05, count)
+
+    def act(self, xpath, handlers=1):
+        """Clicks what XPATH finds and waits for HANDLERS more handlers to return."""
+        before = self.handled()
+        self.browser.click(xpath)
+        self.wait_handled(before + handlers)
+
+    def state(self):
+        return self.browser.run(STATE)
+
+    def enabled_steps(self):
+        return [caption for caption, enabled in self.state()["buttons"] if enabled and caption in STEPS]
+
+
+class Page(PageTest):
+
+    def test_loads_from_a_file_without_a_request_or_a_message(self):
+        self.assertEqual(self.browser.load_messages(page_url()), [])
+        self.open()
+        self.act(step_button(1))
+        loaded = self.browser.run("""
+            return {resources: performance.getEntriesByType('resource').map(e => e.name),
+                    title: document.title,
+                    csp: document.querySelector('meta[http-equiv=Content-Security-Policy]').content};""")
+        self.assertEqual(loaded["resources"], [])
+        self.assertEqual(loaded["title"], "　トルミカ")
+        for directive in ("default-src 'none'", "connect-src 'none'"):
+            self.assertIn(directive, loaded["csp"])
+        self.assertEqual(self.browser.console_errors(), [])
+
+    def test_controls_follow_the_lesson(self):
+        # (action, whether a handler runs, enabled step buttons and radios afterwards)
+        table = [
+            (None, False, ["ステップ１"], [("ｓｉｎθ", True, True), ("ｃｏｓθ", False, True)]),
+            (step_button(1), True, ["ステップ２"], [("ｓｉｎθ", True, True), ("ｃｏｓθ", False, True)]),
+            (radio_label("ｃｏｓθ"), True, ["ステップ１"], [("ｓｉｎθ", False, True), ("ｃｏｓθ", True, True)]),
+            (step_button(1), True, ["ステップ２"], [("ｓｉｎθ", False, True), ("ｃｏｓθ", True, True)]),
+            (radio_label("ｃｏｓθ"), False, ["ステップ２"], [("ｓｉｎθ", False, True), ("ｃｏｓθ", True, True)]),
+        ]
+        state = self.state()
+        self.assertEqual([caption for caption, _ in state["buttons"]], ["終了"] + STEPS)
+        self.assertEqual((state["ended"], state["inert"]), (False, False))
+        for action, handled, steps, radios in table:
+            with self.subTest(action=action):
+                before = self.handled()
+                if action:
+                    self.browser.click(action)
+                if handled:
+                    self.wait_handled(before + 1)
+                else:
+                    time.sleep(0.3)
+                    self.assertEqual(self.handled(), before)
+                self.assertEqual(self.enabled_steps(), steps)
+                self.assertEqual([tuple(r) for r in self.state()["radios"]], radios)
+
+    def test_held_click_on_the_next_step_runs_it_afterwards(self):
+        self.act(step_button(1))
+        before = self.handled()
+        self.browser.click(step_button(2))
+        time.sleep(1.0)
+        self.assertEqual(self.handled(), before, "step 2 ended too soon to give it input")
+        self.browser.click(step_button(3))
+        self.wait_handled(before + 2)
+        self.assertEqual(self.enabled_steps(), ["ステップ４"])
+
+    def test_close_ends_the_lesson(self):
+        self.act(step_button(1))
+        self.act(CLOSE)
+        state = self.state()
+        self.assertEqual((state["ended"], state["inert"]), (True, True))
+        self.assertEqual([enabled for _, enabled in state["buttons"]], [False] * 5)
+        # Nothing reacts any more; a reload starts the lesson again.
+        before = self.handled()
+        self.browser.click(step_button(2))
+        time.sleep(0.3)
+        self.assertEqual(self.handled(), before)
+        self.open()
+        self.assertEqual(self.enabled_steps(), ["ステップ１"])
+
+    def test_fits_with_square_pixels(self):
+        self.act(step_button(1))
+        _, _, rgba = self.browser.canvas_rgba("QuorImage")
+        picture = rgb_of(rgba)
+        for width, height in [(1366, 768), (768, 1024)]:
+            with self.subTest(viewport=(width, height)):
+                self.browser.set_viewport(width, height)
+                self.browser.wait_until("return innerWidth === arguments[0] && innerHeight === arguments[1]",
+                                        10, 0.05, width, height)
+                time.sleep(0.3)
+                form, canvas = self.browser.run("""
+                    const r = e => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
+                    return [r(document.querySelector('.Form')), r(document.getElementById('QuorImage'))];""")
+                left, top, w, h = form
+                self.assertGreaterEqual(min(left, top), -0.5)
+                self.assertLessEqual(left + w, width + 0.5)
+                self.assertLessEqual(top + h, height + 0.5)
+                self.assertAlmostEqual(w / h, DESIGN_WIDTH / DESIGN_HEIGHT, delta=0.002)
+                self.assertTrue(abs(w - width) < 1 or abs(h - height) < 1, "the form fills the viewport one way")
+                self.assertEqual(self.unlike_the_picture(picture, canvas, width, height), [])
+
+    def unlike_the_picture(self, picture, canvas, width, height):
+        """Screen pixels inside the canvas (every third, one in from its edges)
+        that show no single picture pixel near them."""
+        shot_width, shot_height, shot = png_rgb(self.browser.screenshot_png())
+        self.assertEqual((shot_width, shot_height), (width, height))
+        left, top, w, _ = canvas
+        scale = w / PICTURE_WIDTH
+        bad = []
+        for y in range(int(top) + 1, int(top + PICTURE_HEIGHT * scale) - 1, 3):
+            py = (y + 0.5 - top) / scale
+            for x in range(int(left) + 1, int(left + w) - 1, 3):
+                px = (x + 0.5 - left) / scale
+                colour = shot[(y * shot_width + x) * 3:(y * shot_width + x) * 3 + 3]
+                near = set()
+                for cy in {int(py - 0.5 / scale), int(py), int(py + 0.5 / scale)}:
+                    for cx in {int(px - 0.5 / scale), int(px), int(px + 0.5 / scale)}:
+                        if 0 <= cx < PICTURE_WIDTH and 0 <= cy < PICTURE_HEIGHT:
+                            i = (cy * PICTURE_WIDTH + cx) * 3
+                            near.add(picture[i:i + 3])
+                if colour not in near:
+                    bad.append((x, y, colour.hex()))
+        return bad[:5]
+
+
+class LessonPixels(PageTest):
+    """After each step the canvas holds the desktop exporter's picture."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.expected = {}
+        with tempfile.TemporaryDirectory() as folder:
+            for choice in ("sin", "cos"):
+                for step in range(1, 5):
+                    path = os.path.join(folder, f"{choice}{step}.png")
+                    subprocess.run([EXPORTER, "--quiet", "--choice", choice, "--steps", str(step), "--png", path],
+                                   check=True)
+                    with open(path, "rb") as f:
+                        cls.expected[choice, step] = png_rgb(f.read())
+        super().setUpClass()
+
+    def test_lesson(self):
+        for choice, radio in [("sin", None), ("cos", "ｃｏｓθ")]:
+            self.open()
+            if radio:
+                self.act(radio_label(radio))
+            _, _, rgba = self.browser.canvas_rgba("QuorImage")
+            self.assertEqual(set(rgba[3::4]), {0}, "before step 1 the canvas is empty")
+            for step in range(1, 5):
+                with self.subTest(choice=choice, step=step):
+                    self.act(step_button(step))
+                    width, height, rgba = self.browser.canvas_rgba("QuorImage")
+                    expected_width, expected_height, expected = self.expected[choice, step]
+                    self.assertEqual((width, height), (expected_width, expected_height))
+                    self.assertEqual(set(rgba[3::4]), {255})
+                    actual = rgb_of(rgba)
+                    differing = sum(actual[i:i + 3] != expected[i:i + 3] for i in range(0, len(actual), 3))
+                    self.assertEqual(differing, 0, f"{choice} step {step}: pixels unlike the exporter's")
+
+
+def main():
+    global ENGINE, PAGE, EXPORTER
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--engine", choices=engines.ENGINES, required=True)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--exporter", required=True)
+    args, rest = parser.parse_known_args()
+    ENGINE, PAGE, EXPORTER = args.engine, args.page, args.exporter
+    if not os.path.isfile(PAGE):
+        sys.exit(f"engine_test.py: {PAGE} does not exist: build it with make web")
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // or 255.
     const TBitmap& Layer() const { return FLayer; }
 
+    // The rectangles of the marks now shown, in the layer's pixels: every
+    // opaque pixel lies in one of them, and no two of them overlap.
+    std::vector<TRect> Marks() const;
+
     // Puts the layer's opaque pixels over Target (the picture magnified Zoom
     // times, the layer's size) within Area.
     void Compose(TBitmap& Target, const TRect& Area) const;
@@ -61,6 +66,7 @@ public:
     std::string Heading(int Step) const;
 
 private:
+    // The marks placed, their pictures, and what the layer last looked at.
     struct TState;
     TSize FPictureSize;
     std::array<TProjection, 2> FViews;
@@ -69,6 +75,7 @@ private:
     bool FAngleInRadians;
     TTexts FTexts;
     TBitmap FLayer;
+    std::unique_ptr<TState> FState;
 };
 
 // The angle of lesson point Index as the lesson names it: "120°", or in

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <QApplication>
@@ -39,6 +40,26 @@ QIcon ProgramIcon()
     return Icon;
 }
 
+// What the command line asks for, once the toolkit has taken its own options.
+struct TOptions {
+    bool Labels = false;
+};
+
+// Reads the options; an unknown one is said in one line, and the program ends
+// with exit code 2.
+bool ReadOptions(int argc, char* argv[], TOptions& Options)
+{
+    for (int I = 1; I < argc; ++I) {
+        if (std::strcmp(argv[I], "--labels") == 0) {
+            Options.Labels = true;
+        } else {
+            std::fprintf(stderr, "torumika: unknown option '%s' (usage: torumika [--labels])\n", argv[I]);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -56,10 +77,15 @@ int main(int argc, char* argv[])
     auto Guard = std::make_unique<TStartupFailureGuard>("torumika");
     QApplication Application(argc, argv);
     Guard.reset();
+    TOptions Options;
+    if (!ReadOptions(argc, argv, Options))
+        return 2;
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     TSystemClock Clock;
     TFormMain FormMain(Clock);
+    if (Options.Labels)
+        FormMain.ShowLabels(true);
     QWidget& Window = *QtWidget(FormMain);
     TStartupProbe::WatchIfAsked(Window);
     const TWindowGoneWatch WindowGone(Window);

@@ -21,14 +21,14 @@ struct TLessonMoment {
     // Step 3: the turns of PH done, 0 to kTurnSteps, and the end of PH that
     // turns (H, which starts as the foot of the perpendicular).
     int Turn = 0;
-    TVector3 Foot;
+    TVector3 Foot{};
     // Step 4: the angle of the line of contact the peeled part is drawn about.
     double PeelAngle = 0;
     // The picture the step leaves: shown by the window's own paint once the
     // step has returned.
     bool Finished = false;
     // The areas of the picture this picture changed (they may cover more).
-    std::vector<TRect> Changed;
+    std::vector<TRect> Changed{};
 };
 
 class TLessonListener {

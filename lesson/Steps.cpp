@@ -17,13 +17,6 @@ constexpr double kLabelDistance = 1.6;
 
 } // namespace
 
-void UnitCircle(double T, double& X, double& Y, double& Z)
-{
-    X = std::cos(T);
-    Y = std::sin(T);
-    Z = 0;
-}
-
 void TFormMain::ShowInView(const TViewSetup& View)
 {
     QuorImage->SetOffset(View.OffsetX, View.OffsetY);
@@ -37,11 +30,17 @@ TProjection TFormMain::ProjectionOf(int View) const
 
 void TFormMain::ShowFrame(TLessonMoment&& Moment)
 {
-    Moment.Changed = QuorImage->Repaint();
-    if (!FListener)
-        return;
     Moment.Frame = ++FFrame;
-    FListener->MomentShown(Moment);
+    if (CheckBoxLabels->Checked()) {
+        // The labels of the moment are painted with the frame, not after it.
+        Moment.Changed = QuorImage->PendingChanges();
+        ShowLabelsAt(Moment);
+        QuorImage->Repaint();
+    } else {
+        Moment.Changed = QuorImage->Repaint();
+    }
+    if (FListener)
+        FListener->MomentShown(Moment);
     FLastMoment = std::move(Moment);
 }
 

@@ -4,16 +4,21 @@
 // queue, in order. While a step runs, a shield over the form takes every
 // click, touch and key; they wait in the queue as they were given and are
 // acted on once the step has returned, against the controls as they are then.
+// Controls that act during a step stand above the shield: what is done to
+// them goes to a queue of its own, which the step's frame wait reads.
 var TorumikaPage = (function () {
   // Kinds of event the program reads (platform/web/WebEvents.h).
   const kClick = 1;
   const kItem = 2;
   const kPaint = 3;
+  const kCheck = 4;
 
   const stage = document.getElementById('Stage');
   // Handle -> { kind, element, ... }; handle 0 is none.
   const controls = [null];
   const queue = [];
+  // Actions on controls that act during a step, given while one runs.
+  const liveQueue = [];
   let resume = null;
   // Images whose front buffer has changes not yet on the canvas.
   const pending = new Set();
@@ -70,6 +75,11 @@ var TorumikaPage = (function () {
       control.element.focus({preventScroll: true});
       return {kind: kClick, handle: handle, index: 0};
     }
+    if (control.kind === 'checkbox' && !control.input.disabled) {
+      control.input.checked = !control.input.checked;
+      control.input.focus({preventScroll: true});
+      return {kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0};
+    }
     if (control.kind === 'radiogroup') {
       const label = element.closest('label');
       const input = label ? label.querySelector('input') : null;
@@ -99,6 +109,10 @@ var TorumikaPage = (function () {
     if (control.kind === 'button' && (key === 'Enter' || key === ' ') && !control.element.disabled) {
       return {kind: kClick, handle: handle, index: 0};
     }
+    if (control.kind === 'checkbox' && key === ' ' && !control.input.disabled) {
+      control.input.checked = !control.input.checked;
+      return {kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0};
+    }
     if (control.kind === 'radiogroup' && focused.type === 'radio') {
       const inputs = control.inputs;
       let index = Number(focused.value);
@@ -123,12 +137,27 @@ var TorumikaPage = (function () {
   const kFormKeys = new Set(['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
   function holdKey(event) {
     if (event.ctrlKey || event.altKey || event.metaKey || !kFormKeys.has(event.key)) return false;
+    // The focused control acts during a step: its keys are its own, but Tab
+    // would move on among held controls.
+    const focused = controls[controlOf(document.activeElement)];
+    if (focused && focused.live && event.key !== 'Tab') return false;
     return hold(event);
   }
   window.addEventListener('keydown', (event) => {
     if (holdKey(event) && !ended) post({held: 'key', key: event.key, shift: event.shiftKey});
   }, true);
   for (const type of ['keyup', 'keypress']) window.addEventListener(type, holdKey, true);
+
+  // The overlay's canvas lies exactly over the picture's, at its size.
+  function placeLayer(control) {
+    const from = control.element, to = control.layer.element;
+    for (const side of ['left', 'top', 'width', 'height']) to.style[side] = from.style[side];
+    if (to.width !== from.width || to.height !== from.height) {
+      to.width = from.width;
+      to.height = from.height;
+      control.layer.context = null;
+    }
+  }
 
   // ---- what the program calls ----
 
@@ -170,12 +199,23 @@ var TorumikaPage = (function () {
         control.inputs = [];
         control.labels = [];
         control.name = 'RadioGroup' + controls.length;
+      } else if (kind === 'checkbox') {
+        element = document.createElement('label');
+        control.input = document.createElement('input');
+        control.input.type = 'checkbox';
+        control.input.tabIndex = -1;
+        control.text = document.createTextNode('');
+        element.appendChild(control.input);
+        element.appendChild(control.text);
+        control.live = false;
       } else if (kind === 'image') {
         element = document.createElement('canvas');
         element.width = 0;
         element.height = 0;
         if (!document.getElementById('QuorImage')) element.id = 'QuorImage';
         control.context = null;
+        // The overlay's canvas, made when it is first shown.
+        control.layer = null;
       } else {
         throw new Error('unknown control ' + kind);
       }
@@ -186,6 +226,14 @@ var TorumikaPage = (function () {
       if (kind === 'button') {
         element.addEventListener('click', () => {
           if (!busy && !ended) post({kind: kClick, handle: handle, index: 0});
+        });
+      }
+      if (kind === 'checkbox') {
+        control.input.addEventListener('change', () => {
+          if (ended) return;
+          const event = {kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0};
+          if (!busy) post(event);
+          else if (control.live) liveQueue.push(event);
         });
       }
       if (kind !== 'form') {
@@ -214,6 +262,7 @@ var TorumikaPage = (function () {
         control.element.height = height;
         control.context = null;
       }
+      if (control.kind === 'image' && control.layer) placeLayer(control);
       if (control.kind === 'radiogroup') api.layoutItems(handle);
     },
 
@@ -222,6 +271,7 @@ var TorumikaPage = (function () {
       if (control.kind === 'form') document.title = text;
       else if (control.kind === 'radiogroup') control.legend.textContent = text;
       else if (control.kind === 'button') control.element.textContent = text;
+      else if (control.kind === 'checkbox') control.text.textContent = text;
     },
 
     setEnabled(handle, enabled) {
@@ -229,6 +279,8 @@ var TorumikaPage = (function () {
       if (control.kind === 'radiogroup') {
         control.element.disabled = !enabled;
         for (const input of control.inputs) input.disabled = !enabled;
+      } else if (control.kind === 'checkbox') {
+        control.input.disabled = !enabled;
       } else if ('disabled' in control.element) {
         control.element.disabled = !enabled;
       }
@@ -243,7 +295,8 @@ var TorumikaPage = (function () {
     // Tab order: a position from 1 up, or 0 for no tab stop.
     setTabPosition(handle, position) {
       const control = controls[handle];
-      const targets = control.kind === 'radiogroup' ? control.inputs : [control.element];
+      const targets = control.kind === 'radiogroup' ? control.inputs
+                    : control.kind === 'checkbox' ? [control.input] : [control.element];
       for (const target of targets) target.tabIndex = position > 0 ? position : -1;
       control.tabPosition = position;
     },
@@ -300,6 +353,17 @@ var TorumikaPage = (function () {
       control.inputs.forEach((input, i) => { input.checked = i === index; });
     },
 
+    setChecked(handle, checked) {
+      controls[handle].input.checked = checked;
+    },
+
+    // Acting during a step, the control stands above the shield.
+    setLive(handle, live) {
+      const control = controls[handle];
+      control.live = live;
+      control.element.classList.toggle('Live', live);
+    },
+
     show(handle) {
       controls[handle].element.hidden = false;
       document.getElementById('Licence').hidden = false;
@@ -322,6 +386,8 @@ var TorumikaPage = (function () {
     setBusy(handle, value) {
       busy = value;
       controls[handle].shield.hidden = !value;
+      // What the step's last wait did not take is taken in order with the rest.
+      if (!value) while (liveQueue.length) post(liveQueue.shift());
     },
 
     // The image's front buffer (Width x Height RGBA pixels from Address in
@@ -340,6 +406,29 @@ var TorumikaPage = (function () {
       pending.add(control);
     },
 
+    // The same for the image's overlay, which goes onto its own canvas.
+    showLayer(handle, address, width, height, left, top, areaWidth, areaHeight) {
+      const control = controls[handle];
+      if (!control.layer) {
+        control.layer = {kind: 'layer', element: document.createElement('canvas'), context: null, front: null,
+                         dirty: null};
+        control.layer.element.id = 'TeachingLayer';
+        control.element.after(control.layer.element);
+        placeLayer(control);
+      }
+      const layer = control.layer;
+      const front = layer.front;
+      if (!front || front.address !== address || front.image.width !== width || front.image.height !== height) {
+        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, address, width * height * 4);
+        layer.front = {address: address, image: new ImageData(bytes, width, height)};
+      }
+      const d = layer.dirty;
+      const right = left + areaWidth, bottom = top + areaHeight;
+      layer.dirty = d ? [Math.min(d[0], left), Math.min(d[1], top), Math.max(d[2], right), Math.max(d[3], bottom)]
+                      : [left, top, right, bottom];
+      pending.add(layer);
+    },
+
     // Puts what changed in the front buffers on the canvases: called before
     // the program hands the browser its turn.
     flush() {
@@ -347,10 +436,15 @@ var TorumikaPage = (function () {
         const d = control.dirty;
         control.dirty = null;
         if (control.element.width === 0) continue;
-        if (!control.context) control.context = control.element.getContext('2d', {alpha: false});
+        if (!control.context) control.context = control.element.getContext('2d', {alpha: control.kind === 'layer'});
         control.context.putImageData(control.front.image, 0, 0, d[0], d[1], d[2] - d[0], d[3] - d[1]);
       }
       pending.clear();
+    },
+
+    // The next action on a control that acts during a step, or null.
+    pollLive() {
+      return liveQueue.length ? liveQueue.shift() : null;
     },
 
     // The next event for the program, or null. Held input is resolved here,
@@ -392,7 +486,7 @@ var TorumikaPage = (function () {
     // A handler of the program has run from Start to now (milliseconds of
     // performance.now()); shown to performance tools as a measure.
     handled(kind, start) {
-      const name = kind === kClick ? 'click' : kind === kItem ? 'item' : 'paint';
+      const name = kind === kClick ? 'click' : kind === kItem ? 'item' : kind === kCheck ? 'check' : 'paint';
       if (kind !== kPaint) performance.measure('torumika:' + name, {start: start, end: performance.now()});
     },
   };

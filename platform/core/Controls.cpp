@@ -69,6 +69,15 @@ void TControl::SetHint(const std::string& Value)
         FBackend->SetHint(FHint);
 }
 
+void TControl::SetActsDuringStep(bool Value)
+{
+    if (Value == FActsDuringStep)
+        return;
+    FActsDuringStep = Value;
+    if (FBackend)
+        FBackend->SetActsDuringStep(FActsDuringStep);
+}
+
 void TControl::SetTabOrder(int Value)
 {
     FTabOrder = Value;
@@ -173,7 +182,7 @@ TFormBusy::~TFormBusy()
         FForm.Close();
 }
 
-// ---- TPanel, TButton, TRadioGroup ----
+// ---- TPanel, TButton, TRadioGroup, TCheckBox ----
 
 TPanel::TPanel(TWinControl* Parent, TBevelCut BevelOuter)
     : TWinControl(Parent, false), FBevelOuter(BevelOuter)
@@ -214,6 +223,27 @@ void TRadioGroup::ItemClicked(int Index)
     if (Index == FItemIndex || Index < 0 || Index >= static_cast<int>(FItems.size()) || !Enabled())
         return;
     FItemIndex = Index;
+    if (OnClick)
+        OnClick();
+}
+
+TCheckBox::TCheckBox(TWinControl* Parent) : TControl(Parent, true) { AttachBackend(CreateCheckBoxBackend(*this)); }
+
+void TCheckBox::SetChecked(bool Value)
+{
+    if (Value == FChecked)
+        return;
+    FChecked = Value;
+    BoxBackend().SetChecked(FChecked);
+}
+
+void TCheckBox::UserChecked(bool Checked)
+{
+    if (!Enabled() || Checked == FChecked) {
+        BoxBackend().SetChecked(FChecked);
+        return;
+    }
+    FChecked = Checked;
     if (OnClick)
         OnClick();
 }

@@ -20,6 +20,7 @@ class TForm;
 class TPanel;
 class TButton;
 class TRadioGroup;
+class TCheckBox;
 class TImage;
 
 // What a backend does for one control: mirror its state on the screen.
@@ -37,6 +38,10 @@ public:
     virtual void SetEnabled(bool) {}
     // A non-empty hint is shown as the control's tool tip.
     virtual void SetHint(const std::string&) {}
+    // The control takes the user's input at once while a step runs, where
+    // the form holds all other input until the step has returned (see
+    // TControl::ActsDuringStep). Off for a new control.
+    virtual void SetActsDuringStep(bool) {}
 };
 
 class TFormBackend : public TControlBackend {
@@ -46,7 +51,8 @@ public:
     virtual void Close() = 0;
     // True while a step runs (see TFormBusy): the window keeps its size and
     // holds the user's input, to act on it in order once the step's handler
-    // has returned; false when it has returned.
+    // has returned; false when it has returned. Input to the controls that
+    // act during a step is not held: they act on it at once.
     virtual void SetBusy(bool Busy) = 0;
     // TabOrder or TabStop changed somewhere on the form (TabSequence).
     virtual void TabOrderChanged() {}
@@ -59,6 +65,11 @@ public:
     virtual void SetItemIndex(int Index) = 0;
 };
 
+class TCheckBoxBackend : public TControlBackend {
+public:
+    virtual void SetChecked(bool Checked) = 0;
+};
+
 class TImageBackend : public TControlBackend {
 public:
     // Drawing changed the picture: call TImage::TakeDeferredPaint when the
@@ -68,7 +79,8 @@ public:
     // may be empty): the painting runs TImage::HandlePaint.
     virtual void RepaintNow(const std::vector<TRect>& Areas) = 0;
     // Called by TImage::Paint, inside HandlePaint: puts the picture's bitmap
-    // on the screen over the area being painted.
+    // on the screen over the area being painted, and over it the opaque
+    // pixels of the overlay, if there is one (TImage::Overlay).
     virtual void ShowPicture() = 0;
 };
 
@@ -77,6 +89,7 @@ std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form);
 std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel);
 std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button);
 std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group);
+std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox& Box);
 std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image);
 
 // A control: owned by its parent, which frees it.
@@ -113,6 +126,12 @@ public:
     void SetTabOrder(int Value);
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
+    // While a step runs the form holds the user's input and acts on it once
+    // the step has returned; a control that acts during a step takes its
+    // input at once instead (a switch of what is shown, say, never one that
+    // would start or change the lesson's drawing).
+    bool ActsDuringStep() const { return FActsDuringStep; }
+    void SetActsDuringStep(bool Value);
 
     // For the backend.
     TControlBackend* Backend() const { return FBackend.get(); }
@@ -136,6 +155,7 @@ private:
     std::string FCaption;
     std::string FHint;
     bool FEnabled = true;
+    bool FActsDuringStep = false;
     bool FTabStop;
     int FTag = 0;
     int FTabOrder = 0;
@@ -259,4 +279,25 @@ private:
     std::vector<std::string> FItems;
     int FColumns = 1;
     int FItemIndex = -1;
+};
+
+// A check box with its caption beside it. OnClick runs when the user changes
+// it; SetChecked runs no handler.
+class TCheckBox : public TControl {
+public:
+    explicit TCheckBox(TWinControl* Parent);
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+    std::function<void()> OnClick;
+    // For the backend: the user set the box to Checked (by a click or a key,
+    // which the toolkit has already shown). Runs OnClick when the box is
+    // enabled and its state changes; otherwise the box shows its state again.
+    void UserChecked(bool Checked);
+    // For tests: a click on the box.
+    void Click() { UserChecked(!FChecked); }
+
+private:
+    TCheckBoxBackend& BoxBackend() const { return static_cast<TCheckBoxBackend&>(*Backend()); }
+
+    bool FChecked = false;
 };

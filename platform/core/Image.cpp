@@ -16,22 +16,52 @@ TCanvas& TImage::Canvas()
     return *FCanvas;
 }
 
+void TImage::SetOverlay(const TBitmap* Overlay)
+{
+    if (Overlay == FOverlay)
+        return;
+    const TBitmap* Shown = FOverlay ? FOverlay : Overlay;
+    FOverlay = Overlay;
+    if (FCanvas)
+        OverlayChanged({FCanvas->Bitmap().Rect()});
+    else if (Shown)
+        OverlayChanged({Shown->Rect()});
+}
+
+void TImage::OverlayChanged(const std::vector<TRect>& Areas)
+{
+    if (Areas.empty())
+        return;
+    FOverlayChanged.insert(FOverlayChanged.end(), Areas.begin(), Areas.end());
+    ImageBackend().PictureChanged();
+}
+
 std::vector<TRect> TImage::TakeDeferredPaint()
 {
-    if (!FCanvas)
+    if (!FCanvas && FOverlayChanged.empty())
         return {};
     if (FHoldDepth > 0) {
         if (!std::exchange(FPaintHeld, true))
             FHeldImages.push_back(this);
         return {};
     }
-    return FCanvas->TakeChanged();
+    std::vector<TRect> Areas = FCanvas ? FCanvas->TakeChanged() : std::vector<TRect>{};
+    Areas.insert(Areas.end(), FOverlayChanged.begin(), FOverlayChanged.end());
+    FOverlayChanged.clear();
+    return Areas;
 }
 
 std::vector<TRect> TImage::Repaint()
 {
     std::vector<TRect> Changed = FCanvas ? FCanvas->TakeChanged() : std::vector<TRect>{};
-    ImageBackend().RepaintNow(Changed);
+    if (FOverlayChanged.empty()) {
+        ImageBackend().RepaintNow(Changed);
+    } else {
+        // The overlay's changes join the paint; only drawing's are reported.
+        std::vector<TRect> Painted = std::exchange(FOverlayChanged, {});
+        Painted.insert(Painted.begin(), Changed.begin(), Changed.end());
+        ImageBackend().RepaintNow(Painted);
+    }
     if (OnRepaint)
         OnRepaint();
     return Changed;

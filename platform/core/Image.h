@@ -14,6 +14,12 @@
 // to the control at that moment, and keeps that size. Drawing asks the
 // backend to paint what changed when the window next handles its events;
 // Repaint() paints it at once. Either paints only the area drawing changed.
+//
+// An overlay (another bitmap of the picture's size, 0xAARRGGBB, alpha 0 or
+// 255) may be shown over the picture: its opaque pixels cover the picture's
+// on the screen, and the picture itself is never written. Its changes are
+// painted as drawing's are: with the next Repaint, or when the window next
+// handles its events.
 class TImage : public TControl {
 public:
     explicit TImage(TWinControl* Parent = nullptr);
@@ -29,15 +35,23 @@ public:
     std::vector<TRect> Repaint();
     // The areas drawing has changed that no paint has shown yet.
     std::vector<TRect> PendingChanges() const { return FCanvas ? FCanvas->Changed() : std::vector<TRect>{}; }
+    // Shows Overlay over the picture from the next paint on, or no overlay.
+    // It stays the caller's, and must live while it is shown.
+    void SetOverlay(const TBitmap* Overlay);
+    const TBitmap* Overlay() const { return FOverlay; }
+    // The overlay's pixels changed within Areas: paints them with the
+    // picture's next paint (Repaint or the deferred one).
+    void OverlayChanged(const std::vector<TRect>& Areas);
+
     // Called after every Repaint(), for those who record the frames.
     std::function<void()> OnRepaint;
 
     // For the backend: it paints the control; runs Paint.
     void HandlePaint() { Paint(); }
     // For the backend, when the paint asked for by PictureChanged is due: the
-    // areas drawing changed, to paint now. None while a TPaintHold lives:
-    // the changes wait for the next Repaint, or are asked for again when the
-    // last hold ends.
+    // areas drawing and the overlay changed, to paint now. None while a
+    // TPaintHold lives: the changes wait for the next Repaint, or are asked
+    // for again when the last hold ends.
     std::vector<TRect> TakeDeferredPaint();
 
 protected:
@@ -49,6 +63,9 @@ private:
     TImageBackend& ImageBackend() const { return static_cast<TImageBackend&>(*Backend()); }
 
     std::unique_ptr<TCanvas> FCanvas;
+    const TBitmap* FOverlay = nullptr;
+    // Areas the overlay changed that no paint has shown yet.
+    std::vector<TRect> FOverlayChanged;
     bool FPaintHeld = false;
     // Holds alive, and the images whose deferred paint came during one.
     static inline int FHoldDepth = 0;

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "Image.h"
 
+class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -19,6 +20,7 @@ QPushButton* QtButton(const TButton& Button);
 QGroupBox* QtGroup(const TRadioGroup& Group);
 // The radio button of item Index, or none.
 QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index);
+QCheckBox* QtCheckBox(const TCheckBox& Box);
 
 // A read-only QImage over the bitmap's own memory, no copy: valid while the
 // bitmap lives, and it changes as the bitmap is drawn on. Its copies by

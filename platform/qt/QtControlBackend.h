@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "Controls.h"
+#include "InputHold.h"
 
 // What every Qt control backend has: the widget it shows the control with.
 class TQtWidgetHolder {
@@ -38,6 +39,7 @@ public:
     }
     void SetEnabled(bool Enabled) override { FWidget->setEnabled(Enabled); }
     void SetHint(const std::string& Hint) override { FWidget->setToolTip(QString::fromStdString(Hint)); }
+    void SetActsDuringStep(bool Live) override { ::SetActsDuringStep(*FWidget, Live); }
 };
 
 // The widget of the control's parent, or none for a top-level control.

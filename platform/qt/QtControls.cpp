@@ -3,6 +3,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "InputHold.h"
 #include "QtBackend.h"
 #include "QtControlBackend.h"
 #include "QtFonts.h"
@@ -85,10 +87,12 @@ public:
             FMinSize = Window->minimumSize();
             FMaxSize = Window->maximumSize();
             Window->setFixedSize(Window->size());
+            FInputHold = std::make_unique<TQtInputHold>();
             return;
         }
         Window->setMinimumSize(FMinSize);
         Window->setMaximumSize(FMaxSize);
+        FInputHold.reset();
         // Input held during the step is waiting in the queue; make sure the
         // event loop looks at it now rather than at the next unrelated event.
         if (auto* Dispatcher = QAbstractEventDispatcher::instance())
@@ -135,7 +139,7 @@ private:
         for (TControl* Child : Parent.Controls()) {
             if (const auto* Container = dynamic_cast<const TWinControl*>(Child))
                 SetFocusPolicies(*Container);
-            else if (dynamic_cast<const TButton*>(Child))
+            else if (dynamic_cast<const TButton*>(Child) || dynamic_cast<const TCheckBox*>(Child))
                 QtWidget(*Child)->setFocusPolicy(Child->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
         }
     }
@@ -143,10 +147,11 @@ private:
     TForm& FForm;
     QSize FMinSize;
     QSize FMaxSize;
+    std::unique_ptr<TQtInputHold> FInputHold;
     bool FShown = false;
 };
 
-// ---- Panel, button, radio group ----
+// ---- Panel, button, radio group, check box ----
 
 class TQtPanelBackend : public TQtControlBackend<TControlBackend> {
 public:
@@ -221,6 +226,20 @@ private:
     QButtonGroup* FGroup;
 };
 
+class TQtCheckBoxBackend : public TQtControlBackend<TCheckBoxBackend> {
+public:
+    explicit TQtCheckBoxBackend(TCheckBox& Box) : TQtControlBackend(new QCheckBox(ParentWidget(Box)))
+    {
+        auto* Check = static_cast<QCheckBox*>(Widget());
+        QObject::connect(Check, &QCheckBox::clicked, Check, [&Box](bool Checked) { Box.UserChecked(Checked); });
+    }
+    void SetCaption(const std::string& Caption) override
+    {
+        static_cast<QCheckBox*>(Widget())->setText(QString::fromStdString(Caption));
+    }
+    void SetChecked(bool Checked) override { static_cast<QCheckBox*>(Widget())->setChecked(Checked); }
+};
+
 } // namespace
 
 QWidget* ParentWidget(const TControl& Control)
@@ -242,6 +261,8 @@ QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index)
     return static_cast<const TQtRadioGroupBackend&>(*Group.Backend()).Item(Index);
 }
 
+QCheckBox* QtCheckBox(const TCheckBox& Box) { return static_cast<QCheckBox*>(QtWidget(Box)); }
+
 std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form)
 {
     return std::make_unique<TQtFormBackend>(Form);
@@ -260,4 +281,9 @@ std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button)
 std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group)
 {
     return std::make_unique<TQtRadioGroupBackend>(Group);
+}
+
+std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox& Box)
+{
+    return std::make_unique<TQtCheckBoxBackend>(Box);
 }

@@ -91,6 +91,7 @@ public:
         const QImage& Bitmap = Picture();
         if (!Bitmap.isNull()) {
             const qreal Scale = View->devicePixelRatioF();
+            const QImage* Over = Overlay(Bitmap.size());
             for (const QRect& Area : View->PaintRegion.intersected(Bitmap.rect())) {
                 if (Scale == std::floor(Scale)) {
                     // Clipped to one rectangle at a time, the copy stays a plain
@@ -99,8 +100,12 @@ public:
                     // slower and spread over worker threads.
                     Painter->setClipRect(Area);
                     Painter->drawImage(Area.topLeft(), Bitmap, Area);
+                    // Alpha is 0 or 255: the overlay's pixels replace the
+                    // picture's or leave them.
+                    if (Over)
+                        Painter->drawImage(Area.topLeft(), *Over, Area);
                 } else {
-                    PaintScaled(*Painter, Bitmap, Area, Scale);
+                    PaintScaled(*Painter, Bitmap, Over, Area, Scale);
                 }
             }
             Painter->setClipping(false);
@@ -115,6 +120,17 @@ public:
         if (FPicture.isNull() && FImage.Picture() && !FImage.Picture()->IsNull())
             FPicture = WrapBitmap(*FImage.Picture());
         return FPicture;
+    }
+
+    // The image's overlay over its own memory, when it has the picture's size.
+    const QImage* Overlay(QSize PictureSize)
+    {
+        const TBitmap* Over = FImage.Overlay();
+        if (!Over || Over->Width() != PictureSize.width() || Over->Height() != PictureSize.height())
+            return nullptr;
+        FOverlay = QImage(reinterpret_cast<const uchar*>(Over->Bits()), Over->Width(), Over->Height(),
+                          static_cast<qsizetype>(Over->StridePixels() * sizeof(TPixel)), QImage::Format_ARGB32);
+        return &FOverlay;
     }
 
 private:
@@ -140,7 +156,8 @@ private:
     // screen pixel takes the picture pixel under its centre by one rule, so a
     // partial paint shows exactly what a full one would, and every screen
     // pixel that a changed picture pixel reaches is painted.
-    static void PaintScaled(QPainter& Painter, const QImage& Bitmap, const QRect& Area, qreal Scale)
+    static void PaintScaled(QPainter& Painter, const QImage& Bitmap, const QImage* Over, const QRect& Area,
+                            qreal Scale)
     {
         const int Left = static_cast<int>(std::floor(Area.left() * Scale));
         const int Top = static_cast<int>(std::floor(Area.top() * Scale));
@@ -159,6 +176,12 @@ private:
             auto* To = reinterpret_cast<QRgb*>(Screen.scanLine(Y - Top));
             for (int X = 0; X < Screen.width(); ++X)
                 To[X] = From[SourceX[static_cast<std::size_t>(X)]];
+            if (!Over)
+                continue;
+            const auto* Above = reinterpret_cast<const QRgb*>(Over->constScanLine(SourceY));
+            for (int X = 0; X < Screen.width(); ++X)
+                if (const QRgb P = Above[SourceX[static_cast<std::size_t>(X)]]; qAlpha(P) != 0)
+                    To[X] = P;
         }
         // Drawn one to one onto screen pixels, the painter's own scaling undone.
         Painter.save();
@@ -170,6 +193,7 @@ private:
 
     TImage& FImage;
     QImage FPicture;
+    QImage FOverlay;
     bool FUpdatePending = false;
 };
 

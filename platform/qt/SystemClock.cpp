@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include "Image.h"
+#include "InputHold.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void TSystemClock::WaitUntil(double Deadline)
             continue;
         }
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents(TQtInputHold::WaitFlags());
         const double Sleep =
             std::min((Deadline - Now()) * kSecondsPerDay - kAwakeTailSeconds, kMaxSleepSeconds);
         if (Sleep > 0.0)

@@ -12,8 +12,9 @@ public:
     TSystemClock();
     double Now() override;
     // Sleeps until the deadline while still answering the window system
-    // (paint, expose, liveness checks); mouse and keyboard input stays queued
-    // until the caller returns to the event loop.
+    // (paint, expose, liveness checks); mouse and keyboard input stays held
+    // until the caller returns to the event loop, but for the controls that
+    // act during a step (TQtInputHold).
     void WaitUntil(double Deadline) override;
 
 private:

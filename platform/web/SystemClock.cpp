@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include "Image.h"
+#include "WebBackend.h"
 #include "WebBridge.h"
 
 namespace {
@@ -45,6 +46,7 @@ void TSystemClock::WaitUntil(double Deadline)
         const double AskedMs = LeftMs - FAwakeTailMs;
         const double StartMs = emscripten_get_now();
         JsSleep(AskedMs);
+        DispatchLiveInput();
         const double LateMs = emscripten_get_now() - StartMs - AskedMs;
         FAwakeTailMs =
             std::clamp(std::max(LateMs, FAwakeTailMs * kTailDecay), kMinAwakeTailMs, kMaxAwakeTailMs);

@@ -10,7 +10,8 @@ public:
     double Now() override;
     // Sleeps until the deadline, handing the browser its turn: it shows the
     // frame, keeps the page alive and queues the user's input, which the
-    // message loop takes once the step has returned.
+    // message loop takes once the step has returned; input to the controls
+    // that act during a step is acted on after each turn.
     void WaitUntil(double Deadline) override;
 
 private:

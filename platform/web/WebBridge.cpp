@@ -21,6 +21,8 @@ EM_JS(void, JsSetItems, (int Handle, const char* Joined, int Columns), {
     TorumikaPage.setItems(Handle, UTF8ToString(Joined), Columns);
 });
 EM_JS(void, JsSetItemIndex, (int Handle, int Index), { TorumikaPage.setItemIndex(Handle, Index); });
+EM_JS(void, JsSetChecked, (int Handle, int Checked), { TorumikaPage.setChecked(Handle, Checked != 0); });
+EM_JS(void, JsSetLive, (int Handle, int Live), { TorumikaPage.setLive(Handle, Live != 0); });
 EM_JS(void, JsShow, (int Handle), { TorumikaPage.show(Handle); });
 EM_JS(void, JsClose, (int Handle), { TorumikaPage.close(Handle); });
 EM_JS(void, JsSetBusy, (int Handle, int Busy), { TorumikaPage.setBusy(Handle, Busy != 0); });
@@ -28,10 +30,22 @@ EM_JS(void, JsShowPixels, (int Handle, const void* Address, int Width, int Heigh
                           int AreaWidth, int AreaHeight), {
     TorumikaPage.showPixels(Handle, Address, Width, Height, Left, Top, AreaWidth, AreaHeight);
 });
+EM_JS(void, JsShowLayer, (int Handle, const void* Address, int Width, int Height, int Left, int Top,
+                         int AreaWidth, int AreaHeight), {
+    TorumikaPage.showLayer(Handle, Address, Width, Height, Left, Top, AreaWidth, AreaHeight);
+});
 EM_JS(void, JsPaintLater, (int Handle), { TorumikaPage.paintLater(Handle); });
 EM_JS(void, JsHandled, (int Kind, double StartMs), { TorumikaPage.handled(Kind, StartMs); });
 EM_JS(int, JsPoll, (TWebEvent* Out), {
     const event = TorumikaPage.poll();
+    if (!event) return 0;
+    HEAP32[Out >> 2] = event.kind;
+    HEAP32[(Out >> 2) + 1] = event.handle;
+    HEAP32[(Out >> 2) + 2] = event.index;
+    return 1;
+});
+EM_JS(int, JsPollLive, (TWebEvent* Out), {
+    const event = TorumikaPage.pollLive();
     if (!event) return 0;
     HEAP32[Out >> 2] = event.kind;
     HEAP32[(Out >> 2) + 1] = event.handle;

@@ -4,8 +4,9 @@
 // object TorumikaPage). A control is known to the page by a handle, a small
 // positive number; 0 is none.
 
-// What the page reports, as JsPoll writes it: kind, handle, item index.
-enum TWebEventKind : int { weClick = 1, weItem = 2, wePaint = 3 };
+// What the page reports, as JsPoll writes it: kind, handle, item index (for
+// a check box: 1 checked, 0 not).
+enum TWebEventKind : int { weClick = 1, weItem = 2, wePaint = 3, weCheck = 4 };
 struct TWebEvent {
     int Kind = 0;
     int Handle = 0;
@@ -21,6 +22,9 @@ void JsSetHint(int Handle, const char* Text);
 void JsSetTabPosition(int Handle, int Position);
 void JsSetItems(int Handle, const char* Joined, int Columns);
 void JsSetItemIndex(int Handle, int Index);
+void JsSetChecked(int Handle, int Checked);
+// The control takes the user's input at once while a step runs (1), or not.
+void JsSetLive(int Handle, int Live);
 void JsShow(int Handle);
 void JsClose(int Handle);
 void JsSetBusy(int Handle, int Busy);
@@ -28,9 +32,15 @@ void JsSetBusy(int Handle, int Busy);
 // changed over the given area; the page shows it at the program's next yield.
 void JsShowPixels(int Handle, const void* Address, int Width, int Height, int Left, int Top, int AreaWidth,
                   int AreaHeight);
+// The same for the image's overlay, shown on a canvas of its own over the
+// picture's: RGBA pixels, transparent where the overlay shows nothing.
+void JsShowLayer(int Handle, const void* Address, int Width, int Height, int Left, int Top, int AreaWidth,
+                 int AreaHeight);
 void JsPaintLater(int Handle);
 void JsHandled(int Kind, double StartMs);
 int JsPoll(TWebEvent* Out);
+// The next action on a control that acts during a step, given while one runs.
+int JsPollLive(TWebEvent* Out);
 // Suspends the program until the page has an event for it.
 void JsWaitEvent(void);
 // Suspends the program for Ms milliseconds; the browser runs meanwhile.

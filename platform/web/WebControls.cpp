@@ -63,6 +63,7 @@ public:
     void SetCaption(const std::string& Text) override { JsSetCaption(Handle(), Text.c_str()); }
     void SetEnabled(bool Enabled) override { JsSetEnabled(Handle(), Enabled); }
     void SetHint(const std::string& Text) override { JsSetHint(Handle(), Text.c_str()); }
+    void SetActsDuringStep(bool Live) override { JsSetLive(Handle(), Live); }
 };
 
 int HandleOf(const TControl& Control)
@@ -94,13 +95,21 @@ public:
     void SetItemIndex(int Index) override { JsSetItemIndex(Handle(), Index); }
 };
 
+class TWebCheckBoxBackend : public TWebControlBackend<TCheckBoxBackend> {
+public:
+    explicit TWebCheckBoxBackend(TCheckBox& Box) : TWebControlBackend(Box, "checkbox") {}
+    void SetChecked(bool Checked) override { JsSetChecked(Handle(), Checked); }
+};
+
 // The picture goes onto a <canvas> whose backing store has the control's
 // size, one canvas pixel per picture pixel. A paint copies what it covers
 // into a front buffer of RGBA bytes, in the order the canvas takes them; the
 // page puts the buffer's changed part on the canvas when the program next
 // hands the browser its turn, the only moments at which the browser can show
 // anything. So a step's many repaints between two frames cost one transfer,
-// and the screen still changes only at repaints.
+// and the screen still changes only at repaints. An overlay goes the same way
+// onto a second canvas over the first, transparent where it shows nothing,
+// so that the picture's canvas holds the picture alone.
 class TWebImageBackend : public TWebControlBackend<TImageBackend> {
 public:
     explicit TWebImageBackend(TImage& Image) : TWebControlBackend(Image, "image"), FImage(Image) {}
@@ -129,10 +138,16 @@ public:
         if (!Picture || Picture->IsNull())
             return;
         const TRect Bounds = Picture->Rect();
+        const TBitmap* Overlay = FImage.Overlay();
+        if (Overlay && Overlay->Size() != Picture->Size())
+            Overlay = nullptr;
         for (const TRect& Area : FAreas) {
             const TRect Part = Area.Intersected(Bounds);
-            if (Part.Width() > 0 && Part.Height() > 0)
-                PutArea(*Picture, Part);
+            if (Part.Width() <= 0 || Part.Height() <= 0)
+                continue;
+            PutArea(*Picture, Part);
+            if (Overlay || FLayerShown)
+                PutLayer(Overlay, Picture->Size(), Part);
         }
     }
 
@@ -180,9 +195,35 @@ private:
                      Area.Width(), Area.Height());
     }
 
+    // The overlay's pixels over Area, or transparent ones without an overlay.
+    void PutLayer(const TBitmap* Overlay, TSize Size, const TRect& Area)
+    {
+        const std::size_t Width = static_cast<std::size_t>(Size.Width);
+        FLayerFront.resize(Width * Size.Height);
+        for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+            std::uint32_t* Out = FLayerFront.data() + Y * Width;
+            if (!Overlay) {
+                std::fill(Out + Area.Left, Out + Area.Right, 0u);
+                continue;
+            }
+            const TPixel* Row = Overlay->ScanLine(Y);
+            for (int X = Area.Left; X < Area.Right; ++X) {
+                const TPixel P = Row[X];
+                Out[X] = (P >> 24) == 0 ? 0u
+                                        : 0xFF000000u | ((P & 0xFFu) << 16) | (P & 0xFF00u) | ((P >> 16) & 0xFFu);
+            }
+        }
+        JsShowLayer(Handle(), FLayerFront.data(), Size.Width, Size.Height, Area.Left, Area.Top, Area.Width(),
+                    Area.Height());
+        // Once the whole layer is transparent again it needs no more painting.
+        FLayerShown = Overlay || Area != TRect{0, 0, Size.Width, Size.Height};
+    }
+
     TImage& FImage;
     std::vector<TRect> FAreas;
     std::vector<std::uint32_t> FFront;
+    std::vector<std::uint32_t> FLayerFront;
+    bool FLayerShown = false;
     bool FPaintPending = false;
     bool FExposed = false;
 };
@@ -238,6 +279,10 @@ void Dispatch(const TWebEvent& Event)
         if (auto* Group = dynamic_cast<TRadioGroup*>(Control))
             Group->ItemClicked(Event.Index);
         break;
+    case weCheck:
+        if (auto* Box = dynamic_cast<TCheckBox*>(Control))
+            Box->UserChecked(Event.Index != 0);
+        break;
     case wePaint:
         if (auto* Image = dynamic_cast<TWebImageBackend*>(Control->Backend()))
             Image->PaintDeferred();
@@ -270,9 +315,24 @@ std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group)
     return std::make_unique<TWebRadioGroupBackend>(Group);
 }
 
+std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox& Box)
+{
+    return std::make_unique<TWebCheckBoxBackend>(Box);
+}
+
 std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image)
 {
     return std::make_unique<TWebImageBackend>(Image);
+}
+
+void DispatchLiveInput()
+{
+    TWebEvent Event;
+    while (JsPollLive(&Event)) {
+        const double StartMs = emscripten_get_now();
+        Dispatch(Event);
+        JsHandled(Event.Kind, StartMs);
+    }
 }
 
 int RunMessageLoop(TForm& MainForm)

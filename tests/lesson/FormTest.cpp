@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QPushButton>
@@ -25,6 +26,8 @@ TEST_F(LessonTest, WindowIsLaidOutAsDesigned)
         {Form.ButtonPhase2, Form.PanelMain, {60, 202, 75, 25}},
         {Form.ButtonPhase3, Form.PanelMain, {60, 254, 75, 25}},
         {Form.ButtonPhase4, Form.PanelMain, {60, 306, 75, 25}},
+        // Below the step buttons at their pitch, clear of the Close panel.
+        {Form.CheckBoxLabels, Form.PanelMain, {60, 358, 75, 17}},
     };
     for (const Placed& P : Layout) {
         const QWidget* Widget = QtWidget(*P.Control);
@@ -45,6 +48,7 @@ TEST_F(LessonTest, ResizingKeepsThePanelWidthAndTheButtonsInPlace)
     EXPECT_EQ(QtWidget(*Form.PanelClose)->geometry(), QRect(1, 758, 183, 41));
     EXPECT_EQ(QtWidget(*Form.ButtonClose)->geometry(), QRect(51, 9, 75, 25));
     EXPECT_EQ(QtWidget(*Form.ButtonPhase4)->geometry(), QRect(60, 306, 75, 25));
+    EXPECT_EQ(QtWidget(*Form.CheckBoxLabels)->geometry(), QRect(60, 358, 75, 17));
 }
 
 TEST_F(LessonTest, CaptionsHintsTagsAndFont)
@@ -73,6 +77,9 @@ TEST_F(LessonTest, CaptionsHintsTagsAndFont)
     EXPECT_EQ(QtRadioItem(*Form.RadioGroupSinCos, 0)->text(), QStringLiteral("ｓｉｎθ"));
     EXPECT_EQ(QtRadioItem(*Form.RadioGroupSinCos, 1)->text(), QStringLiteral("ｃｏｓθ"));
     EXPECT_TRUE(QtRadioItem(*Form.RadioGroupSinCos, 0)->isChecked());
+    EXPECT_EQ(QtCheckBox(*Form.CheckBoxLabels)->text(), QStringLiteral("ラベル"));
+    EXPECT_FALSE(QtCheckBox(*Form.CheckBoxLabels)->isChecked()) << "the labels are off by default";
+    EXPECT_TRUE(QtCheckBox(*Form.CheckBoxLabels)->toolTip().isEmpty());
     // The two items stand side by side.
     EXPECT_EQ(QtRadioItem(*Form.RadioGroupSinCos, 0)->y(), QtRadioItem(*Form.RadioGroupSinCos, 1)->y());
     EXPECT_LT(QtRadioItem(*Form.RadioGroupSinCos, 0)->x(), QtRadioItem(*Form.RadioGroupSinCos, 1)->x());
@@ -91,13 +98,33 @@ QWidget* NextTabStop(QWidget* From)
     return W;
 }
 
-TEST_F(LessonTest, TabGoesThroughTheStepButtonsThenTheChoiceButNotClose)
+TEST_F(LessonTest, TabGoesThroughTheStepButtonsThenTheChoiceThenTheLabelsButNotClose)
 {
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase1)), QtButton(*Form.ButtonPhase2));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase2)), QtButton(*Form.ButtonPhase3));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase3)), QtButton(*Form.ButtonPhase4));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase4)), QtRadioItem(*Form.RadioGroupSinCos, 0));
-    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSinCos, 1)), QtButton(*Form.ButtonPhase1));
+    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSinCos, 1)), QtCheckBox(*Form.CheckBoxLabels));
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLabels)), QtButton(*Form.ButtonPhase1));
+}
+
+// With the cosine, PH is dropped to the y axis, and the step 2 button says so.
+TEST_F(LessonTest, TheStepTwoHintNamesTheAxisOfTheChoice)
+{
+    const struct {
+        int Choice;
+        const char16_t* Hint;
+    } Cases[] = {
+        {1, u"円周上の点Ｐからｙ軸に垂線ＰＨを下ろす"},
+        {0, u"円周上の点Ｐからｘ軸に垂線ＰＨを下ろす"},
+        {1, u"円周上の点Ｐからｙ軸に垂線ＰＨを下ろす"},
+    };
+    for (const auto& C : Cases) {
+        Choose(C.Choice);
+        EXPECT_EQ(QtButton(*Form.ButtonPhase2)->toolTip(), QString::fromUtf16(C.Hint)) << "choice " << C.Choice;
+        EXPECT_EQ(QtButton(*Form.ButtonPhase1)->toolTip(), QStringLiteral("単位円を描く"));
+        EXPECT_EQ(QtButton(*Form.ButtonPhase4)->toolTip(), QStringLiteral("円柱の側面を剥がす"));
+    }
 }
 
 TEST_F(LessonTest, StepButtonsEnableOneAnotherInTurn)

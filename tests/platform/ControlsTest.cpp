@@ -1,6 +1,7 @@
 // The core's controls against a backend that only records what it is told:
 // the contract every backend (Qt, the browser) relies on, without a toolkit.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     }
     void SetCaption(const std::string& Caption) override { Log(FKind, "caption " + Caption); }
     void SetEnabled(bool Enabled) override { Log(FKind, Enabled ? "enabled" : "disabled"); }
+    void SetActsDuringStep(bool Live) override { Log(FKind, Live ? "live" : "held"); }
 
 protected:
     std::string FKind;
@@ -52,6 +54,12 @@ public:
     void SetItemIndex(int Index) override { Log(FKind, "item " + std::to_string(Index)); }
 };
 
+class TRecordingCheckBox : public TRecording<TCheckBoxBackend> {
+public:
+    TRecordingCheckBox() : TRecording("box") {}
+    void SetChecked(bool Checked) override { Log(FKind, Checked ? "checked" : "unchecked"); }
+};
+
 class TRecordingImage : public TRecording<TImageBackend> {
 public:
     explicit TRecordingImage(TImage& Image) : TRecording("image"), FImage(Image) {}
@@ -61,7 +69,7 @@ public:
         Log(FKind, "repaint " + std::to_string(Areas.size()));
         FImage.HandlePaint();
     }
-    void ShowPicture() override { Log(FKind, "show picture"); }
+    void ShowPicture() override { Log(FKind, FImage.Overlay() ? "show picture and overlay" : "show picture"); }
 
 private:
     TImage& FImage;
@@ -82,6 +90,7 @@ std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup&)
 {
     return std::make_unique<TRecordingGroup>();
 }
+std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox&) { return std::make_unique<TRecordingCheckBox>(); }
 std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image)
 {
     return std::make_unique<TRecordingImage>(Image);
@@ -232,6 +241,91 @@ TEST_F(ControlsTest, RepaintShowsWhatChangedAndDrawingDuringAPaintHoldWaits)
     const std::vector<TRect> Areas = Image.TakeDeferredPaint();
     ASSERT_EQ(Areas.size(), 1u);
     EXPECT_EQ(Areas[0], (TRect{6, 20, 21, 26})) << "from (20, 20) to (6, 25), the end (5, 25) left out";
+}
+
+TEST_F(ControlsTest, CheckBoxRunsOnClickOnlyForAUsersChangeOfAnEnabledBox)
+{
+    TForm Form;
+    auto* Box = new TCheckBox(&Form);
+    Box->SetCaption("ラベル");
+    std::vector<bool> Heard;
+    Box->OnClick = [&] { Heard.push_back(Box->Checked()); };
+    TakeCalls();
+    // (what happens, the box enabled, what the backend is told)
+    struct TCase {
+        const char* What;
+        bool Enabled;
+        std::function<void()> Act;
+        std::vector<std::string> Told;
+    };
+    const TCase Cases[] = {
+        {"a click checks", true, [&] { Box->Click(); }, {}},
+        {"the user's check again changes nothing", true, [&] { Box->UserChecked(true); }, {"box checked"}},
+        {"the program clears it, unheard", true, [&] { Box->SetChecked(false); }, {"box unchecked"}},
+        {"the same state again is not told", true, [&] { Box->SetChecked(false); }, {}},
+        {"a disabled box shows its state again", false, [&] { Box->UserChecked(true); }, {"box unchecked"}},
+        {"a key's check", true, [&] { Box->UserChecked(true); }, {}},
+    };
+    for (const TCase& C : Cases) {
+        Box->SetEnabled(C.Enabled);
+        TakeCalls();
+        C.Act();
+        EXPECT_EQ(TakeCalls(), C.Told) << C.What;
+    }
+    EXPECT_EQ(Heard, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(Box->Checked());
+    EXPECT_EQ(TabSequence(Form), (std::vector<TControl*>{Box})) << "a check box is a tab stop";
+}
+
+TEST_F(ControlsTest, ActingDuringAStepIsOffUntilSetAndReachesTheBackendOnChange)
+{
+    TForm Form;
+    auto* Box = new TCheckBox(&Form);
+    auto* Button = new TButton(&Form);
+    TakeCalls();
+    EXPECT_FALSE(Box->ActsDuringStep());
+    EXPECT_FALSE(Button->ActsDuringStep());
+    Box->SetActsDuringStep(true);
+    Box->SetActsDuringStep(true);
+    Button->SetActsDuringStep(false);
+    Box->SetActsDuringStep(false);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"box live", "box held"}));
+}
+
+TEST_F(ControlsTest, OverlayChangesArePaintedWithThePictureAndHeldAsDrawingIs)
+{
+    TImage Image;
+    Image.SetBounds(0, 0, 40, 30);
+    TCanvas& Canvas = Image.Canvas();
+    TBitmap Overlay(40, 30);
+    Overlay.Fill(0);
+    TakeCalls();
+
+    Image.SetOverlay(&Overlay);
+    EXPECT_EQ(Image.Overlay(), &Overlay);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image changed"}));
+    EXPECT_EQ(Image.TakeDeferredPaint(), (std::vector<TRect>{{0, 0, 40, 30}})) << "shown over the whole picture";
+
+    // A frame: drawing and the overlay change; the repaint paints both and
+    // reports drawing's changes only.
+    Canvas.MoveTo(2, 2);
+    Canvas.LineTo(10, 2);
+    Image.OverlayChanged({{20, 20, 25, 25}});
+    Image.OverlayChanged({});
+    TakeCalls();
+    EXPECT_EQ(Image.Repaint(), (std::vector<TRect>{{2, 2, 10, 3}}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image repaint 2", "image show picture and overlay"}));
+
+    {
+        const TPaintHold Hold;
+        Image.OverlayChanged({{1, 1, 4, 4}});
+        EXPECT_TRUE(Image.TakeDeferredPaint().empty()) << "held";
+    }
+    EXPECT_EQ(Image.TakeDeferredPaint(), (std::vector<TRect>{{1, 1, 4, 4}})) << "asked for again";
+
+    Image.SetOverlay(nullptr);
+    EXPECT_EQ(Image.Overlay(), nullptr);
+    EXPECT_EQ(Image.TakeDeferredPaint(), (std::vector<TRect>{{0, 0, 40, 30}})) << "taken away everywhere";
 }
 
 } // namespace

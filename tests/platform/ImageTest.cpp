@@ -105,4 +105,50 @@ TEST_F(PaintTest, DrawingAfterARepaintWaitsForTheNextOneWhileAFrameWaits)
     EXPECT_TRUE(Painted[1].contains(QRect(50, 50, 10, 1)));
 }
 
+// The overlay's opaque pixels cover the picture's on the screen, its
+// transparent ones leave them; the picture's own bitmap is never written.
+TEST_F(PaintTest, OverlayShowsOverThePictureAndNeverInIt)
+{
+    Image.Canvas().Pen() = {clRed, pmCopy};
+    Line(0, 5, 200, 5);
+    Image.Repaint();
+    const QImage Before = QtPicture(Image).copy();
+    TBitmap Overlay(200, 100);
+    Overlay.Fill(0);
+    // (where, overlay pixel, what the screen shows there)
+    struct TCase {
+        QPoint At;
+        TPixel Over;
+        QRgb Shown;
+    };
+    const TCase Cases[] = {
+        {{3, 5}, 0xFF00FF00, 0xFF00FF00},  // opaque over the red line
+        {{4, 5}, 0x00000000, 0xFFFF0000},  // transparent: the line shows
+        {{9, 5}, 0x0000FF00, 0xFFFF0000},  // alpha 0 whatever the colour
+        {{50, 50}, 0xFF000000, 0xFF000000}, // opaque black over white
+    };
+    for (const TCase& C : Cases)
+        Overlay.SetPixel(C.At.x(), C.At.y(), C.Over);
+    Image.SetOverlay(&Overlay);
+    Image.Repaint();
+    QImage Shown = QtWidget(Image)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const TCase& C : Cases)
+        EXPECT_EQ(Shown.pixel(C.At), C.Shown) << C.At.x() << "," << C.At.y();
+    EXPECT_EQ(QtPicture(Image), Before);
+
+    // Changed areas of the overlay reach the screen with the next repaint.
+    Overlay.SetPixel(120, 40, 0xFF0000FF);
+    Image.OverlayChanged({{120, 40, 121, 41}});
+    Painted.clear();
+    Image.Repaint();
+    ASSERT_EQ(Painted.size(), 1u);
+    EXPECT_EQ(Painted[0], QRegion(120, 40, 1, 1));
+    Shown = QtWidget(Image)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(Shown.pixel(120, 40), 0xFF0000FFu);
+
+    Image.SetOverlay(nullptr);
+    Image.Repaint();
+    EXPECT_EQ(QtWidget(Image)->grab().toImage().convertToFormat(QImage::Format_RGB32), Before);
+}
+
 } // namespace

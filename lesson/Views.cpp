@@ -1,0 +1,8 @@
+#include "Views.h"
+
+void UnitCircle(double T, double& X, double& Y, double& Z)
+{
+    X = std::cos(T);
+    Y = std::sin(T);
+    Z = 0;
+}

@@ -1,0 +1,147 @@
+// The labels box: the teaching layer shown over the lesson's picture, never
+// in it, turned on and off at any time, also while a step runs.
+
+#include <QCheckBox>
+
+#include "LessonFixture.h"
+#include "TeachingLayer.h"
+
+namespace {
+
+// What the window shows of the drawing control.
+QImage Screen(const TFormMain& Form)
+{
+    return QtWidget(*Form.QuorImage)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture with the overlay's opaque pixels over it.
+QImage Composed(const QImage& Picture, const TBitmap* Overlay)
+{
+    QImage Result = Picture.copy();
+    if (!Overlay)
+        return Result;
+    for (int Y = 0; Y < Result.height(); ++Y)
+        for (int X = 0; X < Result.width(); ++X)
+            if (const TPixel P = Overlay->Pixel(X, Y); P >> 24)
+                Result.setPixel(X, Y, P | 0xFF000000u);
+    return Result;
+}
+
+// Remembers the last moment the lesson reported.
+class TLastMoment : public TLessonListener {
+public:
+    TLessonMoment Moment;
+    void MomentShown(const TLessonMoment& Shown) override { Moment = Shown; }
+};
+
+// Two windows run the same lesson side by side, one with the labels on: the
+// lesson's picture is the same pixels in both after every step, and the one
+// with the labels shows its layer over it.
+class LabelsTest : public LessonTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LabelsTest, TheLayerLiesOverThePictureAndNeverInIt)
+{
+    TRecordingClock OnClock;
+    TFormMain On(OnClock);
+    On.ShowLabels(true);
+    On.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(On)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QtCheckBox(*On.CheckBoxLabels)->isChecked());
+    QtRadioItem(*On.RadioGroupSinCos, GetParam())->click();
+    Choose(GetParam());
+    for (int Round = 0; Round < 2; ++Round) {
+        for (int Step = 1; Step <= 4; ++Step) {
+            SCOPED_TRACE(testing::Message() << "round " << Round << ", after step " << Step);
+            Press(Step);
+            TButton* const OnButtons[] = {On.ButtonPhase1, On.ButtonPhase2, On.ButtonPhase3, On.ButtonPhase4};
+            QtButton(*OnButtons[Step - 1])->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Form.QuorImage->Overlay(), nullptr) << "off: nothing over the picture";
+            EXPECT_EQ(Screen(Form), Picture()) << "off: the screen is the picture";
+            const QImage& OnPicture = QtPicture(*On.QuorImage);
+            ASSERT_EQ(OnPicture, Picture()) << "the layer never draws into the lesson's picture";
+            const TBitmap* Layer = On.QuorImage->Overlay();
+            ASSERT_NE(Layer, nullptr);
+            EXPECT_EQ(Layer->Size(), On.QuorImage->Picture()->Size());
+            EXPECT_EQ(Screen(On), Composed(OnPicture, Layer)) << "on: the layer's marks over the picture";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choice, LabelsTest, ::testing::Values(0, 1),
+                         [](const auto& Info) { return Info.param == 0 ? "Sine" : "Cosine"; });
+
+// Turned on between steps, the layer shows the marks of where the lesson
+// stands; turned off, the screen is the picture again.
+TEST_F(LessonTest, LabelsTurnedOnLateShowTheCurrentMomentAndGoWhenTurnedOff)
+{
+    TLastMoment Last;
+    Form.SetListener(&Last);
+    Choose(1);
+    Press(1);
+    Press(2);
+    ASSERT_TRUE(Last.Moment.Finished);
+    Form.CheckBoxLabels->Click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(Form.QuorImage->Overlay(), nullptr);
+
+    TTeachingLayer::TTexts Texts;
+    for (int Step = 1; Step <= 4; ++Step) {
+        Texts.Captions[Step - 1] = StepButton(Step)->Caption();
+        Texts.Hints[Step - 1] = StepButton(Step)->Hint();
+    }
+    TTeachingLayer Expected(Form.QuorImage->Picture()->Size(), {Form.ProjectionOf(0), Form.ProjectionOf(1)}, 1,
+                            true, false, Texts);
+    Expected.Show(Last.Moment, *Form.QuorImage->Picture());
+    EXPECT_EQ(WrapBitmap(*Form.QuorImage->Overlay()), WrapBitmap(Expected.Layer()));
+    EXPECT_EQ(Screen(Form), Composed(Picture(), &Expected.Layer()));
+
+    Form.CheckBoxLabels->Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form.QuorImage->Overlay(), nullptr);
+    EXPECT_EQ(Screen(Form), Picture());
+}
+
+// While a step runs, the box acts at once, by mouse or key, while a click on
+// a step button waits until the step has returned.
+TEST_F(LessonTest, TheBoxActsAtOnceDuringAStepWhileOtherInputIsHeld)
+{
+    QCheckBox* Box = QtCheckBox(*Form.CheckBoxLabels);
+    struct TCase {
+        const char* How;
+        std::function<void()> Toggle;
+    };
+    const TCase Cases[] = {
+        {"a click", [&] { QTest::mouseClick(Box, Qt::LeftButton); }},
+        {"the space key", [&] { QTest::keyClick(Box, Qt::Key_Space); }},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.How);
+        while (EnabledStep() != 2)
+            Press(EnabledStep());
+        const bool WasOn = Form.CheckBoxLabels->Checked();
+        bool ToggledDuringStep = false;
+        bool OverlayDuringStep = false;
+        bool StepThreeRanDuringStep = true;
+        Clock.DuringWait = [&] {
+            ASSERT_TRUE(Form.StepRunning());
+            QTest::mouseClick(QtButton(*Form.ButtonPhase3), Qt::LeftButton);
+            C.Toggle();
+            ToggledDuringStep = Form.CheckBoxLabels->Checked() != WasOn;
+            OverlayDuringStep = (Form.QuorImage->Overlay() != nullptr) != WasOn;
+            StepThreeRanDuringStep = EnabledStep() != 3 && !Form.ButtonPhase2->Enabled();
+        };
+        Press(2);
+        EXPECT_TRUE(ToggledDuringStep) << "the box changed at once";
+        EXPECT_TRUE(OverlayDuringStep) << "and so did the layer";
+        EXPECT_FALSE(StepThreeRanDuringStep);
+        EXPECT_EQ(EnabledStep(), 3) << "the held click waits for the step's end";
+        for (int Pass = 0; Pass < 10 && EnabledStep() == 3; ++Pass)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(EnabledStep(), 4) << "then step 3 runs for it";
+        EXPECT_EQ(Box->isChecked(), !WasOn);
+    }
+}
+
+} // namespace

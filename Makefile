@@ -7,9 +7,11 @@
 # make bench-startup times start-up to the first paint and idle memory
 # make package builds the .deb
 # make web   builds the lesson page build-web/torumika.html (Emscripten)
-# make bench-web times the page in headless Chromium
+# make bench-web times the page in headless Chromium (ENGINE=webkit or
+# ENGINE=firefox: in WebKitGTK or Firefox ESR)
 
 JOBS ?= $(shell nproc)
+ENGINE ?= chromium
 SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
 .PHONY: all setup build run test test-release test-asan bench bench-export bench-realtime bench-startup package web \
@@ -71,7 +73,7 @@ web: setup build-web/build.ninja
 	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
 
 bench-web: web
-	/usr/bin/python3 bench/web_bench.py --page build-web/torumika.html
+	/usr/bin/python3 bench/web_bench.py --engine $(ENGINE) --page build-web/torumika.html
 
 clean:
 	rm -rf build build-asan build-web

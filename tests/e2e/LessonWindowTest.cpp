@@ -50,6 +50,13 @@ const QRect kLowerView(0, 329, kPanelLeft, 328);
 const QPoint kCosineItem(kPanelLeft + 120, 35);
 const QRect kCloseButton(kPanelLeft + 1 + 51, kWindowHeight - 1 - 41 + 9, 75, 25);
 QRect StepButton(int Step) { return {kPanelLeft + 60, 150 + 52 * (Step - 1), 75, 25}; }
+// The labels box below the step buttons; its square on the left.
+const QRect kLabelsBox(kPanelLeft + 60, 358, 75, 17);
+const QPoint kLabelsSquare(kPanelLeft + 60 + 7, 358 + 8);
+// A look at the box comes this often while waiting for it to change.
+constexpr int kBoxLookMs = 50;
+// The box acts at once: within a frame of step 2 and the paint after it.
+constexpr int kBoxActsMs = 1500;
 
 // A caption drawn in the enabled colour has nearly black pixels; a disabled
 // one is drawn in a light grey only. The button's frame, inside its border,
@@ -187,7 +194,7 @@ TDifference Compare(const QImage& Shown, const QImage& Expected, int Scale)
 // The lesson window of one run of the program, seen and used from outside.
 class LessonWindowTest : public ::testing::Test {
 protected:
-    void Open(QSize Screen, int Scale = 1)
+    void Open(QSize Screen, int Scale = 1, const QStringList& Arguments = {})
     {
         FScale = Scale;
         FSession = std::make_unique<TXSession>(Screen);
@@ -195,7 +202,7 @@ protected:
         QProcessEnvironment Extra;
         if (Scale != 1)
             Extra.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Scale));
-        FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM), Extra);
+        FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM), Extra, Arguments);
         ASSERT_TRUE(FProgram->Started()) << "cannot start " << TORUMIKA_PROGRAM;
         FWindow = FSession->FindWindow(FProgram->Process().processId(), kWindowShownMs);
         ASSERT_FALSE(FWindow.isEmpty()) << FSession->Problem().toStdString() << "\n"
@@ -371,6 +378,43 @@ TEST_F(LessonWindowTest, CarriesTheSixteenColourIconOfThirtyTwoPixels)
     EXPECT_TRUE(Found32) << "the window offers no 32 x 32 icon";
 }
 
+// The labels box acts at once while a step runs: the box shows the change
+// and the step runs on, while a click on the next step's button, given
+// first, waits for the step to end and then runs that step.
+TEST_F(LessonWindowTest, TheLabelsBoxActsDuringAStepWhileAStepClickIsHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kScreen));
+    const QImage Unchecked = Look().copy(kLabelsBox);
+    RunStep(1);
+    Click(StepButton(2).center());
+    QThread::msleep(1000);
+    Click(StepButton(3).center());
+    Click(kLabelsSquare);
+    QElapsedTimer Waited;
+    Waited.start();
+    QImage Shot = Look();
+    while (Shot.copy(kLabelsBox) == Unchecked && Waited.elapsed() < kBoxActsMs) {
+        QThread::msleep(kBoxLookMs);
+        Shot = Look();
+    }
+    Keep(Shot, QStringLiteral("labels-during-step2"));
+    EXPECT_NE(Shot.copy(kLabelsBox), Unchecked) << "the box did not change at once";
+    EXPECT_EQ(EnabledSteps(Shot), std::set<int>{2}) << "step 2 still runs: the click on step 3 is held";
+    ASSERT_TRUE(WaitForEnabledStep(4, 2 * kStepMs)) << "the held click did not run step 3 after step 2";
+    Keep(SettledLook(), QStringLiteral("labels-after-step3"));
+    EXPECT_NE(Look().copy(kLabelsBox), Unchecked) << "the box stays checked";
+}
+
+// torumika --labels opens with the box checked.
+TEST_F(LessonWindowTest, StartsWithTheLabelsOnWhenAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kScreen));
+    const QImage Unchecked = SettledLook().copy(kLabelsBox);
+    FProgram.reset();
+    ASSERT_NO_FATAL_FAILURE(Open(kScreen, 1, {QStringLiteral("--labels")}));
+    EXPECT_NE(SettledLook().copy(kLabelsBox), Unchecked);
+}
+
 // With QT_SCALE_FACTOR=2 everything is laid out at twice the size and each
 // pixel of the lesson's picture is shown as a sharp 2 x 2 block; the picture
 // itself is drawn at the design size, as without scaling.
@@ -500,6 +544,24 @@ TEST(LessonWindowStart, SaysInOneLineThatNoDisplayCanBeReached)
         EXPECT_EQ(Said.count(QLatin1Char('\n')), 1) << Said.toStdString();
         EXPECT_TRUE(Said.startsWith(QLatin1String("torumika: cannot start: "))) << Said.toStdString();
         EXPECT_TRUE(Said.contains(QLatin1String(Case.Said))) << Said.toStdString();
+    }
+}
+
+// An option the program does not know is said in one line, exit code 2.
+TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
+{
+    for (const char* Option : {"--label", "-l", "labels"}) {
+        SCOPED_TRACE(Option);
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess Program;
+        Program.setProcessEnvironment(Environment);
+        Program.start(QStringLiteral(TORUMIKA_PROGRAM), {QString::fromLatin1(Option)});
+        ASSERT_TRUE(Program.waitForFinished(kExitMs));
+        EXPECT_EQ(Program.exitCode(), 2);
+        const QString Said = QString::fromLocal8Bit(Program.readAllStandardError());
+        EXPECT_EQ(Said, QStringLiteral("torumika: unknown option '%1' (usage: torumika [--labels])\n")
+                            .arg(QLatin1String(Option)));
     }
 }
 

@@ -156,12 +156,14 @@ void TXSession::Click(const QString& Window, QPoint At)
                                      QStringLiteral("1")});
 }
 
-TProgramRun::TProgramRun(TXSession& Session, const QString& Program, const QProcessEnvironment& Extra)
+TProgramRun::TProgramRun(TXSession& Session, const QString& Program, const QProcessEnvironment& Extra,
+                         const QStringList& Arguments)
 {
     QProcessEnvironment Environment = Session.Environment();
     Environment.insert(Extra);
     FProcess.setProcessEnvironment(Environment);
     FProcess.setProgram(Program);
+    FProcess.setArguments(Arguments);
     FProcess.start();
     FProcess.waitForStarted(kServerStartMs);
 }

@@ -53,7 +53,8 @@ private:
 // The program under test, started in a session and stopped when done.
 class TProgramRun {
 public:
-    TProgramRun(TXSession& Session, const QString& Program, const QProcessEnvironment& Extra = {});
+    TProgramRun(TXSession& Session, const QString& Program, const QProcessEnvironment& Extra = {},
+                const QStringList& Arguments = {});
     ~TProgramRun();
     TProgramRun(const TProgramRun&) = delete;
     TProgramRun& operator=(const TProgramRun&) = delete;

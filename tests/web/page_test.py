@@ -186,15 +186,17 @@ class LessonPixels(BrowserTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.expected = {}
+        cls.expected = {(choice, step): cls.exported(choice, step) for choice in ("sin", "cos") for step in range(1, 5)}
+
+    @staticmethod
+    def exported(choice, step, options=()):
+        """The exporter's picture after STEP, as (width, height, RGB bytes)."""
         with tempfile.TemporaryDirectory() as folder:
-            for choice in ("sin", "cos"):
-                for step in range(1, 5):
-                    path = os.path.join(folder, f"{choice}{step}.png")
-                    subprocess.run([EXPORTER, "--quiet", "--choice", choice, "--steps", str(step), "--png", path],
-                                   check=True)
-                    with open(path, "rb") as f:
-                        cls.expected[choice, step] = png_rgb(f.read())
+            path = os.path.join(folder, "picture.png")
+            subprocess.run([EXPORTER, "--quiet", "--choice", choice, "--steps", str(step), *options, "--png", path],
+                           check=True)
+            with open(path, "rb") as f:
+                return png_rgb(f.read())
 
     def run_lesson(self, choice):
         if choice == "cos":
@@ -371,6 +373,112 @@ class HeldInput(BrowserTest):
         wait_handled(self.driver, before + 2)
         self.assertTrue(self.driver.execute_script("return !document.getElementById('Ended').hidden"))
         self.assertEqual(enabled_steps(self.driver), [])
+
+
+def labels_box(driver):
+    return driver.find_element(By.CSS_SELECTOR, ".Form input[type=checkbox]")
+
+
+def layer_rgba(driver):
+    """The TeachingLayer canvas's pixels as RGBA bytes, or None when it does not exist."""
+    encoded = driver.execute_script("""
+        const c = document.getElementById('TeachingLayer');
+        if (!c) return null;
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000)
+          text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+        return btoa(text);""")
+    return None if encoded is None else base64.b64decode(encoded)
+
+
+def composed(picture_rgb, layer):
+    """The picture with the layer's opaque pixels over it, as RGB bytes."""
+    out = bytearray(picture_rgb)
+    for p in range(len(picture_rgb) // 3):
+        if layer[p * 4 + 3]:
+            out[p * 3:p * 3 + 3] = layer[p * 4:p * 4 + 3]
+    return bytes(out)
+
+
+class Labels(BrowserTest):
+    """The labels box: a check box after the other controls, acting at once
+    even while a step runs; the teaching layer on a canvas of its own exactly
+    over the picture's, which keeps the lesson's pixels."""
+
+    def toggle_box(self):
+        before = handled_count(self.driver)
+        click_at(self.driver, labels_box(self.driver).find_element(By.XPATH, ".."))
+        wait_handled(self.driver, before + 1)
+
+    def test_box_after_the_other_controls(self):
+        box = self.driver.execute_script("""
+            const input = document.querySelector('.Form input[type=checkbox]');
+            const label = input.parentElement, form = document.querySelector('.Form');
+            const r = label.getBoundingClientRect(), f = form.getBoundingClientRect();
+            return {caption: label.textContent, checked: input.checked, enabled: !input.disabled, tab: input.tabIndex,
+                    box: [r.left - f.left, r.top - f.top, r.width, r.height]};""")
+        self.assertEqual(box, {"caption": "ラベル", "checked": False, "enabled": True, "tab": 6,
+                               "box": [828 + 60, 358, 75, 17]})
+        focused = []
+        for _ in range(3):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            focused.append(self.driver.execute_script(
+                "const e = document.activeElement; return e.type === 'button' ? e.textContent "
+                ": e.parentElement.textContent"))
+        self.assertEqual(focused, ["ステップ１", "ｓｉｎθ", "ラベル"])
+        self.assertIsNone(layer_rgba(self.driver), "no layer until the box is on")
+
+    def test_box_acts_at_once_during_a_step_while_a_step_click_is_held(self):
+        self.click_step(1)
+        before = handled_count(self.driver)
+        button(self.driver, "ステップ２").click()
+        time.sleep(0.5)
+        click_at(self.driver, button(self.driver, "ステップ３"))
+        self.toggle_box()
+        self.assertTrue(labels_box(self.driver).is_selected())
+        self.assertEqual(handled_count(self.driver), before + 1, "only the box's handler has run: step 2 still runs")
+        self.assertIsNotNone(layer_rgba(self.driver), "the layer is there at once")
+        # Step 2 returns, then the held click runs step 3.
+        wait_handled(self.driver, before + 3)
+        self.assertEqual(enabled_steps(self.driver), ["ステップ４"])
+        self.assertTrue(labels_box(self.driver).is_selected())
+
+    def test_layer_stacked_over_the_picture_which_keeps_its_pixels(self):
+        expected = LessonPixels.exported("sin", 1)
+        self.toggle_box()
+        self.click_step(1)
+        stack = self.driver.execute_script("""
+            const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
+            const picture = document.getElementById('QuorImage'), layer = document.getElementById('TeachingLayer');
+            const b = picture.getBoundingClientRect();
+            const top = document.elementsFromPoint(b.left + b.width / 2, b.top + b.height / 2);
+            return {picture: r(picture), layer: r(layer), size: [layer.width, layer.height],
+                    events: getComputedStyle(layer).pointerEvents, above: top.indexOf(layer) < top.indexOf(picture),
+                    next: picture.nextElementSibling === layer};""")
+        self.assertEqual(stack.pop("layer"), stack.pop("picture"), "the layer covers the picture exactly")
+        self.assertEqual(stack, {"size": [PICTURE_WIDTH, PICTURE_HEIGHT], "events": "none", "above": True,
+                                 "next": True})
+        actual, _ = canvas_rgb(self.driver)
+        if actual != expected[2]:
+            self.fail("with the labels on, the picture's canvas: " + first_difference(actual, expected[2],
+                                                                                      PICTURE_WIDTH))
+        self.toggle_box()
+        self.assertEqual(set(layer_rgba(self.driver)[3::4]), {0}, "off: the layer is transparent")
+
+    # FIXME: passes once torumika-export --labels draws with the teaching layer
+    # of teaching/ (the exporter is being moved onto it).
+    @unittest.expectedFailure
+    def test_composed_picture_equals_the_exporters_labelled_picture(self):
+        self.toggle_box()
+        for step in range(1, 5):
+            with self.subTest(step=step):
+                self.click_step(step)
+                width, height, expected = LessonPixels.exported("sin", step, ["--labels", "--zoom", "1"])
+                picture, _ = canvas_rgb(self.driver)
+                actual = composed(picture, layer_rgba(self.driver))
+                if actual != expected:
+                    self.fail(f"step {step}: " + first_difference(actual, expected, width))
 
 
 class Fit(unittest.TestCase):

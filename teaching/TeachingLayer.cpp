@@ -26,6 +26,9 @@ constexpr int kReadoutGapPixels = 8;
 // circle), the label is left out until a place comes free: a label never
 // hides a line of the lesson's picture.
 constexpr int kSearchPixels = 24;
+// P and H move with the lesson; they look nearer still, which keeps them by
+// their points and keeps the search cheap while they move.
+constexpr int kMovingSearchPixels = 12;
 // A θ tick reaches this far above and below its foot.
 constexpr int kTickReachPixels = 4;
 // The short axis of the +1 and −1 ticks stands this far left of the curve's
@@ -86,7 +89,10 @@ bool Meets(const TRect& A, const TRect& B) { return !A.Intersected(B).IsEmpty();
 
 TRect Grown(const TRect& R, int By) { return {R.Left - By, R.Top - By, R.Right + By, R.Bottom + By}; }
 
-TRect Scaled(const TRect& R, int Zoom) { return {R.Left * Zoom, R.Top * Zoom, R.Right * Zoom, R.Bottom * Zoom}; }
+TRect Scaled(const TRect& R, int Zoom)
+{
+    return {R.Left * Zoom, R.Top * Zoom, R.Right * Zoom, R.Bottom * Zoom};
+}
 
 // Nothing is drawn on Picture within Area (which lies inside it). White is
 // all ones, so a row is blank when the AND of its pixels is.
@@ -113,9 +119,8 @@ const std::vector<TPoint>& SearchOffsets()
             for (int Dx = -kSearchPixels; Dx <= kSearchPixels; ++Dx)
                 if (Dx * Dx + Dy * Dy <= kSearchPixels * kSearchPixels)
                     List.push_back({Dx, Dy});
-        std::stable_sort(List.begin(), List.end(), [](TPoint A, TPoint B) {
-            return A.X * A.X + A.Y * A.Y < B.X * B.X + B.Y * B.Y;
-        });
+        std::stable_sort(List.begin(), List.end(),
+                         [](TPoint A, TPoint B) { return A.X * A.X + A.Y * A.Y < B.X * B.X + B.Y * B.Y; });
         return List;
     }();
     return Offsets;
@@ -136,12 +141,14 @@ struct TTeachingLayer::TState {
         TPoint Preferred;
         // A tick stands where it is; a label may move to a free place.
         bool Fixed = false;
+        int Reach = kSearchPixels;
     };
     struct TMark {
         const TSprite* Sprite = nullptr;
         TPoint Preferred;
         TPoint TopLeft;
         bool Fixed = false;
+        int Reach = kSearchPixels;
         // Nothing free was found: the label is not drawn.
         bool Crowded = false;
         TRect Rect() const { return TRect::FromSize(TopLeft.X, TopLeft.Y, Sprite->Width, Sprite->Height); }
@@ -154,6 +161,10 @@ struct TTeachingLayer::TState {
     std::unordered_map<std::string, std::unique_ptr<TSprite>> Sprites;
     std::array<const TSprite*, 4> Headings{};
     std::array<const TSprite*, kPointCount + 1> Readouts{};
+    // The names of O, P and H, looked up once.
+    const TSprite* OName = nullptr;
+    const TSprite* PName = nullptr;
+    const TSprite* HName = nullptr;
     // O goes into the widest opening between the three half-axes of a view.
     std::array<TVector2, 2> OriginSide;
     TMarks Marks;
@@ -167,7 +178,10 @@ struct TTeachingLayer::TState {
 
     explicit TState(TTeachingLayer& Owner);
 
-    TPoint Pixel(int View, const TVector3& P) const { return Layer.FViews[static_cast<std::size_t>(View)].Project(P); }
+    TPoint Pixel(int View, const TVector3& P) const
+    {
+        return Layer.FViews[static_cast<std::size_t>(View)].Project(P);
+    }
     TVector2 Direction(int View, const TVector3& V) const;
     bool Shows(TPoint P) const { return Bounds.Contains(P.X, P.Y); }
 
@@ -192,7 +206,8 @@ struct TTeachingLayer::TState {
 
     // Whether Mark, placed before, stands where a fresh search would put it,
     // given the picture's changes (Whole: all of it) and the marks moved so far.
-    bool StillPlaced(const TMark& Mark, const TBitmap& Picture, const std::vector<TRect>& Changed, bool Whole);
+    bool StillPlaced(const TMark& Mark, const TBitmap& Picture, const std::vector<TRect>& Changed,
+                     bool Whole);
     // The first free place for Wanted, nearest its own first.
     TMark Place(const TWanted& Wanted, const TBitmap& Picture);
     bool Free(const TRect& Rect, const TBitmap& Picture) const;
@@ -373,18 +388,24 @@ TPoint TTeachingLayer::TState::Beside(const TSprite& Sprite, TPoint Anchor, TVec
 }
 
 TTeachingLayer::TState::TWantedMarks TTeachingLayer::TState::Wanted(const TLessonMoment& Moment,
-                                                                      const TBitmap& Picture)
+                                                                    const TBitmap& Picture)
 {
     TWantedMarks Wanted{};
     if (Moment.Step < 1 || Moment.Step > 4)
         return Wanted;
     const TSprite& Title = Heading(Moment.Step);
     Wanted[sHeading] = {&Title, Inside(Title, {kHeadingMarginPixels, kHeadingMarginPixels}), false};
-    const TSprite& O = Text("Ｏ");
+    if (!OName) {
+        OName = &Text("Ｏ");
+        PName = &Text("Ｐ");
+        HName = &Text("Ｈ");
+    }
+    const TSprite& O = *OName;
     for (const int View : {kLowerView, kUpperView}) {
         const TPoint Anchor = Pixel(View, {});
         if (Shows(Anchor))
-            Wanted[sOrigin + View] = {&O, Beside(O, Anchor, OriginSide[static_cast<std::size_t>(View)], kGapPixels)};
+            Wanted[sOrigin + View] = {
+                &O, Beside(O, Anchor, OriginSide[static_cast<std::size_t>(View)], kGapPixels)};
     }
     if (Moment.Step == 2 || Moment.Step == 3)
         AddPointAndFoot(Wanted, Moment);
@@ -399,20 +420,23 @@ void TTeachingLayer::TState::AddPointAndFoot(TWantedMarks& Wanted, const TLesson
     const TVector3 P{std::cos(Theta), std::sin(Theta), 0};
     // Step 2 drops the perpendicular to the x axis for the sine, to the y
     // axis for the cosine; step 3 turns it about P, and H is its turning end.
-    const TVector3 H = Moment.Step == 3 ? Moment.Foot : Layer.FCosine ? TVector3{0, P.Y, 0} : TVector3{P.X, 0, 0};
+    const TVector3 H = Moment.Step == 3 ? Moment.Foot
+                       : Layer.FCosine  ? TVector3{0, P.Y, 0}
+                                        : TVector3{P.X, 0, 0};
     const TVector3 AwayFromAxis = Layer.FCosine ? TVector3{-1, 0, 0} : TVector3{0, -1, 0};
-    const TSprite& PName = Text("Ｐ");
-    const TSprite& HName = Text("Ｈ");
     for (const int View : {kLowerView, kUpperView}) {
         const TPoint PPixel = Pixel(View, P);
         const TPoint HPixel = Pixel(View, H);
         if (Shows(PPixel))
-            Wanted[sPoint + View] = {&PName, Beside(PName, PPixel, Direction(View, P), kGapPixels)};
+            Wanted[sPoint + View] = {PName, Beside(*PName, PPixel, Direction(View, P), kGapPixels), false,
+                                     kMovingSearchPixels};
         // H goes on the far side from P; where the two meet, off the axis.
         const TVector2 Apart{double(HPixel.X - PPixel.X), double(HPixel.Y - PPixel.Y)};
-        const TVector2 Away = std::abs(Apart.X) + std::abs(Apart.Y) >= 2 ? Apart : Direction(View, AwayFromAxis);
+        const TVector2 Away =
+            std::abs(Apart.X) + std::abs(Apart.Y) >= 2 ? Apart : Direction(View, AwayFromAxis);
         if (Shows(HPixel))
-            Wanted[sFoot + View] = {&HName, Beside(HName, HPixel, Away, kGapPixels)};
+            Wanted[sFoot + View] = {HName, Beside(*HName, HPixel, Away, kGapPixels), false,
+                                    kMovingSearchPixels};
     }
     // The angle reads under the circle seen face on, where the eye follows P.
     const TPoint Bottom = Pixel(kLowerView, {0, -1, 0});
@@ -446,7 +470,8 @@ int TTeachingLayer::TState::SegmentEndRow(int Index, const TBitmap& Picture) con
     const TPoint Top = Pixel(kUpperView, {Foot.X, Foot.Y, Height});
     // A line leaves out its last pixel: the top shows only where the segment
     // was drawn from the top down, which the picture tells.
-    if (Shows(Top) && Top.X < Picture.Width() && Top.Y < Picture.Height() && Picture.Pixel(Top.X, Top.Y) == kSegmentRed)
+    if (Shows(Top) && Top.X < Picture.Width() && Top.Y < Picture.Height() &&
+        Picture.Pixel(Top.X, Top.Y) == kSegmentRed)
         return Top.Y;
     return Top.Y + (Base.Y > Top.Y ? 1 : Base.Y < Top.Y ? -1 : 0);
 }
@@ -518,18 +543,20 @@ bool TTeachingLayer::TState::Free(const TRect& Rect, const TBitmap& Picture) con
 
 TTeachingLayer::TState::TMark TTeachingLayer::TState::Place(const TWanted& Wanted, const TBitmap& Picture)
 {
-    TMark Mark{Wanted.Sprite, Wanted.Preferred, Wanted.Preferred, Wanted.Fixed, false};
+    TMark Mark{Wanted.Sprite, Wanted.Preferred, Wanted.Preferred, Wanted.Fixed, Wanted.Reach, false};
     if (Wanted.Fixed || Free(Mark.Rect(), Picture))
         return Mark;
     // Counts of drawn pixels over the area the search can reach, so that
     // each place is tried at once.
     const int W = Wanted.Sprite->Width;
     const int H = Wanted.Sprite->Height;
-    const TRect Area = Grown(Mark.Rect(), kSearchPixels).Intersected(Bounds);
+    const TRect Area = Grown(Mark.Rect(), Wanted.Reach).Intersected(Bounds);
     const int AW = Area.Width();
     const int AH = Area.Height();
     Counts.assign(static_cast<std::size_t>(AW + 1) * (AH + 1), 0);
-    const auto Count = [&](int X, int Y) -> int& { return Counts[static_cast<std::size_t>(Y) * (AW + 1) + X]; };
+    const auto Count = [&](int X, int Y) -> int& {
+        return Counts[static_cast<std::size_t>(Y) * (AW + 1) + X];
+    };
     for (int Y = 0; Y < AH; ++Y) {
         const TPixel* Row = Picture.ScanLine(Area.Top + Y) + Area.Left;
         int InRow = 0;
@@ -538,9 +565,13 @@ TTeachingLayer::TState::TMark TTeachingLayer::TState::Place(const TWanted& Wante
             Count(X + 1, Y + 1) = Count(X + 1, Y) + InRow;
         }
     }
+    const int Farthest = Wanted.Reach * Wanted.Reach;
     for (const TPoint Offset : SearchOffsets()) {
+        if (Offset.X * Offset.X + Offset.Y * Offset.Y > Farthest)
+            break;
         const TRect Rect = TRect::FromSize(Mark.TopLeft.X + Offset.X, Mark.TopLeft.Y + Offset.Y, W, H);
-        if (Rect.Left < Area.Left || Rect.Top < Area.Top || Rect.Right > Area.Right || Rect.Bottom > Area.Bottom)
+        if (Rect.Left < Area.Left || Rect.Top < Area.Top || Rect.Right > Area.Right ||
+            Rect.Bottom > Area.Bottom)
             continue;
         const int X0 = Rect.Left - Area.Left;
         const int Y0 = Rect.Top - Area.Top;
@@ -556,23 +587,29 @@ TTeachingLayer::TState::TMark TTeachingLayer::TState::Place(const TWanted& Wante
     return Mark;
 }
 
-bool TTeachingLayer::TState::StillPlaced(const TMark& Mark, const TBitmap& Picture, const std::vector<TRect>& Changed,
-                                         bool Whole)
+bool TTeachingLayer::TState::StillPlaced(const TMark& Mark, const TBitmap& Picture,
+                                         const std::vector<TRect>& Changed, bool Whole)
 {
     if (Mark.Fixed)
         return true;
     const TRect Mine = Mark.Rect();
-    const TRect Reach =
-        Grown(TRect::FromSize(Mark.Preferred.X, Mark.Preferred.Y, Mark.Sprite->Width, Mark.Sprite->Height),
-              kSearchPixels);
+    // The search tries places nearest first, so only a change to the places
+    // it tried before this one can move the label: all of them lie within
+    // the label's distance from its own place (all of the reach when it
+    // found none).
+    const int Dx = Mark.TopLeft.X - Mark.Preferred.X;
+    const int Dy = Mark.TopLeft.Y - Mark.Preferred.Y;
+    const int Before =
+        Mark.Crowded ? Mark.Reach : static_cast<int>(std::ceil(std::sqrt(double(Dx * Dx + Dy * Dy))));
+    const TRect Reach = Grown(
+        TRect::FromSize(Mark.Preferred.X, Mark.Preferred.Y, Mark.Sprite->Width, Mark.Sprite->Height), Before);
     const auto Touches = [&](const std::vector<TRect>& Areas) {
         return std::any_of(Areas.begin(), Areas.end(), [&](const TRect& A) { return Meets(A, Reach); });
     };
     if (!Whole && !Touches(Changed) && !Touches(Moved))
         return true;
-    // Something changed within the search's reach. At its own place the
-    // label is the search's first answer as long as that place stays free;
-    // anywhere else a nearer place may have come free: search again.
+    // At its own place the label is the search's first answer as long as
+    // that place stays free; elsewhere a nearer place may have come free.
     if (Mark.Crowded || Mark.TopLeft != Mark.Preferred)
         return false;
     if (std::any_of(Taken.begin(), Taken.end(), [&](const TRect& Other) { return Meets(Other, Mine); }))
@@ -580,7 +617,8 @@ bool TTeachingLayer::TState::StillPlaced(const TMark& Mark, const TBitmap& Pictu
     if (Whole)
         return Blank(Picture, Mine);
     for (const TRect& Area : Changed)
-        if (const TRect Part = Area.Intersected(Mine).Intersected(Bounds); !Part.IsEmpty() && !Blank(Picture, Part))
+        if (const TRect Part = Area.Intersected(Mine).Intersected(Bounds);
+            !Part.IsEmpty() && !Blank(Picture, Part))
             return false;
     return true;
 }
@@ -605,14 +643,16 @@ std::vector<TRect> TTeachingLayer::TState::Redraw(const std::vector<TRect>& Area
                 continue;
             for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
                 const TPixel* From = Mark.Sprite->Pixels.data() +
-                                     static_cast<std::size_t>(Y - Mark.TopLeft.Y) * Mark.Sprite->Width - Mark.TopLeft.X;
+                                     static_cast<std::size_t>(Y - Mark.TopLeft.Y) * Mark.Sprite->Width -
+                                     Mark.TopLeft.X;
                 TPixel* To = Target.ScanLine(Y * Zoom);
                 for (int X = Part.Left; X < Part.Right; ++X)
                     if (From[X] != kClear)
                         std::fill(To + X * Zoom, To + (X + 1) * Zoom, From[X]);
                 // The other rows of the magnified pixel repeat the first.
                 for (int K = 1; K < Zoom; ++K)
-                    std::copy(To + Part.Left * Zoom, To + Part.Right * Zoom, Target.ScanLine(Y * Zoom + K) + Part.Left * Zoom);
+                    std::copy(To + Part.Left * Zoom, To + Part.Right * Zoom,
+                              Target.ScanLine(Y * Zoom + K) + Part.Left * Zoom);
             }
         }
         Result.push_back(Zoomed);
@@ -661,11 +701,13 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
         if (!Want.Sprite)
             continue;
         TState::TMark& Old = S.Marks[Slot];
-        const bool Kept = Old.Sprite == Want.Sprite && Old.Preferred == Want.Preferred && Old.Fixed == Want.Fixed &&
+        const bool Kept = Old.Sprite == Want.Sprite && Old.Preferred == Want.Preferred &&
+                          Old.Fixed == Want.Fixed && Old.Reach == Want.Reach &&
                           S.StillPlaced(Old, Picture, Changed, Whole);
         if (!Kept) {
             const TState::TMark New = S.Place(Want, Picture);
-            if (!Old.Sprite || Old.Sprite != New.Sprite || Old.TopLeft != New.TopLeft || Old.Crowded != New.Crowded) {
+            if (!Old.Sprite || Old.Sprite != New.Sprite || Old.TopLeft != New.TopLeft ||
+                Old.Crowded != New.Crowded) {
                 if (Old.Sprite)
                     S.Moved.push_back(Old.Rect());
                 S.Moved.push_back(New.Rect());

@@ -43,8 +43,8 @@ TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
                 for (int X = Mark.Left; X < Mark.Right; ++X) {
                     const TPixel P = Layer.Pixel(X, Y);
                     if (Opaque(P) && P != kTickInk) {
-                        ASSERT_EQ(Picture.Pixel(X, Y), kWhite) << "step " << Moment.Step << " frame "
-                                                               << Moment.Frame << " at " << X << "," << Y;
+                        ASSERT_EQ(Picture.Pixel(X, Y), kWhite)
+                            << "step " << Moment.Step << " frame " << Moment.Frame << " at " << X << "," << Y;
                     }
                 }
         if (Moment.Finished) {
@@ -60,7 +60,8 @@ TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
         }
         // The same moment again: nothing to change, nothing touched.
         const TBitmap Before = Layer;
-        EXPECT_TRUE(this->Layer().Show(Moment, Picture).empty()) << "step " << Moment.Step << " frame " << Moment.Frame;
+        EXPECT_TRUE(this->Layer().Show(Moment, Picture).empty())
+            << "step " << Moment.Step << " frame " << Moment.Frame;
         ASSERT_TRUE(Before == Layer);
     };
     RunLesson(Cosine());
@@ -159,7 +160,9 @@ TEST_P(LayerLessonTest, TicksStandOnTheDrawnCurve)
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, LayerLessonTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "Cosine" : "Sine"; });
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                             return Info.param ? "Cosine" : "Sine";
+                         });
 
 // The count of the labels' letter pixels (neither halo nor tick) within
 // Radius of P.
@@ -211,9 +214,9 @@ TEST(AngleTextTest, NamesLessonPoints)
         const char* Text;
     };
     const TCase Cases[] = {
-        {0, false, "0°"},     {1, false, "4°"},       {30, false, "120°"},   {90, false, "360°"},
-        {0, true, "0"},       {1, true, "π/45"},      {15, true, "π/3"},     {22, true, "22π/45"},
-        {30, true, "2π/3"},   {45, true, "π"},        {60, true, "4π/3"},    {90, true, "2π"},
+        {0, false, "0°"},   {1, false, "4°"},  {30, false, "120°"}, {90, false, "360°"},
+        {0, true, "0"},     {1, true, "π/45"}, {15, true, "π/3"},   {22, true, "22π/45"},
+        {30, true, "2π/3"}, {45, true, "π"},   {60, true, "4π/3"},  {90, true, "2π"},
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(AngleText(Case.Index, Case.InRadians), Case.Text) << Case.Index << " " << Case.InRadians;
@@ -223,9 +226,10 @@ TEST(AngleTextTest, NamesLessonPoints)
 // buttons' captions and hints, the hint for the cosine, the layer's own signs.
 TEST_F(TeachingLayerTest, LabelFaceHoldsEveryCharacterWritten)
 {
-    std::vector<std::string> Texts = {"Ｏ",    "Ｐ",         "Ｈ",         "θ = 360°", "θ = 22π/45", "0", "π/2",
-                                      "3π/2", "2π",        "1",          "−1",       "y = sin θ",  "y = cos θ",
-                                      "円周上の点Ｐからｙ軸に垂線ＰＨを下ろす", "　"};
+    std::vector<std::string> Texts = {
+        "Ｏ",   "Ｐ", "Ｈ", "θ = 360°", "θ = 22π/45", "0",         "π/2",
+        "3π/2", "2π", "1",  "−1",       "y = sin θ",  "y = cos θ", "円周上の点Ｐからｙ軸に垂線ＰＨを下ろす",
+        "　"};
     for (int Step = 1; Step <= 4; ++Step) {
         Texts.push_back(StepButton(Step)->Caption());
         Texts.push_back(StepButton(Step)->Hint());

@@ -771,19 +771,6 @@ std::string TTeachingLayer::Heading(int Step) const
 
 std::string AngleText(int Index, bool InRadians)
 {
-    if (!InRadians)
-        return std::to_string(Index * 360 / kPointCount) + "°";
-    // Index * 2π / kPointCount, as a fraction of π in lowest terms.
-    const int Divisor = std::gcd(2 * Index, kPointCount);
-    const int Numerator = 2 * Index / Divisor;
-    const int Denominator = kPointCount / Divisor;
-    if (Numerator == 0)
-        return "0";
-    std::string Text = Numerator == 1 ? std::string() : std::to_string(Numerator);
-    Text += "π";
-    if (Denominator != 1) {
-        Text += '/';
-        Text += std::to_string(Denominator);
-    }
-    return Text;
+    // The lesson's points stand a whole number of degrees apart.
+    return AngleText(TDegrees{Index * 360 / kPointCount}, InRadians);
 }

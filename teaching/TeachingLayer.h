@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AngleText.h"
 #include "Bitmap.h"
 #include "Graphics.h"
 #include "LessonMoment.h"
@@ -79,5 +80,6 @@ private:
 };
 
 // The angle of lesson point Index as the lesson names it: "120°", or in
-// radians as a fraction of π in lowest terms ("2π/3", "π", "0").
+// radians as a fraction of π in lowest terms ("2π/3", "π", "0"); the same
+// text as AngleText(TDegrees) of its degrees.
 std::string AngleText(int Index, bool InRadians);

@@ -333,9 +333,10 @@ TEST_F(LessonWindowTest, ShowsTheLessonForSineThenCosineAndEndsOnClose)
                     << Hex(Colour).toStdString() << (Fact.Is ? ", not " : ", should not be ")
                     << Hex(Fact.Colour).toStdString();
             }
-            if (Step == 1)
+            if (Step == 1) {
                 for (const TExtentFact& Fact : kCircleExtents)
                     EXPECT_EQ(ColourExtent(Shown, kBlue, Fact.View), Fact.Extent) << Fact.What;
+            }
 
             const TDifference Difference = Compare(Shown, Expected[Step - 1], 1);
             EXPECT_EQ(Difference.Pixels, 0)
@@ -559,9 +560,15 @@ TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
         Program.start(QStringLiteral(TORUMIKA_PROGRAM), {QString::fromLatin1(Option)});
         ASSERT_TRUE(Program.waitForFinished(kExitMs));
         EXPECT_EQ(Program.exitCode(), 2);
-        const QString Said = QString::fromLocal8Bit(Program.readAllStandardError());
-        EXPECT_EQ(Said, QStringLiteral("torumika: unknown option '%1' (usage: torumika [--labels])\n")
-                            .arg(QLatin1String(Option)));
+        // The toolkit may have warned before (no XDG_RUNTIME_DIR, say): the
+        // program's own word is the last line.
+        const QStringList Said =
+            QString::fromLocal8Bit(Program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(Said.isEmpty());
+        EXPECT_EQ(Said.last().toStdString(),
+                  QStringLiteral("torumika: unknown option '%1' (usage: torumika [--labels])")
+                      .arg(QLatin1String(Option))
+                      .toStdString());
     }
 }
 

@@ -16,6 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ExportError.h"
+#include "ShownName.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,17 +57,18 @@ constexpr mode_t kKeptModeBits = 01777;
 
 std::string Reason(int Error) { return std::strerror(Error); }
 
-// The folder part and the name part of Path, as bytes.
-void SplitPath(const std::string& Path, std::string& Folder, std::string& Name)
+// The folder part and the name part of a path, as bytes.
+struct TSplitPath {
+    std::string Folder;
+    std::string Name;
+};
+
+TSplitPath SplitPath(const std::string& Path)
 {
     const std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos) {
-        Folder = ".";
-        Name = Path;
-        return;
-    }
-    Folder = Slash == 0 ? "/" : Path.substr(0, Slash);
-    Name = Path.substr(Slash + 1);
+    if (Slash == std::string::npos)
+        return {".", Path};
+    return {Slash == 0 ? std::string("/") : Path.substr(0, Slash), Path.substr(Slash + 1)};
 }
 
 // Follows symbolic links at Path until it reaches something that is not
@@ -84,9 +88,7 @@ std::string ResolveLinks(std::string Path, int& Error)
         if (To.starts_with('/')) {
             Path = To;
         } else {
-            std::string Folder, Name;
-            SplitPath(Path, Folder, Name);
-            Path = Folder + "/" + To;
+            Path = SplitPath(Path).Folder + "/" + To;
         }
     }
     Error = ELOOP;
@@ -110,7 +112,10 @@ std::string TempPrefix(const std::string& Folder, const std::string& Name)
     std::size_t Keep = std::min(Name.size(), Room);
     while (Keep > 0 && Keep < Name.size() && (static_cast<unsigned char>(Name[Keep]) & 0xC0u) == 0x80u)
         --Keep;
-    return "." + Name.substr(0, Keep) + kPartMark;
+    std::string Prefix(".");
+    Prefix.append(Name, 0, Keep);
+    Prefix += kPartMark;
+    return Prefix;
 }
 
 bool IsTempName(const std::string& Name, const std::string& Prefix)
@@ -191,77 +196,7 @@ std::string TempFolderForStreams()
     return Folder && *Folder ? Folder : "/tmp";
 }
 
-// The length of the well-formed UTF-8 character that starts at Bytes[At],
-// or 0 when there is none there or it is a control or line-breaking one.
-std::size_t PrintableUtf8Length(const std::string& Bytes, std::size_t At)
-{
-    const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Bytes[I]); };
-    const unsigned char First = Byte(At);
-    std::size_t Length = 0;
-    char32_t Code = 0;
-    if (First >= 0xC2 && First <= 0xDF) {
-        Length = 2;
-        Code = First & 0x1Fu;
-    } else if (First >= 0xE0 && First <= 0xEF) {
-        Length = 3;
-        Code = First & 0x0Fu;
-    } else if (First >= 0xF0 && First <= 0xF4) {
-        Length = 4;
-        Code = First & 0x07u;
-    } else {
-        return 0;
-    }
-    if (At + Length > Bytes.size())
-        return 0;
-    for (std::size_t I = 1; I < Length; ++I) {
-        if ((Byte(At + I) & 0xC0u) != 0x80u)
-            return 0;
-        Code = (Code << 6) | (Byte(At + I) & 0x3Fu);
-    }
-    const bool Overlong = (Length == 3 && Code < 0x800) || (Length == 4 && Code < 0x10000);
-    const bool Surrogate = Code >= 0xD800 && Code <= 0xDFFF;
-    const bool Control = Code >= 0x80 && Code <= 0x9F;
-    if (Overlong || Surrogate || Control || Code > 0x10FFFF || Code == 0x2028 || Code == 0x2029)
-        return 0;
-    return Length;
-}
-
 } // namespace
-
-std::string ShownName(const std::string& Name)
-{
-    std::string Shown;
-    Shown.reserve(Name.size());
-    for (std::size_t I = 0; I < Name.size();) {
-        const unsigned char C = static_cast<unsigned char>(Name[I]);
-        if (C == '\\') {
-            Shown += "\\\\";
-        } else if (C == '\n') {
-            Shown += "\\n";
-        } else if (C == '\t') {
-            Shown += "\\t";
-        } else if (C == '\r') {
-            Shown += "\\r";
-        } else if (C >= 0x20 && C < 0x7F) {
-            Shown += static_cast<char>(C);
-        } else if (const std::size_t Length = C >= 0x80 ? PrintableUtf8Length(Name, I) : 0; Length > 0) {
-            Shown.append(Name, I, Length);
-            I += Length;
-            continue;
-        } else {
-            char Escape[8];
-            std::snprintf(Escape, sizeof Escape, "\\x%02X", C);
-            Shown += Escape;
-        }
-        ++I;
-    }
-    return Shown;
-}
-
-std::string CannotWrite(const std::string& Path, const std::string& Reason)
-{
-    return "cannot write " + ShownName(Path) + ": " + Reason;
-}
 
 int WriteFully(int Fd, const void* Bytes, std::size_t Size)
 {
@@ -319,8 +254,7 @@ TOutputIdentity IdentifyOutput(const std::string& Path)
     }
     while (Place.size() > 1 && Place.back() == '/')
         Place.pop_back();
-    std::string Folder, Name;
-    SplitPath(Place, Folder, Name);
+    auto [Folder, Name] = SplitPath(Place);
     if (Name == "." || Name == "..") {
         Folder = Place;
         Name.clear();
@@ -368,8 +302,7 @@ TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path))
         FOwner = Info.st_uid;
         FGroup = Info.st_gid;
     }
-    std::string Folder, Name;
-    SplitPath(FPlace, Folder, Name);
+    const auto [Folder, Name] = SplitPath(FPlace);
     const std::string Prefix = TempPrefix(Folder, Name);
     RemoveStaleTemporaries(Folder, Prefix);
     FFd = CreateLockedTemp(Folder, Prefix, false, FTempPath, FPath);
@@ -458,8 +391,7 @@ TAtomicFolder::TAtomicFolder(std::string Path, bool (*IsOwnFile)(const std::stri
     if (Error != 0)
         throw TExportError(CannotWrite(FPath, Reason(Error)));
     CheckReplaceable();
-    std::string Folder, Name;
-    SplitPath(FPlace, Folder, Name);
+    const auto [Folder, Name] = SplitPath(FPlace);
     if (Name.empty() || Name == "." || Name == "..")
         throw TExportError(CannotWrite(FPath, "name the folder itself, not . or .."));
     const std::string Prefix = TempPrefix(Folder, Name);

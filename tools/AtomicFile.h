@@ -1,31 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 
 #include <sys/types.h>
-
-// A failure that ends the export: the message names what failed and why.
-class TExportError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A request that cannot be carried out as asked, found before any work is
-// done: the program ends with its usage exit status.
-class TExportRefused : public TExportError {
-public:
-    using TExportError::TExportError;
-};
-
-// A file name as bytes, shown readably on one line: printable text as it
-// is, a backslash doubled, control characters and bytes that are not UTF-8
-// as \n, \t or \xHH.
-std::string ShownName(const std::string& Name);
-
-// "cannot write PATH: REASON", the one way an output's failure is worded.
-std::string CannotWrite(const std::string& Path, const std::string& Reason);
 
 // Writes all of Bytes to Fd; returns 0 or the error number.
 int WriteFully(int Fd, const void* Bytes, std::size_t Size);

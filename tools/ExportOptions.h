@@ -22,8 +22,8 @@ struct TExportOptions {
     double RepaintMs = kDefaultRepaintMs;
     bool Quiet = false;
     // The teaching layer over every exported picture, the pixel-for-pixel
-    // magnification, how long animations rest on the last picture, and
-    // whether angles read in radians rather than degrees.
+    // magnification, how long animations rest on the picture each step
+    // leaves, and whether angles read in radians rather than degrees.
     bool Labels = false;
     int Zoom = 1;
     double HoldSeconds = kDefaultHoldSeconds;

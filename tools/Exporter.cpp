@@ -12,12 +12,15 @@
 #include <QImageWriter>
 
 #include "AtomicFile.h"
+#include "BitmapImage.h"
 #include "FrameSampler.h"
 #include "FramesWriter.h"
 #include "GifWriter.h"
 #include "LessonRecorder.h"
+#include "ShownName.h"
 #include "TeachingFrames.h"
 #include "VideoWriter.h"
+#include "Views.h"
 #include "Worksheet.h"
 
 namespace {
@@ -32,13 +35,31 @@ void StopIfAsked()
         throw TExportStopped{Signal};
 }
 
-// The repaints each step forces in the lesson, and one window paint after
-// it: step 2 one per point, step 3 one per point and per turn of PH, step 4
-// two per frame. Only the progress bar uses them; were they off, the bar
-// would merely move unevenly.
-constexpr int kRepaintsOfStep[] = {1, 91, 4187, 179};
 // The share of the bar for the lesson; the rest is for finishing the files.
 constexpr double kLessonShare = 0.9;
+
+// How far the running step has come, 0 to 1, by where the lesson stands:
+// P's point in steps 2 and 3, the lines of contact peeled to in step 4
+// (from the start up to the first of the two that never peel, then from
+// the end down to the second). Each step takes an equal share of the bar.
+double StepDone(const TLessonMoment& Moment)
+{
+    if (Moment.Finished)
+        return 1;
+    switch (Moment.Step) {
+    case 2:
+    case 3:
+        return static_cast<double>(Moment.Point) / kPointCount;
+    case 4: {
+        constexpr int kPeeled = kLastContactFromStart + (kPointCount - kLastContactFromEnd);
+        const int Done = Moment.Point <= kLastContactFromStart ? Moment.Point
+                                                               : kLastContactFromStart + kPointCount - Moment.Point;
+        return static_cast<double>(Done) / kPeeled;
+    }
+    default:
+        return 0;
+    }
+}
 
 // What the machine can still give this run, in bytes: the memory the
 // kernel counts as available, and the free swap.
@@ -75,10 +96,9 @@ void CheckLimits(const TExportOptions& Options)
 }
 
 // Adds up the memory the run will hold at once, asks for it and gives it
-// back, and compares it with what the machine has free. Qt cannot survive a
-// window whose backing store it fails to allocate, and an encoder that runs
-// out of memory half way has wasted the run, so a size beyond the memory at
-// hand must be refused before the window exists.
+// back, and compares it with what the machine has free. An encoder that
+// runs out of memory half way has wasted the run, so a size beyond the
+// memory at hand must be refused before the lesson starts.
 void CheckMemory(const TExportOptions& Options)
 {
     constexpr double kBytesPerMiB = 1024.0 * 1024.0;
@@ -92,9 +112,12 @@ void CheckMemory(const TExportOptions& Options)
     const std::size_t Pixels =
         static_cast<std::size_t>(Exported.width()) * static_cast<std::size_t>(Exported.height());
     const std::size_t Copy = PictureBytes(Exported);
-    std::size_t Bytes = kProgramBytes + LessonWindowBytes(Options.Size);
-    // The magnified, labelled picture.
+    // The lesson's picture.
+    std::size_t Bytes = kProgramBytes + PictureBytes(Options.Size);
+    // The magnified, labelled picture, and the layer of labels.
     if (Options.Zoom > 1 || Options.Labels)
+        Bytes += Copy;
+    if (Options.Labels)
         Bytes += Copy;
     // The sampled picture, the GIF's and the video's own copies, the GIF's
     // palette indices and the video's padded frame in colour planes.
@@ -104,11 +127,11 @@ void CheckMemory(const TExportOptions& Options)
         Bytes += Copy + Pixels;
     if (!Options.VideoPath.empty())
         Bytes += Copy + VideoEncoderBytes(Exported, Options.VideoPath);
-    // The worksheet's picture after each step, magnified to print sharp, and
-    // the PDF being put together.
+    // The worksheet's picture after each step, magnified to print sharp, its
+    // layer of labels, and the PDF being put together.
     if (!Options.PdfPath.empty())
         Bytes += PictureBytes(Options.Size * TWorksheet::PictureZoom(Options.Size)) *
-                 static_cast<std::size_t>(Options.Steps + 1);
+                 static_cast<std::size_t>(Options.Steps + 2);
     if (!Options.FramesDir.empty())
         Bytes += Copy + Pixels * kFramesHeld;
     // The encoded picture.
@@ -131,8 +154,9 @@ void CheckMemory(const TExportOptions& Options)
 // The picture is encoded in memory and written with every write checked:
 // the image writer does not report a file's write errors, and its file
 // names are text rather than bytes.
-void WritePng(const QImage& Picture, TAtomicFile& File)
+void WritePng(const TBitmap& Bitmap, TAtomicFile& File)
 {
+    const QImage Picture = ImageOver(Bitmap);
     QBuffer Encoded;
     Encoded.open(QIODevice::WriteOnly);
     QImageWriter Writer(&Encoded, "png");
@@ -194,16 +218,17 @@ void InstallStopHandlers()
         sigaction(Signal, &Action, nullptr);
 }
 
-void CheckExport(const TExportOptions& Options)
+TCheckedExport CheckExport(const TExportOptions& Options)
 {
     CheckOutputsDistinct(Options);
     CheckLimits(Options);
     CheckMemory(Options);
+    return TCheckedExport(Options);
 }
 
-TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
+TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
 {
-    CheckExport(Options);
+    const TExportOptions& Options = Checked.Options();
     // Every output gets its temporary place first, so that one that cannot
     // be written stops the run before the lesson starts.
     std::optional<TAtomicFile> Png, Gif, Video, Pdf;
@@ -219,16 +244,16 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
     if (!Options.FramesDir.empty())
         Frames.emplace(Options.FramesDir, &TFramesWriter::IsOwnFile);
 
-    Progress.Show(0, "starting the lesson window");
+    Progress.Show(0, "starting the lesson");
     TLessonRecorder Recorder(Options.Cosine, Options.Size, Options.RepaintMs);
 
-    // The pictures and animations take the window's pictures magnified and
+    // The pictures and animations take the lesson's pictures magnified and
     // labelled when asked for, and as they are otherwise.
     std::optional<TTeachingLayer> Layer;
     std::optional<TTeachingFrames> Teaching;
     if (Options.Labels)
-        Layer.emplace(Options.Size, Recorder.PixelOrigin(), Options.Zoom, Options.Cosine,
-                      Options.AngleInRadians, StepTexts(Recorder));
+        Layer.emplace(TSize{Options.Size.width(), Options.Size.height()}, Recorder.Views(), Options.Zoom,
+                      Options.Cosine, Options.AngleInRadians, Recorder.StepTexts());
     if (Options.Labels || Options.Zoom > 1) {
         Teaching.emplace(Options.Size, Options.Zoom, Layer ? &*Layer : nullptr);
         Recorder.AddSink(&*Teaching);
@@ -262,20 +287,19 @@ TExportReport RunExport(const TExportOptions& Options, TProgress& Progress)
     std::optional<TWorksheet> Worksheet;
     std::optional<TWorksheetPages> WorksheetPages;
     if (Pdf) {
-        Worksheet.emplace(Options.Cosine, Recorder.ChoiceText());
-        WorksheetPages.emplace(*Worksheet, Options.Size, Recorder.PixelOrigin(), Options.Cosine,
-                               Options.AngleInRadians, StepTexts(Recorder));
+        Worksheet.emplace(Options.Cosine, Options.AngleInRadians, QString::fromStdString(Recorder.ChoiceText()));
+        WorksheetPages.emplace(*Worksheet, Options.Size, Recorder.Views(), Options.Cosine, Options.AngleInRadians,
+                               Recorder.StepTexts());
         Recorder.AddSink(&*WorksheetPages);
     }
 
-    int ExpectedRepaints = 0;
-    for (int Step = 0; Step < Options.Steps; ++Step)
-        ExpectedRepaints += kRepaintsOfStep[Step];
     Recorder.OnFrame = [&](const TTimelineFrame& Frame) {
         StopIfAsked();
-        if (Progress.Enabled())
-            Progress.Show(kLessonShare * Frame.Number / ExpectedRepaints,
-                          "step " + std::to_string(Frame.Step) + " of " + std::to_string(Options.Steps));
+        if (Progress.Enabled()) {
+            const TLessonMoment& Moment = Frame.Moment;
+            Progress.Show(kLessonShare * (Moment.Step - 1 + StepDone(Moment)) / Options.Steps,
+                          "step " + std::to_string(Moment.Step) + " of " + std::to_string(Options.Steps));
+        }
     };
     Recorder.Run(Options.Steps);
 

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "AtomicFile.h"
+#include "BitmapImage.h"
+#include "ExportError.h"
 
 TFrameSampler::TFrameSampler(QSize PictureSize, int Fps, double HoldSeconds)
-    : FShown(PictureSize, QImage::Format_RGB32), FFps(Fps), FHoldSeconds(HoldSeconds)
+    : FShown(PictureSize, QImage::Format_RGB32), FFps(Fps), FHoldSamples(std::llround(HoldSeconds * Fps))
 {
     if (FShown.isNull())
         throw TExportError("no memory for a copy of the picture");
@@ -21,32 +22,39 @@ void TFrameSampler::FrameComing(long long Micros)
     FComing = true;
 }
 
-void TFrameSampler::FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed)
+void TFrameSampler::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
+                               const std::vector<TRect>& Changed)
 {
+    const QRegion Area = FHaveShown ? RegionOf(Changed) : QRegion(0, 0, Picture.Width(), Picture.Height());
     if (std::exchange(FComing, false)) {
-        FChangedSinceSample += FHaveShown ? Changed : QRegion(Picture.rect());
-        FBorrowed = &Picture;
+        FChangedSinceSample += Area;
+        if (FBorrowed.isNull())
+            FBorrowed = ImageOver(Picture);
         FHaveShown = true;
         return;
     }
     if (FHaveShown)
         SampleUntil(Frame.Micros);
-    const QRegion Area = FHaveShown ? Changed : QRegion(Picture.rect());
-    CopyArea(Picture, FShown, Area);
+    CopyArea(ImageOver(Picture), FShown, Area);
     FChangedSinceSample += Area;
     FHaveShown = true;
+}
+
+void TFrameSampler::StepFinished(int, long long EndMicros)
+{
+    if (FHaveShown)
+        SampleUntil(EndMicros, FHoldSamples);
 }
 
 void TFrameSampler::LessonFinished(long long EndMicros)
 {
     if (!FHaveShown)
         return;
-    long long Hold = std::llround(FHoldSeconds * FFps);
+    SampleUntil(EndMicros);
     // However short the hold, the last picture is shown for one sample at
     // least: an animation that never showed the finished drawing would lose it.
-    if (Hold == 0 && !FChangedSinceSample.isEmpty() && SamplesBefore(EndMicros, FFps) <= FNextSample)
-        Hold = 1;
-    SampleUntil(EndMicros, Hold);
+    if (!FChangedSinceSample.isEmpty())
+        SampleUntil(EndMicros, 1);
 }
 
 long long SamplesBefore(long long Micros, int Fps)
@@ -59,11 +67,12 @@ long long SamplesBefore(long long Micros, int Fps)
 
 void TFrameSampler::SampleUntil(long long Micros, long long Extra)
 {
-    const long long Count = std::max(SamplesBefore(Micros, FFps) - FNextSample, 0LL) + Extra;
+    const long long Count = std::max(SamplesBefore(Micros, FFps) + FRestSamples - FNextSample, 0LL) + Extra;
+    FRestSamples += Extra;
     if (Count <= 0)
         return;
     for (TSampleSink* Sink : FSinks)
-        Sink->AddSamples(FBorrowed ? *FBorrowed : FShown, static_cast<int>(Count), FChangedSinceSample);
+        Sink->AddSamples(FBorrowed.isNull() ? FShown : FBorrowed, static_cast<int>(Count), FChangedSinceSample);
     FNextSample += Count;
     FChangedSinceSample = QRegion();
 }

@@ -17,16 +17,21 @@ public:
 };
 
 // Samples the timeline at Fps: sample k shows the picture of the last frame
-// at or before k / Fps seconds (to the microsecond, as the timeline counts). The last picture is held for
-// HoldSeconds past the lesson's end, so that a looping animation rests on the finished drawing before it
-// starts again.
+// at or before k / Fps seconds (to the microsecond, as the timeline counts),
+// with a rest after each step. At each step's end the picture it leaves is
+// held HoldSeconds longer, so that a slide can be talked over step by step;
+// the later steps come that much later. After the last step that rest lets a
+// looping animation stay on the finished drawing before it starts again, and
+// the last picture is shown for one sample at least.
 class TFrameSampler : public TFrameSink {
 public:
     TFrameSampler(QSize PictureSize, int Fps, double HoldSeconds);
 
     void AddSink(TSampleSink* Sink) { FSinks.push_back(Sink); }
-    void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) override;
+    void FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
+                    const std::vector<TRect>& Changed) override;
     void FrameComing(long long Micros) override;
+    void StepFinished(int Step, long long EndMicros) override;
     void LessonFinished(long long EndMicros) override;
 
     // Samples handed on so far.
@@ -34,22 +39,24 @@ public:
 
 private:
     // Hands on the shown picture for the samples before Micros, and Extra
-    // more.
+    // more, which put off every later sample.
     void SampleUntil(long long Micros, long long Extra = 0);
 
     // The picture of the latest frame, kept up to date by copying only what
-    // changed: the control's own bitmap has moved on by the time the next
+    // changed: the lesson's own bitmap has moved on by the time the next
     // frame tells how long this one stayed.
     QImage FShown;
     bool FHaveShown = false;
     // The sender's own picture, when it tells of each frame before it
     // changes that picture: then no copy is needed.
-    const QImage* FBorrowed = nullptr;
+    QImage FBorrowed;
     bool FComing = false;
     QRegion FChangedSinceSample;
     long long FNextSample = 0;
+    // The samples of the rests so far.
+    long long FRestSamples = 0;
     int FFps;
-    double FHoldSeconds;
+    long long FHoldSamples;
     std::vector<TSampleSink*> FSinks;
 };
 

@@ -7,6 +7,8 @@
 #include <QImageWriter>
 
 #include "AtomicFile.h"
+#include "BitmapImage.h"
+#include "ExportError.h"
 
 namespace {
 
@@ -51,34 +53,38 @@ bool TFramesWriter::IsOwnFile(const std::string& Name)
     return Name == kTimelineName || std::regex_match(Name, Frame);
 }
 
-void TFramesWriter::AddColours(const QImage& Picture, const QRegion& Area)
+void TFramesWriter::AddColours(const TBitmap& Picture, const TRect& Area)
 {
-    QRgb Last = 0;
+    const TRect R = Area.Intersected(Picture.Rect());
+    TPixel Last = 0;
     bool HaveLast = false;
-    for (const QRect& Piece : Area) {
-        const QRect R = Piece.intersected(Picture.rect());
-        for (int Y = R.top(); Y <= R.bottom(); ++Y) {
-            const auto* Row = reinterpret_cast<const QRgb*>(Picture.constScanLine(Y));
-            for (int X = R.left(); X <= R.right(); ++X) {
-                if (HaveLast && Row[X] == Last)
-                    continue;
-                Last = Row[X];
-                HaveLast = true;
-                if (FColours.insert(Last).second)
-                    FColourTable.append(Last);
-            }
+    for (int Y = R.Top; Y < R.Bottom; ++Y) {
+        const TPixel* Row = Picture.ScanLine(Y);
+        for (int X = R.Left; X < R.Right; ++X) {
+            if (HaveLast && Row[X] == Last)
+                continue;
+            Last = Row[X];
+            HaveLast = true;
+            if (FColours.insert(Last).second)
+                FColourTable.append(Last);
         }
     }
 }
 
-void TFramesWriter::FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed)
+void TFramesWriter::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
+                               const std::vector<TRect>& Changed)
 {
     CheckFailure();
-    AddColours(Picture, Frame.Number == 1 ? QRegion(Picture.rect()) : Changed);
+    if (Frame.Number == 1)
+        AddColours(Picture, Picture.Rect());
+    else
+        for (const TRect& Area : Changed)
+            AddColours(Picture, Area);
     // Every colour is in the table, so the nearest entry is the exact one.
+    const QImage Shown = ImageOver(Picture);
     TJob Job{FColourTable.size() <= kMaxPaletteColours
-                 ? Picture.convertToFormat(QImage::Format_Indexed8, FColourTable, Qt::ThresholdDither)
-                 : Picture.copy(),
+                 ? Shown.convertToFormat(QImage::Format_Indexed8, FColourTable, Qt::ThresholdDither)
+                 : Shown.copy(),
              FrameFileName(Frame.Number)};
     if (Job.Picture.isNull())
         throw TExportError(CannotWrite(FName, "no memory for a copy of the picture"));
@@ -87,7 +93,7 @@ void TFramesWriter::FrameShown(const QImage& Picture, const TTimelineFrame& Fram
     // Seconds with all six decimals of the microseconds, written as integers
     // so that no rounding creeps in.
     std::snprintf(Line, sizeof Line, "%d,%lld.%06lld,%d\n", Frame.Number, Frame.Micros / 1000000,
-                  Frame.Micros % 1000000, Frame.Step);
+                  Frame.Micros % 1000000, Frame.Moment.Step);
     FTimeline += Line;
 
     std::unique_lock Lock(FMutex);

@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
+#include <QImage>
 #include <QList>
 
 #include "LessonRecorder.h"
@@ -24,7 +26,8 @@ public:
     TFramesWriter(std::string Folder, std::string Name);
     ~TFramesWriter() override;
 
-    void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) override;
+    void FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
+                    const std::vector<TRect>& Changed) override;
     // Waits for the last frame to be written, then writes timeline.csv.
     void Finish();
 
@@ -39,7 +42,7 @@ private:
         std::string FileName;
     };
 
-    void AddColours(const QImage& Picture, const QRegion& Area);
+    void AddColours(const TBitmap& Picture, const TRect& Area);
     void Work();
     // Throws the failure the writing thread met, if any.
     void CheckFailure();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "AtomicFile.h"
+#include "ExportError.h"
 
 namespace {
 

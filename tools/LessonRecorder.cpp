@@ -2,29 +2,26 @@
 
 #include <cmath>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QPaintEvent>
-#include <QRadioButton>
-#include <QWindow>
-
-#include "AtomicFile.h"
+#include "ExportError.h"
 #include "FormMain.h"
-#include "QtBackend.h"
 
 namespace {
 
-// Real time allowed for the offscreen window to appear and paint once.
-constexpr int kShowTimeoutMs = 10000;
-constexpr int kEventWaitMs = 20;
 constexpr double kBytesPerMiB = 1024.0 * 1024.0;
 constexpr int kBytesPerPixel = 4;
 constexpr double kMicrosPerSecond = 1e6;
+constexpr int kSteps = 4;
 
 std::string SizeText(QSize Size)
 {
     return std::to_string(Size.width()) + "x" + std::to_string(Size.height());
+}
+
+TButton* StepButton(const TFormMain& Form, int Step)
+{
+    TButton* const Buttons[kSteps] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3,
+                                      Form.ButtonPhase4};
+    return Buttons[Step - 1];
 }
 
 } // namespace
@@ -35,51 +32,12 @@ std::size_t PictureBytes(QSize PictureSize)
            kBytesPerPixel;
 }
 
-std::size_t LessonWindowBytes(QSize PictureSize)
-{
-    const QSize Window(PictureSize.width() + TFormMain::kPanelWidth, PictureSize.height());
-    return PictureBytes(PictureSize) + PictureBytes(Window);
-}
-
-// Collects the areas the drawing control paints. A forced repaint paints
-// exactly what the lesson drew since the one before, so between two repaints
-// the picture changes nowhere else.
-class TPaintWatcher : public QObject {
-public:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint) {
-            FPainted += static_cast<QPaintEvent*>(Event)->region();
-            FEverPainted = true;
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-    QRegion TakePainted() { return std::exchange(FPainted, QRegion()); }
-    bool EverPainted() const { return FEverPainted; }
-
-private:
-    QRegion FPainted;
-    bool FEverPainted = false;
-};
-
 TLessonRecorder::TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintMs)
-    : FForm(std::make_unique<TFormMain>(FClock)), FWatcher(std::make_unique<TPaintWatcher>()),
-      FRepaintSeconds(RepaintMs / 1000.0)
+    : FForm(std::make_unique<TFormMain>(FClock)), FRepaintSeconds(RepaintMs / 1000.0)
 {
     TQuorImage* Image = FForm->QuorImage;
-    QtWidget(*Image)->installEventFilter(FWatcher.get());
     FForm->SetClientSize(PictureSize.width() + TFormMain::kPanelWidth, PictureSize.height());
     FForm->Show();
-
-    // The first paint puts the pixel origin at the control's centre; the
-    // lesson draws about it, so nothing may be drawn before.
-    QElapsedTimer Waited;
-    Waited.start();
-    while (!FWatcher->EverPainted() && Waited.elapsed() < kShowTimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventWaitMs);
-    if (!FWatcher->EverPainted())
-        throw TExportError("the lesson window did not appear on the " +
-                           QGuiApplication::platformName().toStdString() + " platform");
     const QSize ImageSize(Image->Width(), Image->Height());
     if (ImageSize != PictureSize)
         throw TExportError("the lesson window cannot be made large enough for a picture of " +
@@ -92,57 +50,52 @@ TLessonRecorder::TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintM
         throw TExportError("a picture of " + SizeText(PictureSize) + " pixels (" +
                            std::to_string(static_cast<long long>(MiB)) + " MiB) cannot be allocated");
     }
+    // The window's first paint puts the pixel origin at the picture's
+    // centre; the lesson draws about it, so it must come before step 1.
+    Image->Repaint();
 
     if (Cosine) {
-        QtRadioItem(*FForm->RadioGroupSinCos, 1)->click();
+        FForm->RadioGroupSinCos->ItemClicked(1);
         if (FForm->Cos() != 1)
             throw TExportError("the lesson window did not take the cosine choice");
     }
-    Image->OnRepaint = [this] { Record(FStep, false); };
-    FWatcher->TakePainted();
+    FForm->SetListener(this);
 }
 
 TLessonRecorder::~TLessonRecorder()
 {
     if (FForm)
-        FForm->QuorImage->OnRepaint = nullptr;
+        FForm->SetListener(nullptr);
 }
 
 void TLessonRecorder::Run(int Steps)
 {
-    TButton* const Buttons[] = {FForm->ButtonPhase1, FForm->ButtonPhase2, FForm->ButtonPhase3,
-                                FForm->ButtonPhase4};
     FStartDays = FClock.Now();
     for (int Step = 1; Step <= Steps; ++Step) {
-        TButton* Button = Buttons[Step - 1];
+        TButton* Button = StepButton(*FForm, Step);
         if (!Button->Enabled())
             throw TExportError("the button of step " + std::to_string(Step) + " is not enabled");
-        FStep = Step;
-        // The click's handler, as the button's signal runs it: the step draws
-        // to its end before it returns.
-        FForm->ButtonPhase1Click(Button);
-        // Back in the message loop the window paints what the step drew since
-        // its last forced repaint: step 1 forces none at all.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        Record(Step, true);
+        // The click's handler runs the step to its end before it returns,
+        // and reports the picture it leaves last.
+        Button->Click();
+        if (FFinishedStep != Step)
+            throw TExportError("step " + std::to_string(Step) + " did not report its end");
+        const long long End = LessonMicros();
         for (TFrameSink* Sink : FSinks)
-            Sink->StepFinished(Step, Picture());
+            Sink->StepFinished(Step, End);
     }
+    const long long End = LessonMicros();
     for (TFrameSink* Sink : FSinks)
-        Sink->LessonFinished(LessonMicros());
+        Sink->LessonFinished(End);
 }
 
-void TLessonRecorder::Record(int Step, bool AfterStep)
+void TLessonRecorder::MomentShown(const TLessonMoment& Moment)
 {
-    const TTimelineFrame Frame{++FFrameCount, LessonMicros(), Step, AfterStep};
-    QRegion Changed = FWatcher->TakePainted();
-    // The window's own paint is not tied to the lesson's drawing: count the
-    // whole picture as changed.
-    if (AfterStep)
-        Changed = QRegion(Picture().rect());
+    const TTimelineFrame Frame{++FFrameCount, LessonMicros(), Moment};
     for (TFrameSink* Sink : FSinks)
-        Sink->FrameShown(Picture(), Frame, Changed);
+        Sink->FrameShown(Picture(), Frame, Moment.Changed);
+    if (Moment.Finished)
+        FFinishedStep = Moment.Step;
     FClock.Advance(FRepaintSeconds);
     if (OnFrame)
         OnFrame(Frame);
@@ -153,30 +106,23 @@ long long TLessonRecorder::LessonMicros()
     return std::llround((FClock.Now() - FStartDays) * kSecondsPerDay * kMicrosPerSecond);
 }
 
-const QImage& TLessonRecorder::Picture() const { return QtPicture(*FForm->QuorImage); }
+const TBitmap& TLessonRecorder::Picture() const { return *FForm->QuorImage->Picture(); }
 
-QPoint TLessonRecorder::PixelOrigin() const
+std::array<TProjection, 2> TLessonRecorder::Views() const { return {FForm->ProjectionOf(0), FForm->ProjectionOf(1)}; }
+
+TTeachingLayer::TTexts TLessonRecorder::StepTexts() const
 {
-    const TPoint Origin = FForm->QuorImage->Origin();
-    return {Origin.X, Origin.Y};
+    TTeachingLayer::TTexts Texts;
+    for (int Step = 1; Step <= kSteps; ++Step) {
+        const TButton* Button = StepButton(*FForm, Step);
+        Texts.Captions.at(Step - 1) = Button->Caption();
+        Texts.Hints.at(Step - 1) = Button->Hint();
+    }
+    return Texts;
 }
 
-QString TLessonRecorder::StepCaption(int Step) const
-{
-    const TButton* const Buttons[] = {FForm->ButtonPhase1, FForm->ButtonPhase2, FForm->ButtonPhase3,
-                                      FForm->ButtonPhase4};
-    return QString::fromStdString(Buttons[Step - 1]->Caption());
-}
-
-QString TLessonRecorder::StepHint(int Step) const
-{
-    const TButton* const Buttons[] = {FForm->ButtonPhase1, FForm->ButtonPhase2, FForm->ButtonPhase3,
-                                      FForm->ButtonPhase4};
-    return QString::fromStdString(Buttons[Step - 1]->Hint());
-}
-
-QString TLessonRecorder::ChoiceText() const
+std::string TLessonRecorder::ChoiceText() const
 {
     const TRadioGroup& Group = *FForm->RadioGroupSinCos;
-    return QString::fromStdString(Group.Items()[Group.ItemIndex()]);
+    return Group.Items().at(static_cast<std::size_t>(Group.ItemIndex()));
 }

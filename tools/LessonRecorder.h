@@ -1,20 +1,22 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include <QImage>
-#include <QRegion>
 #include <QSize>
-#include <QString>
 
+#include "Bitmap.h"
 #include "Clock.h"
+#include "LessonMoment.h"
+#include "Projection.h"
+#include "TeachingLayer.h"
 
 class TFormMain;
-class TPaintWatcher;
 
-// One picture of the lesson's timeline: a repaint of the drawing control.
+// One picture of the lesson's timeline: a moment the lesson reported.
 struct TTimelineFrame {
     // Counts from 1 over the whole lesson.
     int Number = 0;
@@ -22,47 +24,48 @@ struct TTimelineFrame {
     // until the next one. The timeline is kept in whole microseconds, so
     // that sampling it gives the same answer in every program that reads it.
     long long Micros = 0;
-    int Step = 0;
-    // The window's own paint once the step's click has returned, rather than
-    // a repaint forced by the step.
-    bool AfterStep = false;
+    // Where the lesson stands at this picture, as it reported it; valid for
+    // the call that hands the frame on.
+    const TLessonMoment& Moment;
 };
 
 // Receives the lesson's pictures as they are shown.
 class TFrameSink {
 public:
     virtual ~TFrameSink() = default;
-    // Picture is what the window shows from Frame.Micros on. Changed covers
+    // Picture is what the lesson shows from Frame.Micros on. Changed covers
     // every pixel that differs from the picture of the previous frame (it
-    // may cover more).
-    virtual void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) = 0;
+    // may cover more, and its areas may overlap).
+    virtual void FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
+                            const std::vector<TRect>& Changed) = 0;
     // Called, by a sender that can, before the picture it handed on last
     // changes for the frame at Micros: until then that picture is what was
     // shown. A sink told so need not keep a copy of it.
     virtual void FrameComing(long long /*Micros*/) {}
-    virtual void StepFinished(int /*Step*/, const QImage& /*Picture*/) {}
+    // The step has drawn its last picture (the frame before, Moment.Finished)
+    // and it is on the screen until EndMicros, when the next step may start.
+    virtual void StepFinished(int /*Step*/, long long /*EndMicros*/) {}
     // The lesson's end: the last picture stays from its frame to EndMicros.
     virtual void LessonFinished(long long /*EndMicros*/) {}
 };
 
-// The memory, in bytes, that the lesson window and its picture take at the
-// given picture size: the picture itself and the window's backing store.
-std::size_t LessonWindowBytes(QSize PictureSize);
-
 // Bytes of one copy of a picture of that size.
 std::size_t PictureBytes(QSize PictureSize);
 
-// Runs the lesson in a real lesson window on the current (offscreen)
-// platform, driven by a virtual clock: the steps' frame deadlines set the
-// pace and each repaint costs a fixed time, so a whole lesson takes
-// milliseconds whatever its length in lesson time.
-class TLessonRecorder {
+// Runs the lesson in a lesson window on the headless backend, driven by a
+// virtual clock: the steps' frame deadlines set the pace and each picture
+// the lesson reports costs a fixed time, so a whole lesson takes
+// milliseconds whatever its length in lesson time. The frames are the
+// lesson's own reports of its moments, with its own bitmap.
+class TLessonRecorder : private TLessonListener {
 public:
-    // Creates the window with the drawing control at PictureSize, shows it and
-    // creates the picture. Throws TExportError when the window cannot be
-    // shown at that size or the picture cannot be allocated.
+    // Creates the window with the drawing control at PictureSize, the
+    // picture, and makes the choice of curve. Throws TExportError when the
+    // picture cannot be allocated.
     TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintMs);
-    ~TLessonRecorder();
+    ~TLessonRecorder() override;
+    TLessonRecorder(const TLessonRecorder&) = delete;
+    TLessonRecorder& operator=(const TLessonRecorder&) = delete;
 
     void AddSink(TFrameSink* Sink) { FSinks.push_back(Sink); }
     // Called after every frame has reached the sinks; may throw to stop.
@@ -72,29 +75,26 @@ public:
     // finished, as a user would.
     void Run(int Steps);
 
-    // The drawing control's bitmap.
-    const QImage& Picture() const;
-    // The drawing control's pixel origin, about which the lesson places its
-    // views.
-    QPoint PixelOrigin() const;
-    // The step button's caption and hint, as the window shows them.
-    QString StepCaption(int Step) const;
-    QString StepHint(int Step) const;
+    // The lesson's picture, as it stands.
+    const TBitmap& Picture() const;
+    // The lesson's two views on its picture, in ViewTable's order.
+    std::array<TProjection, 2> Views() const;
+    // The step buttons' captions and hints as the window shows them.
+    TTeachingLayer::TTexts StepTexts() const;
     // The sine/cosine choice as the radio group names it.
-    QString ChoiceText() const;
+    std::string ChoiceText() const;
     int FrameCount() const { return FFrameCount; }
     // Lesson time since step 1 was clicked, in whole microseconds.
     long long LessonMicros();
 
 private:
-    void Record(int Step, bool AfterStep);
+    void MomentShown(const TLessonMoment& Moment) override;
 
     TVirtualClock FClock;
     std::unique_ptr<TFormMain> FForm;
-    std::unique_ptr<TPaintWatcher> FWatcher;
     std::vector<TFrameSink*> FSinks;
     double FRepaintSeconds;
     double FStartDays = 0;
     int FFrameCount = 0;
-    int FStep = 0;
+    int FFinishedStep = 0;
 };

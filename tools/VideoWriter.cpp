@@ -11,7 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "AtomicFile.h"
+#include "ExportError.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "AtomicFile.h"
+#include "AngleText.h"
+#include "BitmapImage.h"
+#include "ExportError.h"
 #include "ExportOptions.h"
 #include "QtFonts.h"
 #include "TeachingFrames.h"
@@ -75,21 +77,6 @@ const std::vector<int>& TWorksheet::TableDegrees()
     return Degrees;
 }
 
-QString TWorksheet::RadianText(int Degrees)
-{
-    constexpr int kHalfTurn = 180;
-    const int Divisor = std::gcd(Degrees, kHalfTurn);
-    const int Numerator = Degrees / Divisor;
-    const int Denominator = kHalfTurn / Divisor;
-    if (Numerator == 0)
-        return QStringLiteral("0");
-    QString Text = Numerator == 1 ? QString() : QString::number(Numerator);
-    Text += QStringLiteral("π");
-    if (Denominator != 1)
-        Text += QStringLiteral("/") + QString::number(Denominator);
-    return Text;
-}
-
 QString TWorksheet::ValueText(int Degrees, bool Cosine)
 {
     const double Angle = Degrees * std::numbers::pi / 180.0;
@@ -125,18 +112,32 @@ int TWorksheet::PictureZoom(QSize PictureSize)
     return std::clamp(static_cast<int>(std::ceil(kMinDpi / Dpi)), 1, kMaxZoom);
 }
 
-TWorksheet::TWorksheet(bool Cosine, QString ChoiceText) : FCosine(Cosine), FChoiceText(std::move(ChoiceText))
+TWorksheet::TWorksheet(bool Cosine, bool AngleInRadians, QString ChoiceText)
+    : FCosine(Cosine), FAngleInRadians(AngleInRadians), FChoiceText(std::move(ChoiceText))
 {
 }
 
-void TWorksheet::AddStep(int Step, const QString& Heading, const QImage& Picture)
+void TWorksheet::AddStep(int Step, const QString& Heading, TBitmap Picture)
 {
-    FSteps.push_back({Step, Heading, Picture});
+    FSteps.push_back({Step, Heading, std::move(Picture)});
+}
+
+QString TWorksheet::Angle(int Degrees) const
+{
+    return QString::fromStdString(AngleText(TDegrees{Degrees}, FAngleInRadians));
 }
 
 std::vector<QString> TWorksheet::Guidance(int Step) const
 {
     const QString F = FCosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
+    // The angles a lesson point stands at, and those between.
+    const auto Point = [this](int Index) { return QString::fromStdString(AngleText(Index, FAngleInRadians)); };
+    const auto Angles = [this](std::initializer_list<int> Degrees) {
+        QStringList Texts;
+        for (const int D : Degrees)
+            Texts << Angle(D);
+        return Texts.join(QStringLiteral("、"));
+    };
     switch (Step) {
     case 1:
         return {
@@ -145,30 +146,40 @@ std::vector<QString> TWorksheet::Guidance(int Step) const
             QStringLiteral("・二つの図で、ｘ軸・ｙ軸・ｚ軸がそれぞれどちらを向いているか確かめましょう。")};
     case 2:
         return {
-            QStringLiteral("・点Ｐは θ ＝ 0° から 4° ずつ、円周を左回りに一周します。"),
+            QStringLiteral("・点Ｐは θ ＝ ") + Point(0) + QStringLiteral(" から ") + Point(1) +
+                QStringLiteral(" ずつ、円周を左回りに一周します。"),
             FCosine
                 ? QStringLiteral(
                       "・Ｐからｙ軸に下ろした垂線ＰＨの長さ（右向きを正とします）は、Ｐのｘ座標 cos θ です。")
                 : QStringLiteral("・Ｐからｘ軸に下ろした垂線ＰＨの長さ（上向きを正とします）は、Ｐのｙ座標 "
                                  "sin θ です。"),
-            FCosine ? QStringLiteral("・θ が 0°、90°、180°、270° のとき、ＰＨの長さはいくつでしょう。")
-                    : QStringLiteral("・θ が 90°、180°、270°、360° のとき、ＰＨの長さはいくつでしょう。")};
+            QStringLiteral("・θ が ") + (FCosine ? Angles({0, 90, 180, 270}) : Angles({90, 180, 270, 360})) +
+                QStringLiteral(" のとき、ＰＨの長さはいくつでしょう。")};
     case 3:
         return {QStringLiteral("・各点Ｐで、ＰＨを長さを変えずに回して、Ｐの上にまっすぐ立てます。"),
-                FCosine
-                    ? QStringLiteral(
-                          "・cos θ が負のところ（90° ＜ θ ＜ 270°）では、線分は円の面より下に立ちます。")
-                    : QStringLiteral(
-                          "・sin θ が負のところ（180° ＜ θ ＜ 360°）では、線分は円の面より下に立ちます。"),
+                QStringLiteral("・") + F + QStringLiteral(" が負のところ（") + Angle(FCosine ? 90 : 180) +
+                    QStringLiteral(" ＜ θ ＜ ") + Angle(FCosine ? 270 : 360) +
+                    QStringLiteral("）では、線分は円の面より下に立ちます。"),
                 QStringLiteral("・立てた線分は半径１の円柱の側面に並びます。その先端をたどってみましょう。")};
-    default:
+    default: {
+        // The side is peeled from both ends until it touches the cylinder
+        // along these two lines, which never peel: the two parts lie on the
+        // planes touching it there, and meet at an angle.
+        const QString Bend = Angle((kLastContactFromStart + kLastContactFromEnd) * 180 / kPointCount);
         return {
-            QStringLiteral(
-                "・円柱の側面を切り開いて平らに広げると、円周（長さ 2π）がまっすぐな横軸になります。"),
+            QStringLiteral("・円柱の側面を切り開いて広げると、円周（長さ 2π）が横軸になります。"),
+            QStringLiteral("・図の横軸は一本の直線ではありません。θ が ") + Point(kLastContactFromStart) +
+                QStringLiteral(" までの部分は θ ＝ ") + Point(kLastContactFromStart) +
+                QStringLiteral(" で、") + Point(kLastContactFromEnd) + QStringLiteral(" からの部分は θ ＝ ") +
+                Point(kLastContactFromEnd) +
+                QStringLiteral(" で円柱に接する平面に広げてあるので、横軸は ") + Bend +
+                QStringLiteral(" のところで ") + Point(kLastContactFromEnd - kLastContactFromStart) +
+                QStringLiteral(" 折れ曲がっています。"),
             QStringLiteral("・横軸の θ の位置に高さ ") + F +
                 QStringLiteral(" の線分が立ち、その先端が y ＝ ") + F +
                 QStringLiteral(" のグラフを描きます。"),
             QStringLiteral("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
+    }
     }
 }
 
@@ -214,7 +225,7 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
 
         // The picture fills the width, or its share of the height, and keeps
         // its proportions.
-        const QImage& Picture = Step.Picture;
+        const QImage Picture = ImageOver(Step.Picture);
         const double Scale =
             std::min(double(Width) / Picture.width(), kPictureShare * Height / Picture.height());
         const QRectF Target(0, Top, Picture.width() * Scale, Picture.height() * Scale);
@@ -256,7 +267,10 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
                     : Function + QStringLiteral(" の欄を埋めましょう。分数や √ を使ってかまいません。");
         Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), Intro) + 2 * Gap;
 
-        const QStringList Header{QStringLiteral("θ（度）"), QStringLiteral("θ（ラジアン）"), Function};
+        // The angle first in the unit the lesson's angles read in.
+        QStringList Header{QStringLiteral("θ（度）"), QStringLiteral("θ（ラジアン）"), Function};
+        if (FAngleInRadians)
+            Header.swapItemsAt(0, 1);
         const int Rows = static_cast<int>(TableDegrees().size()) + 1;
         const int RowHeight = std::min(static_cast<int>(kRowMm * UnitsPerMm), (Height - Top) / Rows);
         std::vector<int> Columns{0};
@@ -270,7 +284,9 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
             QStringList Cells = Header;
             if (Row > 0) {
                 const int Degrees = TableDegrees()[static_cast<std::size_t>(Row - 1)];
-                Cells = {QString::number(Degrees) + QStringLiteral("°"), RadianText(Degrees),
+                const QString InDegrees = QString::fromStdString(AngleText(TDegrees{Degrees}, false));
+                const QString InRadians = QString::fromStdString(AngleText(TDegrees{Degrees}, true));
+                Cells = {FAngleInRadians ? InRadians : InDegrees, FAngleInRadians ? InDegrees : InRadians,
                          Answers ? ValueText(Degrees, FCosine) : QString()};
             }
             for (int Column = 0; Column < 3; ++Column) {
@@ -287,19 +303,25 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
         throw TExportError(CannotWrite(Name, "the PDF could not be completed"));
 }
 
-TWorksheetPages::TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize, QPoint PixelOrigin, bool Cosine,
-                                 bool AngleInRadians, TTeachingLayer::TTexts Texts)
-    : FWorksheet(Worksheet), FLayer(PictureSize, PixelOrigin, TWorksheet::PictureZoom(PictureSize), Cosine,
-                                    AngleInRadians, std::move(Texts))
+TWorksheetPages::TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize,
+                                 const std::array<TProjection, 2>& Views, bool Cosine, bool AngleInRadians,
+                                 TTeachingLayer::TTexts Texts)
+    : FWorksheet(Worksheet), FLayer({PictureSize.width(), PictureSize.height()}, Views,
+                                    TWorksheet::PictureZoom(PictureSize), Cosine, AngleInRadians, std::move(Texts))
 {
 }
 
-void TWorksheetPages::StepFinished(int Step, const QImage& Picture)
+void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame, const std::vector<TRect>&)
 {
-    QImage Page(Picture.size() * FLayer.Zoom(), QImage::Format_RGB32);
-    if (Page.isNull())
+    if (!Frame.Moment.Finished)
+        return;
+    const int Zoom = FLayer.Zoom();
+    TBitmap Page(Picture.Width() * Zoom, Picture.Height() * Zoom);
+    if (Page.IsNull())
         throw TExportError("no memory for the worksheet's picture");
-    ZoomArea(Picture, Page, Picture.rect(), FLayer.Zoom());
-    TTeachingLayer::Draw(Page, FLayer.MarksOf({Step, kPointCount, true}));
-    FWorksheet.AddStep(Step, FLayer.Heading(Step), Page);
+    ZoomArea(Picture, Page, Picture.Rect(), Zoom);
+    FLayer.Show(Frame.Moment, Picture);
+    FLayer.Compose(Page, Page.Rect());
+    FWorksheet.AddStep(Frame.Moment.Step, QString::fromStdString(FLayer.Heading(Frame.Moment.Step)),
+                       std::move(Page));
 }

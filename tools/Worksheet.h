@@ -4,26 +4,26 @@
 #include <vector>
 
 #include <QIODevice>
-#include <QImage>
+#include <QSize>
 #include <QString>
 
+#include "Bitmap.h"
 #include "LessonRecorder.h"
 #include "TeachingLayer.h"
 
 // A worksheet for the lesson, printed on A4: a page for each step with the
 // labelled picture the step leaves, its caption and a few lines on what to
 // look at; then a table of θ against sin θ (or cos θ) to fill in, and the
-// same table with the answers. The text is set in the lesson's Mincho face
-// and stays text in the PDF; the picture is magnified by whole pixels, its
-// labels drawn at that size, so that it prints at kMinDpi or finer.
+// same table with the answers. Angles read in degrees or in radians, as the
+// labels do. The text is set in the lesson's Mincho face and stays text in
+// the PDF; the picture is magnified by whole pixels, its labels with it, so
+// that it prints at kMinDpi or finer.
 class TWorksheet {
 public:
     static constexpr int kMinDpi = 300;
 
     // The angles of the table, in degrees.
     static const std::vector<int>& TableDegrees();
-    // An angle of the table in radians, as a fraction of π: "3π/4".
-    static QString RadianText(int Degrees);
     // The exact value of sin (or cos) at Degrees, with its decimal where
     // it is not a whole number or a half: "√3/2 ≈ 0.866".
     static QString ValueText(int Degrees, bool Cosine);
@@ -32,10 +32,10 @@ public:
     static int PictureZoom(QSize PictureSize);
 
     // ChoiceText names the curve as the window's choice does ("ｓｉｎθ").
-    TWorksheet(bool Cosine, QString ChoiceText);
+    TWorksheet(bool Cosine, bool AngleInRadians, QString ChoiceText);
 
     // Heading is the step's caption and hint; Picture the labelled picture.
-    void AddStep(int Step, const QString& Heading, const QImage& Picture);
+    void AddStep(int Step, const QString& Heading, TBitmap Picture);
     int PageCount() const { return static_cast<int>(FSteps.size()) + 2; }
     // Writes the PDF into Device. Name is the output's name for messages.
     void Write(QIODevice& Device, const std::string& Name) const;
@@ -47,22 +47,27 @@ private:
     struct TStepPage {
         int Step;
         QString Heading;
-        QImage Picture;
+        TBitmap Picture;
     };
+    // Angle as the worksheet writes it.
+    QString Angle(int Degrees) const;
+
     bool FCosine;
+    bool FAngleInRadians;
     QString FChoiceText;
     std::vector<TStepPage> FSteps;
 };
 
-// Takes the picture after each step, magnifies it and labels it, for the
-// worksheet's pages.
+// Takes the picture each step leaves, magnifies it and labels it as that
+// moment of the lesson, for the worksheet's pages.
 class TWorksheetPages : public TFrameSink {
 public:
-    TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize, QPoint PixelOrigin, bool Cosine,
-                    bool AngleInRadians, TTeachingLayer::TTexts Texts);
+    // Views are the lesson's two views on its picture, in ViewTable's order.
+    TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize, const std::array<TProjection, 2>& Views,
+                    bool Cosine, bool AngleInRadians, TTeachingLayer::TTexts Texts);
 
-    void FrameShown(const QImage&, const TTimelineFrame&, const QRegion&) override {}
-    void StepFinished(int Step, const QImage& Picture) override;
+    void FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
+                    const std::vector<TRect>& Changed) override;
 
 private:
     TWorksheet& FWorksheet;

@@ -7,14 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <QApplication>
+#include <QGuiApplication>
 
-#include "AtomicFile.h"
+#include "ExportError.h"
 #include "ExportOptions.h"
 #include "Exporter.h"
+#include "ShownName.h"
 #include "StartupFailure.h"
 
 namespace {
@@ -69,14 +71,17 @@ int main(int argc, char* argv[])
     // is reported, rather than killing the run.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // What cannot be done is refused before the toolkit starts.
+    std::optional<TCheckedExport> Checked;
     try {
-        CheckExport(*Parsed.Options);
+        Checked.emplace(CheckExport(*Parsed.Options));
     } catch (const TExportError& Error) {
         return Failed(Error);
     }
 
-    // No display is needed: the lesson window is shown off screen, unless
-    // the user chose a platform.
+    // No display is needed: the lesson runs on the headless backend, and the
+    // toolkit (for the worksheet's fonts) starts off screen, unless the user
+    // chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DefaultMessageHandler = qInstallMessageHandler(FilterQtMessages);
@@ -84,13 +89,13 @@ int main(int argc, char* argv[])
     // A platform that cannot be started (no display to reach, no such
     // plugin) ends the run with one line rather than the toolkit's abort.
     auto StartupGuard = std::make_unique<TStartupFailureGuard>("torumika-export");
-    QApplication Application(QtArgc, argv);
+    QGuiApplication Application(QtArgc, argv);
     StartupGuard.reset();
     InstallStopHandlers();
 
     TProgress Progress(!Parsed.Options->Quiet && TProgress::StandardErrorIsTerminal());
     try {
-        RunExport(*Parsed.Options, Progress);
+        RunExport(*Checked, Progress);
     } catch (const TExportError& Error) {
         Progress.Done();
         return Failed(Error);

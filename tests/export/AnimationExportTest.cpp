@@ -1,6 +1,8 @@
 // The moving outputs: every repaint in --frames with its place on the
 // lesson's timeline, and the GIF and the video as samples of that timeline.
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <QDir>
@@ -146,19 +148,28 @@ TEST_F(WholeLessonExport, FramesAreTheWindowsPicturesAtEachRepaint)
     }
 }
 
-// What a GIF sampled from the timeline at Fps must hold: sample k shows the
-// last frame at or before k / Fps seconds; runs of samples showing the same
-// picture make one GIF frame; its delay is the run's end minus its start,
-// each rounded to hundredths; the last picture is held for the final pause.
-void ExpectGifFollowsTimeline(const QString& GifPath, const QString& FramesFolder, int Fps)
+// The samples at Fps before Micros of lesson time: sample k falls before
+// when k / Fps seconds is earlier.
+long long SamplesBefore(long long Micros, int Fps) { return (Micros * Fps + kMicrosPerSecond - 1) / kMicrosPerSecond; }
+
+// What a GIF sampled from the timeline at Fps, resting Hold seconds after
+// each step, must hold: sample k shows the last frame at or before k / Fps
+// seconds, once the rests of the steps before that frame are taken off;
+// runs of samples showing the same picture make one GIF frame; its delay is
+// the run's end minus its start, each rounded to hundredths.
+void ExpectGifFollowsTimeline(const QString& GifPath, const QString& FramesFolder, int Fps, double Hold)
 {
     const std::vector<TTimelineRow> Rows = ReadTimeline(FramesFolder + "/timeline.csv");
     ASSERT_FALSE(Rows.empty());
+    const long long HoldSamples = std::llround(Hold * Fps);
+    // Where each frame comes, in samples.
+    std::vector<long long> Starts;
+    for (const TTimelineRow& Row : Rows)
+        Starts.push_back(SamplesBefore(Row.Micros, Fps) + (Row.Step - 1) * HoldSamples);
     // The lesson ends with the window's last paint, which takes its
-    // millisecond like every repaint.
-    const long long EndMicros = Rows.back().Micros + kRepaintMicros;
-    const long long LessonSamples = (EndMicros * Fps + kMicrosPerSecond - 1) / kMicrosPerSecond;
-    const long long HoldSamples = std::llround(TExportOptions::kDefaultHoldSeconds * Fps);
+    // millisecond like every repaint, and the last rest.
+    const long long TotalSamples =
+        SamplesBefore(Rows.back().Micros + kRepaintMicros, Fps) + Rows.back().Step * HoldSamples;
 
     struct TRun {
         int Frame;
@@ -167,15 +178,14 @@ void ExpectGifFollowsTimeline(const QString& GifPath, const QString& FramesFolde
     };
     std::vector<TRun> Runs;
     std::size_t Shown = 0;
-    for (long long K = 0; K < LessonSamples; ++K) {
-        while (Shown + 1 < Rows.size() && Rows[Shown + 1].Micros * Fps <= K * kMicrosPerSecond)
+    for (long long K = 0; K < TotalSamples; ++K) {
+        while (Shown + 1 < Rows.size() && Starts[Shown + 1] <= K)
             ++Shown;
         if (!Runs.empty() && Runs.back().Frame == Rows[Shown].Frame)
             ++Runs.back().Count;
         else
             Runs.push_back({Rows[Shown].Frame, K, 1});
     }
-    Runs.back().Count += HoldSamples;
 
     // Pictures that repeat the one before add to its time.
     std::vector<std::pair<QImage, TRun>> Expected;
@@ -201,13 +211,13 @@ void ExpectGifFollowsTimeline(const QString& GifPath, const QString& FramesFolde
             << "GIF frame " << I << " is not timeline frame " << Run.Frame;
         TotalCs += Gif.Frames[I].DelayCs;
     }
-    EXPECT_EQ(TotalCs, Centiseconds(LessonSamples + HoldSamples));
+    EXPECT_EQ(TotalCs, Centiseconds(TotalSamples));
 }
 
 TEST_F(WholeLessonExport, GifShowsTheTimelineSampledAt50Fps)
 {
     ExpectGifFollowsTimeline(Folder->filePath("lesson.gif"), Folder->filePath("frames"),
-                             TExportOptions::kDefaultFps);
+                             TExportOptions::kDefaultFps, TExportOptions::kDefaultHoldSeconds);
     // Each frame after the first stores just the rectangle around the
     // pixels in which it differs from the frame before.
     const TDecodedGif Gif = DecodeGif(Folder->filePath("lesson.gif"));
@@ -235,7 +245,8 @@ TEST(GifExport, DelaysRoundWhereEachFrameStartsAtRatesThatDoNotDivideASecond)
     Options.FramesDir = Folder.filePath("frames").toStdString();
     Options.GifPath = Folder.filePath("lesson.gif").toStdString();
     ExportHere(Options);
-    ExpectGifFollowsTimeline(Folder.filePath("lesson.gif"), Folder.filePath("frames"), kOddFps);
+    ExpectGifFollowsTimeline(Folder.filePath("lesson.gif"), Folder.filePath("frames"), kOddFps,
+                             TExportOptions::kDefaultHoldSeconds);
 }
 
 // The facts of a video file as FFmpeg's libraries read them back.
@@ -298,6 +309,53 @@ TVideoFacts ReadVideo(const QString& Path)
     avformat_close_input(&Format);
     return Facts;
 }
+
+// Each step's last picture stays on for the hold before the next step
+// starts, so that a slide can be talked over step by step; the GIF and the
+// video keep the same timeline.
+class RestTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(RestTest, HoldsThePictureEachStepLeaves)
+{
+    constexpr int kFps = 25;
+    constexpr int kCentisecondsPerSecond = 100;
+    const double Hold = GetParam();
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    TExportOptions Options;
+    Options.Size = kSmallSize;
+    Options.Fps = kFps;
+    Options.HoldSeconds = Hold;
+    Options.FramesDir = Folder.filePath("frames").toStdString();
+    Options.GifPath = Folder.filePath("lesson.gif").toStdString();
+    Options.VideoPath = Folder.filePath("lesson.mp4").toStdString();
+    const TExportReport Report = ExportHere(Options);
+    ExpectGifFollowsTimeline(Folder.filePath("lesson.gif"), Folder.filePath("frames"), kFps, Hold);
+
+    // The picture each step leaves is a GIF frame of its own, the hold long
+    // at least (step 1's, a picture no repaint shows, included).
+    const std::vector<TTimelineRow> Rows = ReadTimeline(Folder.filePath("frames/timeline.csv"));
+    const TDecodedGif Gif = DecodeGif(Folder.filePath("lesson.gif"));
+    ASSERT_EQ(Gif.Error, "");
+    for (int Step = 1; Step <= 4; ++Step) {
+        int Last = 0;
+        for (const TTimelineRow& Row : Rows)
+            if (Row.Step == Step)
+                Last = Row.Frame;
+        const QImage Left = ReadPicture(FramePath(Folder.filePath("frames"), Last));
+        const auto Shown = std::find_if(Gif.Frames.begin(), Gif.Frames.end(),
+                                        [&](const TGifFrame& Frame) { return Frame.Picture == Left; });
+        ASSERT_NE(Shown, Gif.Frames.end()) << "step " << Step;
+        EXPECT_GE(Shown->DelayCs, std::lround(Hold * kCentisecondsPerSecond)) << "step " << Step;
+    }
+    // The video: the lesson's samples and a rest for each step.
+    const long long Expected = SamplesBefore(Report.LessonMicros, kFps) + 4 * std::llround(Hold * kFps);
+    EXPECT_EQ(Report.Samples, Expected);
+    EXPECT_EQ(ReadVideo(Folder.filePath("lesson.mp4")).Frames, Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, RestTest, ::testing::Values(0.5, 3.0));
+
 
 struct TVideoCase {
     const char* Name;

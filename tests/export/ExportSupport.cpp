@@ -14,14 +14,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
 
 #include <gif_lib.h>
 
+#include "BitmapImage.h"
 #include "FormMain.h"
-#include "QtBackend.h"
 
 TWindowRun RunInWindow(bool Cosine, QSize Size, int Steps, int KeepEvery)
 {
@@ -30,25 +27,24 @@ TWindowRun RunInWindow(bool Cosine, QSize Size, int Steps, int KeepEvery)
     TFormMain Form(Clock);
     Form.SetClientSize(Size.width() + TFormMain::kPanelWidth, Size.height());
     Form.Show();
-    if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
-        return Run;
-    QCoreApplication::processEvents();
+    // The window's first paint, before any click: it sets the pixel origin.
+    Form.QuorImage->Repaint();
     int Step = 0;
     int Repaints = 0;
     Form.QuorImage->OnRepaint = [&] {
         if (KeepEvery > 0 && Repaints % KeepEvery == 0)
-            Run.Kept.push_back({Step, Repaints, QtPicture(*Form.QuorImage).copy()});
+            Run.Kept.push_back({Step, Repaints, ImageOver(*Form.QuorImage->Picture()).copy()});
         ++Repaints;
         Clock.Advance(0.001);
     };
     if (Cosine)
-        QtRadioItem(*Form.RadioGroupSinCos, 1)->click();
+        Form.RadioGroupSinCos->ItemClicked(1);
     TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
     for (Step = 1; Step <= Steps; ++Step) {
         Repaints = 0;
-        QtButton(*Buttons[Step - 1])->click();
+        Buttons[Step - 1]->Click();
         Run.RepaintsOfStep.push_back(Repaints);
-        Run.PictureAfterStep.push_back(QtPicture(*Form.QuorImage).copy());
+        Run.PictureAfterStep.push_back(ImageOver(*Form.QuorImage->Picture()).copy());
     }
     Form.QuorImage->OnRepaint = nullptr;
     return Run;
@@ -57,7 +53,7 @@ TWindowRun RunInWindow(bool Cosine, QSize Size, int Steps, int KeepEvery)
 TExportReport ExportHere(const TExportOptions& Options)
 {
     TProgress Silent(false);
-    return RunExport(Options, Silent);
+    return RunExport(CheckExport(Options), Silent);
 }
 
 QString ProgramPath() { return QStringLiteral(TORUMIKA_EXPORT_PROGRAM); }

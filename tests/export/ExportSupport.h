@@ -11,9 +11,11 @@
 #include "ExportOptions.h"
 #include "Exporter.h"
 
-// The lesson as a user runs it in the window: the window sized so that the
-// drawing control has Size, shown, the choice made, the step buttons clicked
-// in turn. Each repaint takes a millisecond of the virtual clock.
+// The lesson as a user runs it in the window, on the headless backend: the
+// window sized so that the drawing control has Size, shown and painted, the
+// choice made, the step buttons clicked in turn. Each repaint takes a
+// millisecond of the virtual clock. The pictures are taken at the repaints
+// and after each step, not from the moments the lesson reports.
 struct TWindowRun {
     std::vector<QImage> PictureAfterStep;
     std::vector<int> RepaintsOfStep;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AtomicFile.h"
+#include "ExportError.h"
 #include "ExportSupport.h"
 #include "GifWriter.h"
 

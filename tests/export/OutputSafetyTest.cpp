@@ -28,8 +28,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AtomicFile.h"
 #include "ExportSupport.h"
+#include "ShownName.h"
 
 namespace {
 

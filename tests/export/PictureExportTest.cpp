@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -126,10 +127,23 @@ QStringList PdfPageTexts(const QString& Path)
 
 struct TWorksheetCase {
     bool Cosine;
+    bool Radians;
     int Steps;
     // Some rows of the answers, as they must read.
     std::vector<std::pair<const char*, const char*>> Answers;
+    // What the steps' pages must say, and what they must not, wherever
+    // their lines break.
+    std::vector<const char*> Says;
+    std::vector<const char*> NeverSays;
 };
+
+// Text with every space and line break taken out, for finding a phrase
+// whatever the page's layout did to it.
+QString Unbroken(QString Text)
+{
+    Text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return Text.remove(QStringLiteral("　"));
+}
 
 class WorksheetExportTest : public ::testing::TestWithParam<TWorksheetCase> {};
 
@@ -143,6 +157,7 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
     ASSERT_TRUE(Folder.isValid());
     TExportOptions Options;
     Options.Cosine = Case.Cosine;
+    Options.AngleInRadians = Case.Radians;
     Options.Steps = Case.Steps;
     Options.PdfPath = Folder.filePath("worksheet.pdf").toStdString();
     ExportHere(Options);
@@ -162,14 +177,23 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
     ASSERT_EQ(Pages.size(), Case.Steps + 2) << "pdftotext (poppler-utils) must read the worksheet";
     const QString Function = Case.Cosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
     static const char* const kCaptions[] = {"ステップ１", "ステップ２", "ステップ３", "ステップ４"};
-    static const char* const kHints[] = {"単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす",
-                                         "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"};
+    // PH is dropped to the x axis for the sine, to the y axis for the cosine.
+    const char* const kHints[] = {"単位円を描く",
+                                  Case.Cosine ? "円周上の点Ｐからｙ軸に垂線ＰＨを下ろす"
+                                              : "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす",
+                                  "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"};
+    QString StepPages;
     for (int Step = 1; Step <= Case.Steps; ++Step) {
         const QString& Page = Pages[Step - 1];
         EXPECT_TRUE(Page.contains(QString::fromUtf8(kCaptions[Step - 1]))) << Page.toStdString();
         EXPECT_TRUE(Page.contains(QString::fromUtf8(kHints[Step - 1]))) << Page.toStdString();
         EXPECT_TRUE(Page.contains(QStringLiteral("見るところ"))) << Page.toStdString();
+        StepPages += Unbroken(Page);
     }
+    for (const char* Phrase : Case.Says)
+        EXPECT_TRUE(StepPages.contains(Unbroken(QString::fromUtf8(Phrase)))) << Phrase;
+    for (const char* Phrase : Case.NeverSays)
+        EXPECT_FALSE(StepPages.contains(Unbroken(QString::fromUtf8(Phrase)))) << Phrase;
     const QString& Table = Pages[Case.Steps];
     const QString& Answers = Pages[Case.Steps + 1];
     EXPECT_TRUE(Table.contains(Function) && Answers.contains(Function));
@@ -192,24 +216,41 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, WorksheetExportTest,
-                         ::testing::Values(TWorksheetCase{false,
-                                                          4,
-                                                          {{"30°", "1/2"},
-                                                           {"60°", "√3/2 ≈ 0.866"},
-                                                           {"180°", "0"},
-                                                           {"225°", "−√2/2 ≈ −0.707"},
-                                                           {"270°", "−1"}}},
-                                           TWorksheetCase{true,
-                                                          1,
-                                                          {{"0°", "1"},
-                                                           {"60°", "1/2"},
-                                                           {"150°", "−√3/2 ≈ −0.866"},
-                                                           {"270°", "0"},
-                                                           {"315°", "√2/2 ≈ 0.707"}}}),
-                         [](const ::testing::TestParamInfo<TWorksheetCase>& Info) {
-                             return std::string(Info.param.Cosine ? "Cos" : "Sin") + "Steps" +
-                                    std::to_string(Info.param.Steps);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Choices, WorksheetExportTest,
+    ::testing::Values(
+        TWorksheetCase{false,
+                       false,
+                       4,
+                       {{"30°", "1/2"}, {"60°", "√3/2 ≈ 0.866"}, {"180°", "0"}, {"225°", "−√2/2 ≈ −0.707"},
+                        {"270°", "−1"}},
+                       {"θ ＝ 0° から 4° ずつ", "90°、180°、270°、360° のとき", "180° ＜ θ ＜ 360°",
+                        // The unrolled axis as the picture draws it: bent where
+                        // the two peeled parts meet.
+                        "268° までの部分は θ ＝ 268° で", "272° からの部分は θ ＝ 272° で",
+                        "270° のところで 4° 折れ曲がっています"},
+                       {"まっすぐな横軸", "ｙ軸に下ろ"}},
+        TWorksheetCase{true,
+                       false,
+                       1,
+                       {{"0°", "1"}, {"60°", "1/2"}, {"150°", "−√3/2 ≈ −0.866"}, {"270°", "0"},
+                        {"315°", "√2/2 ≈ 0.707"}},
+                       {},
+                       {"ｘ軸に下ろ"}},
+        TWorksheetCase{true,
+                       true,
+                       4,
+                       {{"0", "1"}, {"π/3", "1/2"}, {"5π/6", "−√3/2 ≈ −0.866"}, {"3π/2", "0"},
+                        {"7π/4", "√2/2 ≈ 0.707"}},
+                       {"ｙ軸に下ろした垂線", "θ ＝ 0 から π/45 ずつ", "0、π/2、π、3π/2 のとき",
+                        "π/2 ＜ θ ＜ 3π/2", "67π/45 までの部分は θ ＝ 67π/45 で",
+                        "68π/45 からの部分は θ ＝ 68π/45 で", "3π/2 のところで π/45 折れ曲がっています"},
+                       {"ｘ軸に下ろ", "°", "まっすぐな横軸"}},
+        TWorksheetCase{false, true, 2, {{"π/6", "1/2"}, {"π", "0"}, {"3π/2", "−1"}}, {"π/2、π、3π/2、2π のとき"},
+                       {"°"}}),
+    [](const ::testing::TestParamInfo<TWorksheetCase>& Info) {
+        return std::string(Info.param.Cosine ? "Cos" : "Sin") + (Info.param.Radians ? "Rad" : "Deg") + "Steps" +
+               std::to_string(Info.param.Steps);
+    });
 
 } // namespace

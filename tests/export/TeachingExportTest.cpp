@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AngleText.h"
+#include "BitmapImage.h"
 #include "ExportSupport.h"
 #include "FrameSampler.h"
 #include "LessonRecorder.h"
@@ -38,24 +40,26 @@ QImage Magnified(const QImage& Picture, int Zoom)
 }
 
 // Checks, at every Every-th frame and at the end of each step, that the
-// exported picture is the window's picture magnified wherever the layer has
-// no mark of its own, that the marks show, and that every pixel that changed
-// lies in the area handed on as changed.
+// exported picture is the lesson's picture magnified wherever the layer
+// shows nothing, that the layer's marks show as the layer has them, and
+// that every pixel that changed lies in the areas handed on as changed.
 class TLayerChecker : public TFrameSink {
 public:
-    TLayerChecker(const TLessonRecorder& Recorder, const TTeachingFrames& Frames, int Zoom, int Every)
-        : FRecorder(Recorder), FFrames(Frames), FZoom(Zoom), FEvery(Every)
+    TLayerChecker(const TLessonRecorder& Recorder, const TTeachingLayer& Layer, int Zoom, int Every)
+        : FRecorder(Recorder), FLayer(Layer), FZoom(Zoom), FEvery(Every)
     {
     }
-    void FrameShown(const QImage& Picture, const TTimelineFrame& Frame, const QRegion& Changed) override
+    void FrameShown(const TBitmap& Exported, const TTimelineFrame& Frame,
+                    const std::vector<TRect>& Changed) override
     {
+        const QImage Picture = ImageOver(Exported);
         // What a sink keeps by copying only what each frame says changed.
         if (FKept.isNull())
             FKept = Picture.copy();
-        CopyArea(Picture, FKept, Changed);
+        CopyArea(Picture, FKept, RegionOf(Changed));
         // Where labels come and go, at every frame.
-        for (const TMark& Mark : FFrames.Marks()) {
-            const QRect R = Mark.Rect().intersected(Picture.rect());
+        for (const TRect& Mark : FLayer.Marks()) {
+            const QRect R = QRectOf(Mark).intersected(Picture.rect());
             for (int Y = R.top(); Y <= R.bottom(); ++Y)
                 ASSERT_EQ(std::memcmp(FKept.constScanLine(Y) + R.left() * 4,
                                       Picture.constScanLine(Y) + R.left() * 4,
@@ -63,46 +67,45 @@ public:
                           0)
                     << "frame " << Frame.Number << ": a label changed outside what it says changed";
         }
-        if (Frame.Number % FEvery == 0 || Frame.AfterStep) {
-            Check(Frame.Number);
-            EXPECT_EQ(FKept, Picture)
-                << "frame " << Frame.Number << ": a change outside what it says changed";
+        if (Frame.Number % FEvery == 0 || Frame.Moment.Finished) {
+            Check(Exported, Frame.Number);
+            EXPECT_EQ(FKept, Picture) << "frame " << Frame.Number << ": a change outside what it says changed";
             FKept = Picture.copy();
         }
     }
     int Checked = 0;
 
 private:
-    void Check(int Number)
+    void Check(const TBitmap& Shown, int Number)
     {
         ++Checked;
-        const QImage Expected = Magnified(FRecorder.Picture(), FZoom);
-        const QImage& Shown = FFrames.Picture();
-        ASSERT_EQ(Shown.size(), Expected.size());
-        std::vector<bool> Marked(static_cast<std::size_t>(Shown.width()) * Shown.height(), false);
-        for (const TMark& Mark : FFrames.Marks())
-            for (const QRect& R : Mark.Sprite->Covered(Mark.TopLeft).intersected(Shown.rect()))
-                for (int Y = R.top(); Y <= R.bottom(); ++Y)
-                    for (int X = R.left(); X <= R.right(); ++X)
-                        Marked[static_cast<std::size_t>(Y) * Shown.width() + X] = true;
+        const QImage Expected = Magnified(ImageOver(FRecorder.Picture()), FZoom);
+        const TBitmap& Layer = FLayer.Layer();
+        ASSERT_EQ(Shown.Width(), Expected.width());
+        ASSERT_EQ(Shown.Height(), Expected.height());
         long long Outside = 0;
+        long long Unlike = 0;
         long long Labelled = 0;
-        for (int Y = 0; Y < Shown.height(); ++Y) {
-            const auto* S = reinterpret_cast<const QRgb*>(Shown.constScanLine(Y));
+        for (int Y = 0; Y < Shown.Height(); ++Y) {
             const auto* E = reinterpret_cast<const QRgb*>(Expected.constScanLine(Y));
-            for (int X = 0; X < Shown.width(); ++X) {
-                if (Marked[static_cast<std::size_t>(Y) * Shown.width() + X])
-                    Labelled += S[X] != E[X];
-                else
-                    Outside += S[X] != E[X];
+            for (int X = 0; X < Shown.Width(); ++X) {
+                const TPixel S = Shown.Pixel(X, Y);
+                const TPixel L = Layer.Pixel(X, Y);
+                if (L >> 24 == 0) {
+                    Outside += S != E[X];
+                } else {
+                    Unlike += S != L;
+                    Labelled += S != E[X];
+                }
             }
         }
-        EXPECT_EQ(Outside, 0) << "frame " << Number << ": pixels changed outside the layer's marks";
+        EXPECT_EQ(Outside, 0) << "frame " << Number << ": pixels changed where the layer shows nothing";
+        EXPECT_EQ(Unlike, 0) << "frame " << Number << ": the layer's marks do not show as it has them";
         EXPECT_GT(Labelled, 0) << "frame " << Number << ": no label shows";
     }
 
     const TLessonRecorder& FRecorder;
-    const TTeachingFrames& FFrames;
+    const TTeachingLayer& FLayer;
     int FZoom;
     int FEvery;
     QImage FKept;
@@ -121,10 +124,10 @@ TEST_P(TeachingLayerTest, ChangesNothingOutsideItsOwnMarks)
     constexpr int kCheckEvery = 97;
     const TLayerCase& Case = GetParam();
     TLessonRecorder Recorder(Case.Cosine, kSize, kRepaintMs);
-    TTeachingLayer Layer(kSize, Recorder.PixelOrigin(), Case.Zoom, Case.Cosine, Case.Radians,
-                         StepTexts(Recorder));
+    TTeachingLayer Layer({kSize.width(), kSize.height()}, Recorder.Views(), Case.Zoom, Case.Cosine, Case.Radians,
+                         Recorder.StepTexts());
     TTeachingFrames Frames(kSize, Case.Zoom, &Layer);
-    TLayerChecker Checker(Recorder, Frames, Case.Zoom, kCheckEvery);
+    TLayerChecker Checker(Recorder, Layer, Case.Zoom, kCheckEvery);
     Recorder.AddSink(&Frames);
     Frames.AddSink(&Checker);
     Recorder.Run(4);
@@ -139,72 +142,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeachingLayerTest,
                                     std::to_string(Info.param.Zoom) + (Info.param.Radians ? "Rad" : "Deg");
                          });
 
-// The pixel at the end of the red segment standing in column X near Near in
-// the upper half of Picture: the end nearer to Near, where the segment meets
-// the base line. Returns (-1, -1) when no segment stands there.
-QPoint SegmentFoot(const QImage& Picture, QPoint Near)
-{
-    constexpr int kSearch = 3;
-    // Long enough to be a segment of height 1 (100 pixels), though another
-    // line may cross it.
-    constexpr int kLongSegment = 30;
-    const auto Red = [&](int X, int Y) {
-        const QRgb P = Picture.pixel(X, Y);
-        return qRed(P) > 200 && qGreen(P) < 60 && qBlue(P) < 60;
-    };
-    for (int X = Near.x() - kSearch; X <= Near.x() + kSearch; ++X) {
-        int Y = Near.y() - kSearch;
-        while (Y <= Near.y() + kSearch && !Red(X, Y))
-            ++Y;
-        if (Y > Near.y() + kSearch)
-            continue;
-        int Top = Y;
-        while (Top > 0 && Red(X, Top - 1))
-            --Top;
-        int Bottom = Y;
-        while (Bottom + 1 < Picture.height() / 2 && Red(X, Bottom + 1))
-            ++Bottom;
-        if (Bottom - Top + 1 < kLongSegment)
-            continue;
-        return std::abs(Top - Near.y()) < std::abs(Bottom - Near.y()) ? QPoint(X, Top) : QPoint(X, Bottom);
-    }
-    return {-1, -1};
-}
+// The exported picture after the last step, with labels, magnified Zoom
+// times, and the lesson's own picture and views.
+struct TLabelledEnd {
+    QImage Exported;
+    QImage Lesson;
+    TProjection Upper;
+};
 
-TEST(TeachingLayer, TicksOfZeroPiAndTwoPiStandOnTheUnrolledFeetOfTheirPoints)
+TLabelledEnd LabelledEnd(bool Cosine, int Zoom)
 {
-    constexpr int kZoom = 2;
-    // With the cosine, the points 0, 45 and 90 carry segments of height 1,
-    // -1 and 1, whose feet show in the picture.
-    TLessonRecorder Recorder(true, kSize, kRepaintMs);
-    TTeachingLayer Layer(kSize, Recorder.PixelOrigin(), kZoom, true, false, StepTexts(Recorder));
-    TTeachingFrames Frames(kSize, kZoom, &Layer);
+    TLessonRecorder Recorder(Cosine, kSize, kRepaintMs);
+    TTeachingLayer Layer({kSize.width(), kSize.height()}, Recorder.Views(), Zoom, Cosine, false,
+                         Recorder.StepTexts());
+    TTeachingFrames Frames(kSize, Zoom, &Layer);
     Recorder.AddSink(&Frames);
     Recorder.Run(4);
-    for (const int Point : {0, 45, 90}) {
-        const QPointF Tick = Layer.TickCentre(LessonAngle(Point)) / kZoom;
-        const QPoint Foot = SegmentFoot(Recorder.Picture(), Tick.toPoint());
-        ASSERT_NE(Foot, QPoint(-1, -1))
-            << "no segment near the tick of point " << Point << " at " << Tick.x() << "," << Tick.y();
-        EXPECT_LE(std::abs(Tick.x() - (Foot.x() + 0.5)), 1.0) << "point " << Point;
-        EXPECT_LE(std::abs(Tick.y() - (Foot.y() + 0.5)), 1.0) << "point " << Point;
-        // The tick is drawn there, over the magnified picture.
-        const QPoint At = (Tick * kZoom).toPoint();
-        EXPECT_EQ(Frames.Picture().pixel(At.x(), At.y() - kZoom), 0xFF000000u) << "point " << Point;
+    return {ImageOver(Frames.Picture()).copy(), ImageOver(Recorder.Picture()).copy(), Recorder.Views()[1]};
+}
+
+TEST(TeachingLayer, TicksOfZeroPiAndTwoPiHangFromTheFeetTheLessonDraws)
+{
+    constexpr int kZoom = 2;
+    constexpr QRgb kTickInk = 0xFF000000u;
+    // A tick reaches 3 pixels above and below its foot, one pixel wide.
+    constexpr int kTickReach = 3;
+    for (const bool Cosine : {false, true}) {
+        const TLabelledEnd End = LabelledEnd(Cosine, kZoom);
+        // With the cosine the points 0, 45 and 90 carry segments of height
+        // 1, -1 and 1; with the sine, of height 0.
+        for (const int Point : {0, 45, 90}) {
+            const TPoint Foot = End.Upper.Project(FinalFoot(Point));
+            SCOPED_TRACE(std::string(Cosine ? "cos" : "sin") + " point " + std::to_string(Point));
+            // The lesson draws the foot there, as the end of the segment
+            // (the sine's base line leaves out its last pixel).
+            if (Cosine) {
+                EXPECT_NE(End.Lesson.pixel(Foot.X, Foot.Y), 0xFFFFFFFFu);
+            }
+            for (int Dy = -kTickReach; Dy <= kTickReach; ++Dy)
+                for (int I = 0; I < kZoom; ++I)
+                    for (int J = 0; J < kZoom; ++J)
+                        EXPECT_EQ(End.Exported.pixel(Foot.X * kZoom + I, (Foot.Y + Dy) * kZoom + J), kTickInk)
+                            << Dy;
+        }
     }
 }
 
 TEST(TeachingLayer, ReadsAnglesInDegreesOrAsFractionsOfPi)
 {
     struct TCase {
-        int Point;
-        const char* Degrees;
-        const char* Radians;
+        int Degrees;
+        const char* InDegrees;
+        const char* InRadians;
     };
-    for (const TCase& Case : {TCase{0, "0°", "0"}, TCase{1, "4°", "π/45"}, TCase{30, "120°", "2π/3"},
-                              TCase{45, "180°", "π"}, TCase{60, "240°", "4π/3"}, TCase{90, "360°", "2π"}}) {
-        EXPECT_EQ(TTeachingLayer::AngleText(Case.Point, false), QString::fromUtf8(Case.Degrees));
-        EXPECT_EQ(TTeachingLayer::AngleText(Case.Point, true), QString::fromUtf8(Case.Radians));
+    for (const TCase& Case : {TCase{0, "0°", "0"}, TCase{4, "4°", "π/45"}, TCase{30, "30°", "π/6"},
+                              TCase{120, "120°", "2π/3"}, TCase{135, "135°", "3π/4"}, TCase{180, "180°", "π"},
+                              TCase{240, "240°", "4π/3"}, TCase{268, "268°", "67π/45"},
+                              TCase{330, "330°", "11π/6"}, TCase{360, "360°", "2π"}}) {
+        EXPECT_EQ(AngleText(TDegrees{Case.Degrees}, false), Case.InDegrees);
+        EXPECT_EQ(AngleText(TDegrees{Case.Degrees}, true), Case.InRadians);
+        // A lesson point, 4 degrees apart, reads as its degrees do.
+        if (Case.Degrees % 4 == 0) {
+            EXPECT_EQ(AngleText(Case.Degrees / 4, false), Case.InDegrees);
+            EXPECT_EQ(AngleText(Case.Degrees / 4, true), Case.InRadians);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 //   lesson_realtime --platform NAME    that platform only, in this process
 //   lesson_realtime --verify ...       instead of timing, checks the screen
 //                                      against the picture (slow)
+//   lesson_realtime --labels ...       with the window's labels box on
 //
 // Each platform runs steps 1 to 4 with the sine, then again with the cosine.
 // One line per step, one summary line per platform, and last:
@@ -309,6 +310,9 @@ int VerifiedStep(const TStepRun& Run, TButton& Button, TScreenCheck& ScreenCheck
     return Mismatches;
 }
 
+// The window's labels box is on for every run.
+bool LabelsOn = false;
+
 // Runs the lesson with sine and with cosine in this process, on the platform
 // the application was made with.
 int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
@@ -325,6 +329,7 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
     QApplication Application(Argc, Argv);
     TSystemClock Clock;
     TFormMain Form(Clock);
+    Form.ShowLabels(LabelsOn);
     Form.Show();
     if (!QTest::qWaitForWindowExposed(QtWidget(Form))) {
         std::fprintf(stderr, "lesson_realtime: the window on %s was never shown\n", qPrintable(Platform));
@@ -400,6 +405,8 @@ int RunAll(int Argc, char** Argv, bool Verify)
         QStringList Arguments{QStringLiteral("--platform"), Platform};
         if (Verify)
             Arguments << QStringLiteral("--verify");
+        if (LabelsOn)
+            Arguments << QStringLiteral("--labels");
         Child.start(QCoreApplication::applicationFilePath(), Arguments);
         if (!Child.waitForStarted()) {
             std::fprintf(stderr, "lesson_realtime: cannot start the %s run\n", qPrintable(Platform));
@@ -461,8 +468,10 @@ int main(int argc, char** argv)
             Verify = true;
         } else if (std::strcmp(argv[I], "--platform") == 0 && I + 1 < argc) {
             Platform = argv[++I];
+        } else if (std::strcmp(argv[I], "--labels") == 0) {
+            LabelsOn = true;
         } else {
-            std::printf("usage: lesson_realtime [--platform offscreen|xcb] [--verify]\n");
+            std::printf("usage: lesson_realtime [--platform offscreen|xcb] [--verify] [--labels]\n");
             return std::strcmp(argv[I], "--help") == 0 ? 0 : 2;
         }
     }

@@ -101,8 +101,9 @@ public:
                     Painter->setClipRect(Area);
                     Painter->drawImage(Area.topLeft(), Bitmap, Area);
                     // Alpha is 0 or 255: the overlay's pixels replace the
-                    // picture's or leave them.
-                    if (Over)
+                    // picture's or leave them. Most areas a frame paints hold
+                    // no mark, and are not blended at all.
+                    if (Over && AnyOpaque(*Over, Area))
                         Painter->drawImage(Area.topLeft(), *Over, Area);
                 } else {
                     PaintScaled(*Painter, Bitmap, Over, Area, Scale);
@@ -134,6 +135,17 @@ public:
     }
 
 private:
+    static bool AnyOpaque(const QImage& Over, const QRect& Area)
+    {
+        for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
+            const auto* Row = reinterpret_cast<const QRgb*>(Over.constScanLine(Y));
+            for (int X = Area.left(); X <= Area.right(); ++X)
+                if (qAlpha(Row[X]) != 0)
+                    return true;
+        }
+        return false;
+    }
+
     // The area to paint so that the screen shows every changed picture pixel
     // whole, at the window's display scale.
     QRegion ScreenArea(const std::vector<TRect>& Changed) const

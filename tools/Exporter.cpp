@@ -251,9 +251,12 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     // labelled when asked for, and as they are otherwise.
     std::optional<TTeachingLayer> Layer;
     std::optional<TTeachingFrames> Teaching;
-    if (Options.Labels)
+    if (Options.Labels) {
         Layer.emplace(TSize{Options.Size.width(), Options.Size.height()}, Recorder.Views(), Options.Zoom,
                       Options.Cosine, Options.AngleInRadians, Recorder.StepTexts());
+        if (Layer->Layer().IsNull())
+            throw TExportError("no memory for the labels");
+    }
     if (Options.Labels || Options.Zoom > 1) {
         Teaching.emplace(Options.Size, Options.Zoom, Layer ? &*Layer : nullptr);
         Recorder.AddSink(&*Teaching);

@@ -309,6 +309,8 @@ TWorksheetPages::TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize,
     : FWorksheet(Worksheet), FLayer({PictureSize.width(), PictureSize.height()}, Views,
                                     TWorksheet::PictureZoom(PictureSize), Cosine, AngleInRadians, std::move(Texts))
 {
+    if (FLayer.Layer().IsNull())
+        throw TExportError("no memory for the worksheet's labels");
 }
 
 void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame, const std::vector<TRect>&)

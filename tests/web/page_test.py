@@ -466,9 +466,6 @@ class Labels(BrowserTest):
         self.toggle_box()
         self.assertEqual(set(layer_rgba(self.driver)[3::4]), {0}, "off: the layer is transparent")
 
-    # FIXME: passes once torumika-export --labels draws with the teaching layer
-    # of teaching/ (the exporter is being moved onto it).
-    @unittest.expectedFailure
     def test_composed_picture_equals_the_exporters_labelled_picture(self):
         self.toggle_box()
         for step in range(1, 5):

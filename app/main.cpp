@@ -8,6 +8,7 @@
 
 #include "FormMain.h"
 #include "FrameCentring.h"
+#include "FullScreenKeys.h"
 #include "QtBackend.h"
 #include "StartupFailure.h"
 #include "StartupProbe.h"
@@ -43,6 +44,7 @@ QIcon ProgramIcon()
 // What the command line asks for, once the toolkit has taken its own options.
 struct TOptions {
     bool Labels = false;
+    bool FullScreen = false;
 };
 
 // Reads the options; an unknown one is said in one line, and the program ends
@@ -52,6 +54,8 @@ bool ReadOptions(int argc, char* argv[], TOptions& Options)
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--labels") == 0) {
             Options.Labels = true;
+        } else if (std::strcmp(argv[I], "--fullscreen") == 0) {
+            Options.FullScreen = true;
         } else {
             std::fprintf(stderr, "torumika: unknown option '%s' (usage: torumika [--labels])\n", argv[I]);
             return false;
@@ -90,6 +94,9 @@ int main(int argc, char* argv[])
     TStartupProbe::WatchIfAsked(Window);
     const TWindowGoneWatch WindowGone(Window);
     TFrameCentring::Watch(Window);
+    TFullScreenKeys::Attach(Window);
+    if (Options.FullScreen)
+        Window.setWindowState(Window.windowState() | Qt::WindowFullScreen);
     FormMain.Show();
     return Application.exec();
 }

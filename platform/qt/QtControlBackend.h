@@ -2,18 +2,42 @@
 
 #include <string>
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include "Controls.h"
 #include "InputHold.h"
 
+// How the window shows the form: the form's design coordinates times Scale,
+// the form's top-left at Offset in the window's client area. The window's
+// size decides it (TQtFormWidget); one to one until the window says otherwise.
+struct TFormPlacement {
+    double Scale = 1.0;
+    QPoint Offset;
+
+    // Where a rectangle of design coordinates lies, with its edges rounded,
+    // so that neighbours still meet.
+    QRect Place(const TRect& Design) const;
+    // A length of design pixels, rounded, at least 1 when Design is.
+    int Length(int Design) const;
+};
+
+// The placement of the form that Widget lies in: one to one for a widget
+// outside a form's window.
+TFormPlacement PlacementOf(const QWidget* Widget);
+
 // What every Qt control backend has: the widget it shows the control with.
 class TQtWidgetHolder {
 public:
     virtual ~TQtWidgetHolder() = default;
     QWidget* Widget() const { return FWidget; }
+    // Places the widget by the control's design bounds and the form's
+    // placement; the form's own widget calls it on every control when the
+    // placement changes.
+    virtual void ApplyPlacement() {}
 
 protected:
     explicit TQtWidgetHolder(QWidget* Widget) : FWidget(Widget)
@@ -35,11 +59,24 @@ public:
 
     void SetBounds(const TRect& Bounds) override
     {
-        FWidget->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+        FDesignBounds = Bounds;
+        ApplyPlacement();
+    }
+    // A control on the form itself moves with the form's offset; one inside
+    // another control is placed in its parent, scaled only.
+    void ApplyPlacement() override
+    {
+        TFormPlacement Placement = PlacementOf(FWidget);
+        if (!FWidget->parentWidget() || FWidget->parentWidget()->parentWidget())
+            Placement.Offset = {};
+        FWidget->setGeometry(Placement.Place(FDesignBounds));
     }
     void SetEnabled(bool Enabled) override { FWidget->setEnabled(Enabled); }
     void SetHint(const std::string& Hint) override { FWidget->setToolTip(QString::fromStdString(Hint)); }
     void SetActsDuringStep(bool Live) override { ::SetActsDuringStep(*FWidget, Live); }
+
+protected:
+    TRect FDesignBounds;
 };
 
 // The widget of the control's parent, or none for a top-level control.

@@ -1,6 +1,9 @@
 // The Qt backend of the form's controls: one widget per control, mirroring
 // the core's state, and the user's actions reported back to the core.
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractEventDispatcher>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,15 +35,36 @@ QFont FormFont()
 
 // ---- The form ----
 
+// The window shows the form whole at the largest scale that fits its client
+// area, aspect kept, centred between margins of the window's background. The
+// form keeps its design size and its controls their design places: each
+// control's widget is placed and its text sized at the scale, so the lesson's
+// layout and its picture's pixel origin stay as designed at any window size.
 class TQtFormWidget : public QWidget {
 public:
     explicit TQtFormWidget(TForm& Form) : FForm(Form) {}
+
+    const TFormPlacement& Placement() const { return FPlacement; }
+
+    // The placement for the window's present size; every control is placed
+    // again when it changes.
+    void UpdatePlacement()
+    {
+        const TFormPlacement Placement = PlacementFor(size());
+        if (Placement.Scale == FPlacement.Scale && Placement.Offset == FPlacement.Offset)
+            return;
+        FPlacement = Placement;
+        QFont Font = FormFont();
+        Font.setPixelSize(FPlacement.Length(Font.pixelSize()));
+        setFont(Font);
+        PlaceControls(FForm);
+    }
 
 protected:
     void resizeEvent(QResizeEvent* Event) override
     {
         QWidget::resizeEvent(Event);
-        FForm.Resized(width(), height());
+        UpdatePlacement();
     }
     void closeEvent(QCloseEvent* Event) override
     {
@@ -52,7 +76,32 @@ protected:
     }
 
 private:
+    TFormPlacement PlacementFor(QSize Client) const
+    {
+        const int DesignWidth = FForm.Width();
+        const int DesignHeight = FForm.Height();
+        if (DesignWidth <= 0 || DesignHeight <= 0 || Client.isEmpty())
+            return {};
+        TFormPlacement Placement;
+        Placement.Scale = std::min(static_cast<double>(Client.width()) / DesignWidth,
+                                   static_cast<double>(Client.height()) / DesignHeight);
+        const QRect Form = Placement.Place(TRect::FromSize(0, 0, DesignWidth, DesignHeight));
+        Placement.Offset = {(Client.width() - Form.width()) / 2, (Client.height() - Form.height()) / 2};
+        return Placement;
+    }
+
+    static void PlaceControls(const TWinControl& Parent)
+    {
+        for (TControl* Child : Parent.Controls()) {
+            if (auto* Holder = dynamic_cast<TQtWidgetHolder*>(Child->Backend()))
+                Holder->ApplyPlacement();
+            if (const auto* Container = dynamic_cast<const TWinControl*>(Child))
+                PlaceControls(*Container);
+        }
+    }
+
     TForm& FForm;
+    TFormPlacement FPlacement;
 };
 
 class TQtFormBackend : public TQtControlBackend<TFormBackend> {
@@ -63,7 +112,12 @@ public:
         Widget()->setAutoFillBackground(true);
     }
 
-    void SetBounds(const TRect& Bounds) override { Widget()->resize(Bounds.Width(), Bounds.Height()); }
+    // The window opens at the form's design size, one to one.
+    void SetBounds(const TRect& Bounds) override
+    {
+        Widget()->resize(Bounds.Width(), Bounds.Height());
+        static_cast<TQtFormWidget*>(Widget())->UpdatePlacement();
+    }
     void SetCaption(const std::string& Caption) override
     {
         Widget()->setWindowTitle(QString::fromStdString(Caption));
@@ -82,16 +136,12 @@ public:
 
     void SetBusy(bool Busy) override
     {
-        QWidget* Window = Widget();
+        // The window may still be resized: the form keeps its design size
+        // and only the scale it is shown at changes.
         if (Busy) {
-            FMinSize = Window->minimumSize();
-            FMaxSize = Window->maximumSize();
-            Window->setFixedSize(Window->size());
             FInputHold = std::make_unique<TQtInputHold>();
             return;
         }
-        Window->setMinimumSize(FMinSize);
-        Window->setMaximumSize(FMaxSize);
         FInputHold.reset();
         // Input held during the step is waiting in the queue; make sure the
         // event loop looks at it now rather than at the next unrelated event.
@@ -145,8 +195,6 @@ private:
     }
 
     TForm& FForm;
-    QSize FMinSize;
-    QSize FMaxSize;
     std::unique_ptr<TQtInputHold> FInputHold;
     bool FShown = false;
 };
@@ -186,11 +234,17 @@ public:
     explicit TQtRadioGroupBackend(TRadioGroup& Group)
         : TQtControlBackend(new QGroupBox(ParentWidget(Group))), FGroup(new QButtonGroup(Widget()))
     {
-        auto* Layout = new QGridLayout(Widget());
-        Layout->setContentsMargins(8, 2, 8, 4);
-        Layout->setSpacing(2);
+        new QGridLayout(Widget());
         QObject::connect(FGroup, &QButtonGroup::idClicked, Widget(),
                          [&Group](int Index) { Group.ItemClicked(Index); });
+    }
+    void ApplyPlacement() override
+    {
+        TQtControlBackend::ApplyPlacement();
+        const TFormPlacement Placement = PlacementOf(Widget());
+        Widget()->layout()->setContentsMargins(Placement.Length(8), Placement.Length(2), Placement.Length(8),
+                                               Placement.Length(4));
+        Widget()->layout()->setSpacing(Placement.Length(2));
     }
     void SetCaption(const std::string& Caption) override
     {
@@ -241,6 +295,27 @@ public:
 };
 
 } // namespace
+
+QRect TFormPlacement::Place(const TRect& Design) const
+{
+    const auto Edge = [this](int Value) { return static_cast<int>(std::lround(Value * Scale)); };
+    const QPoint TopLeft(Edge(Design.Left), Edge(Design.Top));
+    const QPoint BottomRight(Edge(Design.Right), Edge(Design.Bottom));
+    return QRect(TopLeft + Offset, QSize(BottomRight.x() - TopLeft.x(), BottomRight.y() - TopLeft.y()));
+}
+
+int TFormPlacement::Length(int Design) const
+{
+    const int Scaled = static_cast<int>(std::lround(Design * Scale));
+    return Design > 0 ? std::max(Scaled, 1) : Scaled;
+}
+
+TFormPlacement PlacementOf(const QWidget* Widget)
+{
+    if (const auto* Form = dynamic_cast<const TQtFormWidget*>(Widget->window()))
+        return Form->Placement();
+    return {};
+}
 
 QWidget* ParentWidget(const TControl& Control)
 {

@@ -91,9 +91,11 @@ public:
         const QImage& Bitmap = Picture();
         if (!Bitmap.isNull()) {
             const qreal Scale = View->devicePixelRatioF();
+            const double FormScale = PlacementOf(View).Scale;
             const QImage* Over = Overlay(Bitmap.size());
-            for (const QRect& Area : View->PaintRegion.intersected(Bitmap.rect())) {
-                if (Scale == std::floor(Scale)) {
+            const QRect Shown = ShownRect(Bitmap.size(), FormScale);
+            for (const QRect& Area : View->PaintRegion.intersected(Shown)) {
+                if (FormScale == 1.0 && Scale == std::floor(Scale)) {
                     // Clipped to one rectangle at a time, the copy stays a plain
                     // blit: under the paint's own clip of many rectangles the
                     // raster engine would take its general path, several times
@@ -106,11 +108,11 @@ public:
                     if (Over && AnyOpaque(*Over, Area))
                         Painter->drawImage(Area.topLeft(), *Over, Area);
                 } else {
-                    PaintScaled(*Painter, Bitmap, Over, Area, Scale);
+                    PaintScaled(*Painter, Bitmap, Over, Area, Scale, FormScale);
                 }
             }
             Painter->setClipping(false);
-            Uncovered -= Bitmap.rect();
+            Uncovered -= Shown;
         }
         for (const QRect& Area : Uncovered)
             Painter->fillRect(Area, View->palette().window());
@@ -146,30 +148,47 @@ private:
         return false;
     }
 
+    // Where the picture stands in the widget: its pixels times the form's scale.
+    static QRect ShownRect(QSize Picture, double FormScale)
+    {
+        const TFormPlacement Placement{.Scale = FormScale, .Offset = {}};
+        return Placement.Place(TRect::FromSize(0, 0, Picture.width(), Picture.height()));
+    }
+
     // The area to paint so that the screen shows every changed picture pixel
-    // whole, at the window's display scale.
+    // whole, at the window's display scale and the form's scale.
     QRegion ScreenArea(const std::vector<TRect>& Changed) const
     {
-        // At a fractional display scale the toolkit rounds the area to screen
-        // pixels and may leave out some that a changed picture pixel reaches:
-        // one picture pixel more round every rectangle brings them in.
+        // At a fractional scale the toolkit rounds the area to screen pixels
+        // and may leave out some that a changed picture pixel reaches: one
+        // widget pixel more round every rectangle brings them in.
         const qreal Scale = Widget()->devicePixelRatioF();
-        if (Scale == std::floor(Scale))
+        const double FormScale = PlacementOf(Widget()).Scale;
+        if (FormScale == 1.0 && Scale == std::floor(Scale))
             return RegionOf(Changed);
         QRegion Area;
-        for (const TRect& Rect : Changed)
-            Area += QRect(Rect.Left - 1, Rect.Top - 1, Rect.Width() + 2, Rect.Height() + 2);
+        for (const TRect& Rect : Changed) {
+            const int Left = static_cast<int>(std::floor(Rect.Left * FormScale));
+            const int Top = static_cast<int>(std::floor(Rect.Top * FormScale));
+            const int Right = static_cast<int>(std::ceil(Rect.Right * FormScale));
+            const int Bottom = static_cast<int>(std::ceil(Rect.Bottom * FormScale));
+            Area += QRect(Left - 1, Top - 1, Right - Left + 2, Bottom - Top + 2);
+        }
         return Area;
     }
 
-    // At a fractional display scale a picture pixel does not fill a whole
-    // block of screen pixels, and the toolkit's scaled copy picks its source
-    // pixels differently depending on the area being painted. Here each
-    // screen pixel takes the picture pixel under its centre by one rule, so a
-    // partial paint shows exactly what a full one would, and every screen
-    // pixel that a changed picture pixel reaches is painted.
+    // Magnified by a factor that is not whole, a picture pixel does not fill
+    // a whole block of screen pixels, and the toolkit's scaled copy picks its
+    // source pixels differently depending on the area being painted. Here
+    // each screen pixel takes the picture pixel under its centre by one rule
+    // (nearest neighbour: sharp squares), so a partial paint shows exactly
+    // what a full one would, and every screen pixel that a changed picture
+    // pixel reaches is painted. Reduced (less than one screen pixel to a
+    // picture pixel), each screen pixel takes the average of the picture
+    // pixels it covers, by area, so that no line of the picture is lost.
+    // Area is in widget pixels; Scale is the display's, FormScale the form's.
     static void PaintScaled(QPainter& Painter, const QImage& Bitmap, const QImage* Over, const QRect& Area,
-                            qreal Scale)
+                            qreal Scale, double FormScale)
     {
         const int Left = static_cast<int>(std::floor(Area.left() * Scale));
         const int Top = static_cast<int>(std::floor(Area.top() * Scale));
@@ -178,22 +197,27 @@ private:
         QImage Screen(Right - Left, Bottom - Top, QImage::Format_RGB32);
         if (Screen.isNull())
             return;
-        std::vector<int> SourceX(static_cast<std::size_t>(Screen.width()));
-        for (int X = Left; X < Right; ++X)
-            SourceX[static_cast<std::size_t>(X - Left)] =
-                std::min(static_cast<int>((X + 0.5) / Scale), Bitmap.width() - 1);
-        for (int Y = Top; Y < Bottom; ++Y) {
-            const int SourceY = std::min(static_cast<int>((Y + 0.5) / Scale), Bitmap.height() - 1);
-            const auto* From = reinterpret_cast<const QRgb*>(Bitmap.constScanLine(SourceY));
-            auto* To = reinterpret_cast<QRgb*>(Screen.scanLine(Y - Top));
-            for (int X = 0; X < Screen.width(); ++X)
-                To[X] = From[SourceX[static_cast<std::size_t>(X)]];
-            if (!Over)
-                continue;
-            const auto* Above = reinterpret_cast<const QRgb*>(Over->constScanLine(SourceY));
-            for (int X = 0; X < Screen.width(); ++X)
-                if (const QRgb P = Above[SourceX[static_cast<std::size_t>(X)]]; qAlpha(P) != 0)
-                    To[X] = P;
+        const double Factor = Scale * FormScale;
+        if (Factor < 1.0) {
+            PaintReduced(Screen, Bitmap, Over, QPoint(Left, Top), Factor);
+        } else {
+            std::vector<int> SourceX(static_cast<std::size_t>(Screen.width()));
+            for (int X = Left; X < Right; ++X)
+                SourceX[static_cast<std::size_t>(X - Left)] =
+                    std::min(static_cast<int>((X + 0.5) / Factor), Bitmap.width() - 1);
+            for (int Y = Top; Y < Bottom; ++Y) {
+                const int SourceY = std::min(static_cast<int>((Y + 0.5) / Factor), Bitmap.height() - 1);
+                const auto* From = reinterpret_cast<const QRgb*>(Bitmap.constScanLine(SourceY));
+                auto* To = reinterpret_cast<QRgb*>(Screen.scanLine(Y - Top));
+                for (int X = 0; X < Screen.width(); ++X)
+                    To[X] = From[SourceX[static_cast<std::size_t>(X)]];
+                if (!Over)
+                    continue;
+                const auto* Above = reinterpret_cast<const QRgb*>(Over->constScanLine(SourceY));
+                for (int X = 0; X < Screen.width(); ++X)
+                    if (const QRgb P = Above[SourceX[static_cast<std::size_t>(X)]]; qAlpha(P) != 0)
+                        To[X] = P;
+            }
         }
         // Drawn one to one onto screen pixels, the painter's own scaling undone.
         Painter.save();
@@ -201,6 +225,62 @@ private:
         Painter.setWorldTransform(QTransform::fromScale(1.0 / Scale, 1.0 / Scale));
         Painter.drawImage(QPoint(Left, Top), Screen);
         Painter.restore();
+    }
+
+    // The picture pixels one screen pixel covers along one axis, each with
+    // the share of the screen pixel it takes.
+    struct TCover {
+        int First = 0;
+        std::vector<double> Shares;
+    };
+    static TCover CoverOf(int Screen, double Factor, int Size)
+    {
+        const double From = Screen / Factor;
+        const double To = std::min((Screen + 1) / Factor, static_cast<double>(Size));
+        TCover Cover;
+        Cover.First = std::min(static_cast<int>(From), Size - 1);
+        const double Span = To - From;
+        for (int P = Cover.First; P < To; ++P)
+            Cover.Shares.push_back(Span > 0 ? (std::min(To, P + 1.0) - std::max(From, static_cast<double>(P))) / Span
+                                            : 1.0);
+        if (Cover.Shares.empty())
+            Cover.Shares.push_back(1.0);
+        return Cover;
+    }
+
+    static void PaintReduced(QImage& Screen, const QImage& Bitmap, const QImage* Over, QPoint TopLeft,
+                             double Factor)
+    {
+        std::vector<TCover> Columns;
+        for (int X = 0; X < Screen.width(); ++X)
+            Columns.push_back(CoverOf(TopLeft.x() + X, Factor, Bitmap.width()));
+        const auto PixelAt = [&](int X, int Y) {
+            if (Over)
+                if (const QRgb P = reinterpret_cast<const QRgb*>(Over->constScanLine(Y))[X]; qAlpha(P) != 0)
+                    return P;
+            return reinterpret_cast<const QRgb*>(Bitmap.constScanLine(Y))[X];
+        };
+        for (int Y = 0; Y < Screen.height(); ++Y) {
+            const TCover Rows = CoverOf(TopLeft.y() + Y, Factor, Bitmap.height());
+            auto* To = reinterpret_cast<QRgb*>(Screen.scanLine(Y));
+            for (int X = 0; X < Screen.width(); ++X) {
+                const TCover& Cols = Columns[static_cast<std::size_t>(X)];
+                double Red = 0, Green = 0, Blue = 0;
+                for (std::size_t R = 0; R < Rows.Shares.size(); ++R) {
+                    const int SourceY = std::min(Rows.First + static_cast<int>(R), Bitmap.height() - 1);
+                    for (std::size_t C = 0; C < Cols.Shares.size(); ++C) {
+                        const int SourceX = std::min(Cols.First + static_cast<int>(C), Bitmap.width() - 1);
+                        const QRgb P = PixelAt(SourceX, SourceY);
+                        const double Share = Rows.Shares[R] * Cols.Shares[C];
+                        Red += qRed(P) * Share;
+                        Green += qGreen(P) * Share;
+                        Blue += qBlue(P) * Share;
+                    }
+                }
+                To[X] = qRgb(static_cast<int>(std::lround(Red)), static_cast<int>(std::lround(Green)),
+                             static_cast<int>(std::lround(Blue)));
+            }
+        }
     }
 
     TImage& FImage;

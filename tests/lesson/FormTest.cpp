@@ -39,16 +39,21 @@ TEST_F(LessonTest, WindowIsLaidOutAsDesigned)
     }
 }
 
-TEST_F(LessonTest, ResizingKeepsThePanelWidthAndTheButtonsInPlace)
+// A larger window shows the whole form larger (1200 x 800: 1.1846 times,
+// 11 pixels of margin above and below); the form keeps its design layout.
+TEST_F(LessonTest, ResizingScalesTheWholeFormAndKeepsItsLayout)
 {
     Window()->resize(1200, 800);
-    EXPECT_EQ(QtWidget(*Form.QuorImage)->geometry(), QRect(0, 0, 1015, 800));
-    EXPECT_EQ(QtWidget(*Form.PanelMain)->geometry(), QRect(1015, 0, 185, 800));
-    EXPECT_EQ(QtWidget(*Form.RadioGroupSinCos)->geometry(), QRect(1, 1, 183, 62));
-    EXPECT_EQ(QtWidget(*Form.PanelClose)->geometry(), QRect(1, 758, 183, 41));
-    EXPECT_EQ(QtWidget(*Form.ButtonClose)->geometry(), QRect(51, 9, 75, 25));
-    EXPECT_EQ(QtWidget(*Form.ButtonPhase4)->geometry(), QRect(60, 306, 75, 25));
-    EXPECT_EQ(QtWidget(*Form.CheckBoxLabels)->geometry(), QRect(60, 358, 75, 17));
+    EXPECT_EQ(QtWidget(*Form.QuorImage)->geometry(), QRect(0, 11, 981, 778));
+    EXPECT_EQ(QtWidget(*Form.PanelMain)->geometry(), QRect(981, 11, 219, 778));
+    EXPECT_EQ(QtWidget(*Form.RadioGroupSinCos)->geometry(), QRect(1, 1, 217, 74));
+    EXPECT_EQ(QtWidget(*Form.PanelClose)->geometry(), QRect(1, 729, 217, 48));
+    EXPECT_EQ(QtWidget(*Form.ButtonClose)->geometry(), QRect(60, 11, 89, 29));
+    EXPECT_EQ(QtWidget(*Form.ButtonPhase4)->geometry(), QRect(71, 362, 89, 30));
+    EXPECT_EQ(QtWidget(*Form.CheckBoxLabels)->geometry(), QRect(71, 424, 89, 20));
+    EXPECT_EQ(Form.QuorImage->BoundsRect(), TRect::FromSize(0, 0, 828, 657));
+    EXPECT_EQ(Form.PanelClose->BoundsRect(), TRect::FromSize(1, 615, 183, 41));
+    EXPECT_EQ(Form.ButtonPhase4->BoundsRect(), TRect::FromSize(60, 306, 75, 25));
 }
 
 TEST_F(LessonTest, CaptionsHintsTagsAndFont)
@@ -105,7 +110,11 @@ TEST_F(LessonTest, TabGoesThroughTheStepButtonsThenTheChoiceThenTheLabelsButNotC
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase3)), QtButton(*Form.ButtonPhase4));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase4)), QtRadioItem(*Form.RadioGroupSinCos, 0));
     EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSinCos, 1)), QtCheckBox(*Form.CheckBoxLabels));
-    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLabels)), QtButton(*Form.ButtonPhase1));
+    // Then the pace controls below the box, and round again.
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLabels)), QtButton(*Form.ButtonPause));
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPause)), QtRadioItem(*Form.RadioGroupSpeed, 0));
+    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSpeed, 2)), QtButton(*Form.ButtonReplay));
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonReplay)), QtButton(*Form.ButtonPhase1));
 }
 
 // With the cosine, PH is dropped to the y axis, and the step 2 button says so.
@@ -212,18 +221,24 @@ TEST_F(LessonTest, TheChoiceCannotChangeDuringAStep)
     EXPECT_EQ(EnabledStep(), 3);
 }
 
-TEST_F(LessonTest, WindowSizeIsHeldDuringAStep)
+// The window may change size during a step; the form it shows does not, so
+// the step goes on about the picture's origin.
+TEST_F(LessonTest, TheFormKeepsItsSizeWhileTheWindowIsResizedDuringAStep)
 {
     Press(1);
     QSize DuringStep;
+    TSize FormDuringStep;
     Clock.DuringWait = [&] {
         Window()->resize(700, 500);
         DuringStep = Window()->size();
+        FormDuringStep = Form.ClientSize();
     };
     Press(2);
-    EXPECT_EQ(DuringStep, QSize(1013, 657));
+    EXPECT_EQ(DuringStep, QSize(700, 500));
+    EXPECT_EQ(FormDuringStep, (TSize{1013, 657}));
+    EXPECT_EQ(Form.QuorImage->Origin(), (TPoint{414, 328}));
     Window()->resize(900, 600);
-    EXPECT_EQ(Window()->size(), QSize(900, 600)) << "resizable again afterwards";
+    EXPECT_EQ(Window()->size(), QSize(900, 600));
 }
 
 } // namespace

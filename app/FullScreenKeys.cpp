@@ -1,0 +1,35 @@
+#include "FullScreenKeys.h"
+
+#include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+
+void TFullScreenKeys::Attach(QWidget& Window) { new TFullScreenKeys(Window); }
+
+TFullScreenKeys::TFullScreenKeys(QWidget& Window)
+    : QObject(&Window), FWindow(Window), FLeave(new QShortcut(QKeySequence(Qt::Key_Escape), &Window))
+{
+    auto* Switch = new QShortcut(QKeySequence(Qt::Key_F11), &Window);
+    QObject::connect(Switch, &QShortcut::activated, this, [this] { Toggle(); });
+    QObject::connect(FLeave, &QShortcut::activated, this, [this] { Leave(); });
+    FLeave->setEnabled(FWindow.isFullScreen());
+    Window.installEventFilter(this);
+}
+
+bool TFullScreenKeys::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == &FWindow && Event->type() == QEvent::WindowStateChange)
+        FLeave->setEnabled(FWindow.isFullScreen());
+    return QObject::eventFilter(Watched, Event);
+}
+
+// Leaving full screen gives back the state the window had before (maximised,
+// say): only the full-screen flag changes.
+void TFullScreenKeys::Toggle() { FWindow.setWindowState(FWindow.windowState() ^ Qt::WindowFullScreen); }
+
+void TFullScreenKeys::Leave()
+{
+    if (FWindow.isFullScreen())
+        Toggle();
+}

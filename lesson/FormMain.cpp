@@ -20,6 +20,18 @@ constexpr int kCheckBoxTabOrder = 6;
 // The teaching layer in the window: at the picture's own size, angles in degrees.
 constexpr int kLabelsZoom = 1;
 constexpr bool kLabelsInRadians = false;
+// The pace controls stand under the labels box, one pitch of the step
+// buttons below it, in the tab order after it: the pause button, the speed
+// (one row of three across the panel) and the replay button.
+constexpr int kPauseTabOrder = kCheckBoxTabOrder + 1;
+constexpr int kSpeedTabOrder = kCheckBoxTabOrder + 2;
+constexpr int kReplayTabOrder = kCheckBoxTabOrder + 3;
+constexpr int kSpeedGroupHeight = 46;
+constexpr int kPaceGap = 10;
+// The speeds offered, as how many times longer every frame lasts.
+constexpr std::array<int, 3> kSlowdowns{1, 2, 4};
+constexpr char kPauseKey = 'P';
+constexpr char kReplayKey = 'R';
 
 } // namespace
 
@@ -87,10 +99,32 @@ void TFormMain::CreateControls()
     CheckBoxLabels->SetTabOrder(kCheckBoxTabOrder);
     CheckBoxLabels->SetBounds(0, 0, kCheckBoxSize.Width, kCheckBoxSize.Height);
     CheckBoxLabels->SetActsDuringStep(true);
+    ButtonPause = new TButton(PanelMain);
+    ButtonPause->SetCaption("一時停止");
+    ButtonPause->SetTabOrder(kPauseTabOrder);
+    ButtonPause->SetBounds(0, 0, kButtonSize.Width, kButtonSize.Height);
+    ButtonPause->SetActsDuringStep(true);
+    ButtonPause->SetShortcutKey(kPauseKey);
+    RadioGroupSpeed = new TRadioGroup(PanelMain);
+    RadioGroupSpeed->SetCaption("速さ");
+    RadioGroupSpeed->SetItems({"1 x", "1/2 x", "1/4 x"}, static_cast<int>(kSlowdowns.size()));
+    RadioGroupSpeed->SetItemIndex(0);
+    RadioGroupSpeed->SetTabOrder(kSpeedTabOrder);
+    RadioGroupSpeed->SetActsDuringStep(true);
+    ButtonReplay = new TButton(PanelMain);
+    ButtonReplay->SetCaption("もう一度");
+    ButtonReplay->SetTabOrder(kReplayTabOrder);
+    ButtonReplay->SetBounds(0, 0, kButtonSize.Width, kButtonSize.Height);
+    ButtonReplay->SetEnabled(false);
+    ButtonReplay->SetActsDuringStep(true);
+    ButtonReplay->SetShortcutKey(kReplayKey);
 
     ButtonClose->OnClick = [this] { ButtonCloseClick(); };
     RadioGroupSinCos->OnClick = [this] { RadioGroupSinCosClick(); };
     CheckBoxLabels->OnClick = [this] { CheckBoxLabelsClick(); };
+    ButtonPause->OnClick = [this] { ButtonPauseClick(); };
+    RadioGroupSpeed->OnClick = [this] { RadioGroupSpeedClick(); };
+    ButtonReplay->OnClick = [this] { ButtonReplayClick(); };
     OnResize = [this] { ApplyLayout(); };
 
     SetClientSize(kDesignClientSize.Width, kDesignClientSize.Height);
@@ -120,6 +154,12 @@ void TFormMain::ApplyLayout()
         Top += kStepButtonPitch;
     }
     CheckBoxLabels->SetBounds(kStepButtonLeft, Top, CheckBoxLabels->Width(), CheckBoxLabels->Height());
+    Top += kStepButtonPitch;
+    ButtonPause->SetBounds(kStepButtonLeft, Top, ButtonPause->Width(), ButtonPause->Height());
+    Top += ButtonPause->Height() + kPaceGap;
+    RadioGroupSpeed->SetBounds(Border, Top, Inner, kSpeedGroupHeight);
+    Top += kSpeedGroupHeight + kPaceGap;
+    ButtonReplay->SetBounds(kStepButtonLeft, Top, ButtonReplay->Width(), ButtonReplay->Height());
 }
 
 void TFormMain::FormCreate()
@@ -140,6 +180,9 @@ void TFormMain::RadioGroupSinCosClick()
     const int Index = RadioGroupSinCos->ItemIndex();
     FCos = static_cast<std::uint8_t>(Index);
     FSin = static_cast<std::uint8_t>(1 - Index);
+    // The lesson starts afresh with the other curve: no step to run again.
+    FStepStart = {};
+    ButtonReplay->SetEnabled(false);
     for (const TStepEntry& Entry : kSteps) {
         TButton* Button = this->*Entry.Button;
         Button->SetEnabled(Button == ButtonPhase1);
@@ -156,6 +199,11 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
     // roads (an accessibility action, say): no step starts inside another.
     if (Busy())
         return;
+    RunStep(Tag, false);
+}
+
+void TFormMain::RunStep(int Tag, bool Replay)
+{
     const TStepEntry& Entry = kSteps[static_cast<std::size_t>(Tag - 1)];
 
     // While the step runs the window keeps its size, so that the pixel
@@ -163,11 +211,28 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
     // holds the user's input; a close asked for meanwhile comes once the
     // buttons below are set.
     const TFormBusy Running(*this);
-    FFrame = 0;
-    FLastMoment = {.Step = Tag};
-    if (FListener)
-        FListener->StepStarted(Tag);
-    (this->*Entry.Run)();
+    if (Replay) {
+        RestoreStepStart();
+    } else {
+        // Kept for "もう一度": the picture as this step finds it.
+        FStepStart.Step = Tag;
+        FStepStart.Moment = FLastMoment;
+        FStepStart.Picture = QuorImage->HasPicture() ? *QuorImage->Picture() : TBitmap();
+        ButtonReplay->SetEnabled(true);
+    }
+    for (;;) {
+        FFrame = 0;
+        FLastMoment = {.Step = Tag};
+        if (FListener)
+            FListener->StepStarted(Tag);
+        (this->*Entry.Run)();
+        // "もう一度" during the step hurried it to its end unseen; it runs
+        // again from its start, unless the window is closing.
+        if (!std::exchange(FReplayAsked, false) || ClosePending())
+            break;
+        FClock.Unhurry();
+        RestoreStepStart();
+    }
     // The step's last drawing reaches the screen with the window's next
     // paint, after this handler: its last picture, with P (step 2) come
     // round to where it started.
@@ -183,11 +248,68 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
     if (FListener)
         FListener->MomentShown(Last);
     FLastMoment = std::move(Last);
+    // A replay leaves the step buttons as they were.
+    if (Replay)
+        return;
     (this->*Entry.Button)->SetEnabled(false);
     (this->*kSteps[static_cast<std::size_t>(Tag % 4)].Button)->SetEnabled(true);
 }
 
 void TFormMain::ButtonCloseClick() { Close(); }
+
+void TFormMain::ButtonPauseClick() { SetPaused(!FClock.Paused()); }
+
+void TFormMain::SetPaused(bool Paused)
+{
+    FClock.SetPaused(Paused);
+    ButtonPause->SetCaption(Paused ? "再開" : "一時停止");
+    // During a pause "終了" is not held: closing ends the paused step at once.
+    ButtonClose->SetActsDuringStep(Paused);
+    if (Paused && ClosePending())
+        FClock.Hurry();
+}
+
+void TFormMain::RadioGroupSpeedClick()
+{
+    const int Index = RadioGroupSpeed->ItemIndex();
+    if (Index >= 0)
+        FClock.SetSlowdown(kSlowdowns[static_cast<std::size_t>(Index)]);
+}
+
+void TFormMain::SetSlowdown(int Factor)
+{
+    const auto* Found = std::find(kSlowdowns.begin(), kSlowdowns.end(), Factor);
+    const int Index = Found == kSlowdowns.end() ? 0 : static_cast<int>(Found - kSlowdowns.begin());
+    RadioGroupSpeed->SetItemIndex(Index);
+    RadioGroupSpeedClick();
+}
+
+void TFormMain::ButtonReplayClick()
+{
+    if (FStepStart.Step == 0)
+        return;
+    if (Busy()) {
+        // The running step finishes unseen, in no time; RunStep then starts
+        // it again from the picture it started from.
+        FReplayAsked = true;
+        FClock.Hurry();
+        return;
+    }
+    RunStep(FStepStart.Step, true);
+}
+
+void TFormMain::CloseDeferred()
+{
+    if (FClock.Paused())
+        FClock.Hurry();
+}
+
+void TFormMain::RestoreStepStart()
+{
+    if (QuorImage->HasPicture())
+        QuorImage->Canvas().CopyFrom(FStepStart.Picture);
+    FLastMoment = FStepStart.Moment;
+}
 
 void TFormMain::CheckBoxLabelsClick()
 {

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "LessonMoment.h"
+#include "PacedClock.h"
 #include "QuorImage.h"
 #include "Views.h"
 
@@ -35,6 +36,13 @@ public:
     // Shows the teaching layer over the picture; it acts at once, also while
     // a step runs.
     TCheckBox* CheckBoxLabels;
+    // The class's pace, below the labels box: pause and resume, the speed
+    // (1 x, 1/2 x, 1/4 x) and "もう一度", which runs the step that ran last
+    // again from the picture it started from. They act at once, also while
+    // a step runs; the keys P and R press the pause and replay buttons.
+    TButton* ButtonPause;
+    TRadioGroup* RadioGroupSpeed;
+    TButton* ButtonReplay;
 
     void FormCreate();
     void RadioGroupSinCosClick();
@@ -44,6 +52,22 @@ public:
     void CheckBoxLabelsClick();
     // Checks or clears the labels box and acts on it, as a click would.
     void ShowLabels(bool On);
+    void ButtonPauseClick();
+    void RadioGroupSpeedClick();
+    // Runs the last step again; pressed during a step, that step runs out
+    // unseen and then runs again from its start.
+    void ButtonReplayClick();
+    // Stops or restarts the lesson's clock, as the pause button does: a
+    // step keeps the frame it shows until resumed, then goes on with the
+    // rest of that frame's time.
+    void SetPaused(bool Paused);
+    bool Paused() const { return FClock.Paused(); }
+    // 1, 2 or 4: how many times longer than the lesson's own every frame
+    // lasts; chooses the speed as the radio group does.
+    void SetSlowdown(int Factor);
+    int Slowdown() const { return FClock.Slowdown(); }
+    // The step that "もう一度" runs again, 0 while there is none.
+    int ReplayStep() const { return FStepStart.Step; }
 
     // Who hears where the lesson stands; none by default.
     void SetListener(TLessonListener* Listener) { FListener = Listener; }
@@ -55,8 +79,19 @@ public:
     std::uint8_t Cos() const { return FCos; }
     bool StepRunning() const { return Busy(); }
 
+
+protected:
+    // A close asked for during a pause ends the step at once.
+    void CloseDeferred() override;
 private:
     struct TStepEntry;
+    // What a replay of the last step starts from: the picture and the
+    // moment before that step drew anything.
+    struct TStepStart {
+        int Step = 0;
+        TBitmap Picture;
+        TLessonMoment Moment;
+    };
     // The four step buttons in their order, and what each does.
     static const std::array<TStepEntry, 4> kSteps;
 
@@ -70,12 +105,21 @@ private:
     // Brings the labels to Moment, when they are on and there is a picture;
     // what they change is painted with the picture's next paint.
     void ShowLabelsAt(const TLessonMoment& Moment);
+    // Runs step Step to its end (again, from its start, when Replay), and
+    // runs it once more each time "もう一度" is pressed meanwhile.
+    void RunStep(int Step, bool Replay);
+    void RestoreStepStart();
     void Step1DrawCircle();
     void Step2DropPerpendicular();
     void Step3RaisePerpendicular();
     void Step4PeelSide();
 
-    TClock& FClock;
+    // The clock the steps wait on: the one the form was given, at the pace
+    // chosen (at 1 x, never paused, that clock itself).
+    TPacedClock FClock;
+    TStepStart FStepStart;
+    // "もう一度" was pressed while the step ran out unseen.
+    bool FReplayAsked = false;
     TLessonListener* FListener = nullptr;
     // The pictures shown so far by the running step, and the last of them
     // (or the picture the last step left).

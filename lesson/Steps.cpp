@@ -31,6 +31,12 @@ TProjection TFormMain::ProjectionOf(int View) const
 void TFormMain::ShowFrame(TLessonMoment&& Moment)
 {
     Moment.Frame = ++FFrame;
+    if (FClock.Hurried()) {
+        // The step runs out unseen (the window is closing, or it is to run
+        // again): nothing reaches the screen or the listener.
+        FLastMoment = std::move(Moment);
+        return;
+    }
     if (CheckBoxLabels->Checked()) {
         // The labels of the moment are painted with the frame, not after it.
         Moment.Changed = QuorImage->PendingChanges();

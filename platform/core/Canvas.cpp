@@ -196,6 +196,14 @@ void TCanvas::FillRect(const TRect& Rect)
     MarkChanged(Area);
 }
 
+void TCanvas::CopyFrom(const TBitmap& Picture)
+{
+    if (Picture.Size() != FBitmap.Size() || FBitmap.IsNull())
+        return;
+    std::copy_n(Picture.Bits(), FBitmap.StridePixels() * FBitmap.Height(), FBitmap.Bits());
+    MarkChanged(FBitmap.Rect());
+}
+
 void TCanvas::MarkChanged(const TRect& Area)
 {
     if (Area.IsEmpty())

@@ -40,6 +40,9 @@ public:
     // Fills the rectangle with the brush, right and bottom edges left out.
     void FillRect(const TRect& Rect);
     TRect ClipRect() const { return FBitmap.Rect(); }
+    // Puts Picture's pixels in place of the whole bitmap, which keeps its
+    // memory; a picture of another size changes nothing.
+    void CopyFrom(const TBitmap& Picture);
 
     // The areas drawn since the last call, and a clean slate after it. They
     // lie inside the bitmap and cover every pixel that drawing changed.

@@ -147,6 +147,7 @@ bool TForm::CloseQuery()
     if (Busy()) {
         // Closing now would pull the window from under the step.
         FCloseRequested = true;
+        CloseDeferred();
         return false;
     }
     return true;
@@ -196,6 +197,12 @@ void TButton::Click()
 {
     if (Enabled() && OnClick)
         OnClick();
+}
+
+void TButton::SetShortcutKey(char Key)
+{
+    FShortcutKey = Key;
+    Backend()->SetShortcutKey(Key);
 }
 
 TRadioGroup::TRadioGroup(TWinControl* Parent) : TControl(Parent, true)

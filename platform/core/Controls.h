@@ -42,6 +42,9 @@ public:
     // the form holds all other input until the step has returned (see
     // TControl::ActsDuringStep). Off for a new control.
     virtual void SetActsDuringStep(bool) {}
+    // A button: the key (a capital letter, or 0 for none) that clicks it
+    // wherever the focus is in its window, with no modifier held.
+    virtual void SetShortcutKey(char) {}
 };
 
 class TFormBackend : public TControlBackend {
@@ -208,11 +211,15 @@ public:
     // For the backend: the window system asks to close the window. True when
     // it may close now; false while busy (it closes when the spell ends).
     bool CloseQuery();
+    // A close was asked for while busy and comes when the spell ends.
+    bool ClosePending() const { return FCloseRequested; }
 
     TFormBackend& FormBackend() const { return static_cast<TFormBackend&>(*Backend()); }
 
 protected:
     void BoundsChanged() override;
+    // Runs when a close is put off because the form is busy.
+    virtual void CloseDeferred() {}
 
 private:
     friend class TFormBusy;
@@ -256,6 +263,12 @@ public:
     std::function<void()> OnClick;
     // For the backend (and tests): the user clicked. Runs OnClick when enabled.
     void Click();
+    // The key that clicks the button (see TControlBackend::SetShortcutKey).
+    char ShortcutKey() const { return FShortcutKey; }
+    void SetShortcutKey(char Key);
+
+private:
+    char FShortcutKey = 0;
 };
 
 // A framed group of radio items laid out in columns, items running down each

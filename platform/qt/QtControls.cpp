@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 #include "InputHold.h"
@@ -217,7 +218,8 @@ public:
 
 class TQtButtonBackend : public TQtControlBackend<TControlBackend> {
 public:
-    explicit TQtButtonBackend(TButton& Button) : TQtControlBackend(new QPushButton(ParentWidget(Button)))
+    explicit TQtButtonBackend(TButton& Button)
+        : TQtControlBackend(new QPushButton(ParentWidget(Button))), FButton(Button)
     {
         auto* Push = static_cast<QPushButton*>(Widget());
         Push->setAutoDefault(false);
@@ -227,6 +229,21 @@ public:
     {
         static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(Caption));
     }
+    // A shortcut of the button's own (QAbstractButton::setShortcut) would
+    // click it only after its press is shown for a while, and a new caption
+    // would take it away; this one clicks at once.
+    void SetShortcutKey(char Key) override
+    {
+        delete FShortcut.data();
+        if (!Key)
+            return;
+        FShortcut = new QShortcut(QKeySequence(QChar(Key)), Widget(), [this] { FButton.Click(); });
+        FShortcut->setAutoRepeat(false);
+    }
+
+private:
+    TButton& FButton;
+    QPointer<QShortcut> FShortcut;
 };
 
 class TQtRadioGroupBackend : public TQtControlBackend<TRadioGroupBackend> {

@@ -62,6 +62,85 @@ bool EndsGesture(const QEvent& Event)
     }
 }
 
+// A maker of an event equal to Event that shares nothing with it. A pointer
+// event is built from its values at the time it is made, as the window system
+// integration builds one; any other event is copied.
+std::function<std::unique_ptr<QEvent>()> Rebuilder(const QEvent& Event)
+{
+    const auto Stamped = [](std::unique_ptr<QEvent> Made, quint64 Timestamp) {
+        static_cast<QInputEvent&>(*Made).setTimestamp(Timestamp);
+        return Made;
+    };
+    switch (Event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const auto& M = static_cast<const QMouseEvent&>(Event);
+        return [=, Type = M.type(), Position = M.position(), Scene = M.scenePosition(),
+                Global = M.globalPosition(), Button = M.button(), Buttons = M.buttons(),
+                Modifiers = M.modifiers(), Source = M.source(), Device = M.pointingDevice(),
+                Timestamp = M.timestamp()] {
+            return Stamped(std::make_unique<QMouseEvent>(Type, Position, Scene, Global, Button, Buttons,
+                                                         Modifiers, Source, Device),
+                           Timestamp);
+        };
+    }
+    case QEvent::Enter:
+        if (Event.isPointerEvent()) {
+            const auto& E = static_cast<const QEnterEvent&>(Event);
+            return [=, Position = E.position(), Scene = E.scenePosition(), Global = E.globalPosition(),
+                    Device = E.pointingDevice(), Timestamp = E.timestamp()] {
+                return Stamped(std::make_unique<QEnterEvent>(Position, Scene, Global, Device), Timestamp);
+            };
+        }
+        break;
+    case QEvent::Wheel: {
+        const auto& W = static_cast<const QWheelEvent&>(Event);
+        return [=, Position = W.position(), Global = W.globalPosition(), Pixels = W.pixelDelta(),
+                Angle = W.angleDelta(), Buttons = W.buttons(), Modifiers = W.modifiers(), Phase = W.phase(),
+                Inverted = W.inverted(), Device = W.pointingDevice(), Timestamp = W.timestamp()] {
+            return Stamped(std::make_unique<QWheelEvent>(Position, Global, Pixels, Angle, Buttons, Modifiers,
+                                                         Phase, Inverted, Qt::MouseEventNotSynthesized,
+                                                         Device),
+                           Timestamp);
+        };
+    }
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease: {
+        const auto& T = static_cast<const QTabletEvent&>(Event);
+        return [=, Type = T.type(), Device = T.pointingDevice(), Position = T.position(),
+                Global = T.globalPosition(), Pressure = T.pressure(), XTilt = T.xTilt(), YTilt = T.yTilt(),
+                Tangential = T.tangentialPressure(), Rotation = T.rotation(), Z = T.z(),
+                Modifiers = T.modifiers(), Button = T.button(), Buttons = T.buttons(),
+                Timestamp = T.timestamp()] {
+            return Stamped(std::make_unique<QTabletEvent>(Type, Device, Position, Global, Pressure,
+                                                          float(XTilt), float(YTilt), float(Tangential),
+                                                          Rotation, float(Z), Modifiers, Button, Buttons),
+                           Timestamp);
+        };
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        const auto& T = static_cast<const QTouchEvent&>(Event);
+        QList<QEventPoint> Points;
+        for (const QEventPoint& Point : T.points())
+            Points.append(QEventPoint(Point.id(), Point.state(), Point.scenePosition(), Point.globalPosition()));
+        return [=, Type = T.type(), Device = T.pointingDevice(), Modifiers = T.modifiers(),
+                Timestamp = T.timestamp()] {
+            return Stamped(std::make_unique<QTouchEvent>(Type, Device, Modifiers, Points), Timestamp);
+        };
+    }
+    default:
+        break;
+    }
+    std::shared_ptr<const QEvent> Copy(Event.clone());
+    return [Copy] { return std::unique_ptr<QEvent>(Copy->clone()); };
+}
+
 // The widget that fills the window, or none (a window of the toolkit's own).
 QWidget* WidgetOf(const QWindow& Window)
 {
@@ -84,10 +163,16 @@ TQtInputHold::~TQtInputHold()
     qApp->removeEventFilter(this);
     --FLiving;
     // Handed on in the order given; the event loop delivers them once the
-    // step's handler has returned.
+    // step's handler has returned, each built just before it is delivered.
     for (THeld& Held : FHeld)
-        if (Held.Receiver)
-            QCoreApplication::postEvent(Held.Receiver, Held.Event.release());
+        if (QObject* Receiver = Held.Receiver)
+            QMetaObject::invokeMethod(
+                Receiver,
+                [Receiver, Rebuild = std::move(Held.Rebuild)] {
+                    const std::unique_ptr<QEvent> Event = Rebuild();
+                    QCoreApplication::sendEvent(Receiver, Event.get());
+                },
+                Qt::QueuedConnection);
 }
 
 QEventLoop::ProcessEventsFlags TQtInputHold::WaitFlags()
@@ -106,7 +191,7 @@ bool TQtInputHold::eventFilter(QObject* Receiver, QEvent* Event)
     } else if (!Receiver->isWidgetType() || ActsDuringStep(static_cast<QWidget*>(Receiver))) {
         return false;
     }
-    FHeld.push_back({Receiver, std::unique_ptr<QEvent>(Event->clone())});
+    FHeld.push_back({Receiver, Rebuilder(*Event)});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,13 @@ protected:
 private:
     bool PassesWindow(QWindow& Window, QEvent& Event);
 
+    // A held event as its values, built afresh when it is handed on: the
+    // toolkit's copy of a pointer event shares its point with the pointing
+    // device, which every later input moves, so a held release would
+    // otherwise come back with the position of the last click.
     struct THeld {
         QPointer<QObject> Receiver;
-        std::unique_ptr<QEvent> Event;
+        std::function<std::unique_ptr<QEvent>()> Rebuild;
     };
     std::vector<THeld> FHeld;
     // A gesture that began on a live widget: the rest of it goes through.

@@ -2,6 +2,7 @@
 // in it, turned on and off at any time, also while a step runs.
 
 #include <QCheckBox>
+#include <QWindow>
 
 #include "LessonFixture.h"
 #include "TeachingLayer.h"
@@ -141,6 +142,55 @@ TEST_F(LessonTest, TheBoxActsAtOnceDuringAStepWhileOtherInputIsHeld)
             QCoreApplication::processEvents();
         EXPECT_EQ(EnabledStep(), 4) << "then step 3 runs for it";
         EXPECT_EQ(Box->isChecked(), !WasOn);
+    }
+}
+
+// Clicks as the window system gives them, to the window at a point: a click
+// on step 3 during step 2 is held; what comes after it (a click on the box,
+// which acts at once, a move over the box, a held click on the picture) does
+// not change where the held click lands. When step 2 has returned, the held
+// click presses step 3.
+TEST_F(LessonTest, AHeldClickFromTheWindowSystemLandsWhereItWasGiven)
+{
+    QWindow* Handle = Window()->windowHandle();
+    ASSERT_NE(Handle, nullptr);
+    const auto Centre = [&](const TControl& Control) {
+        const QWidget* Widget = QtWidget(Control);
+        return Widget->mapTo(Window(), Widget->rect().center());
+    };
+    struct TCase {
+        const char* After;
+        std::function<void()> Give;
+        bool BoxToggles;
+    };
+    const TCase Cases[] = {
+        {"a click on the box",
+         [&] { QTest::mouseClick(Handle, Qt::LeftButton, {}, Centre(*Form.CheckBoxLabels)); }, true},
+        {"a move over the box", [&] { QTest::mouseMove(Handle, Centre(*Form.CheckBoxLabels)); }, false},
+        {"a click on the picture",
+         [&] { QTest::mouseClick(Handle, Qt::LeftButton, {}, Centre(*Form.QuorImage)); }, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.After);
+        while (EnabledStep() != 2)
+            Press(EnabledStep());
+        const bool WasOn = Form.CheckBoxLabels->Checked();
+        bool StepThreeRanDuringStep = true;
+        bool BoxToggledDuringStep = false;
+        Clock.DuringWait = [&] {
+            QTest::mouseClick(Handle, Qt::LeftButton, {}, Centre(*Form.ButtonPhase3));
+            C.Give();
+            StepThreeRanDuringStep = !Form.ButtonPhase2->Enabled();
+            BoxToggledDuringStep = Form.CheckBoxLabels->Checked() != WasOn;
+        };
+        Press(2);
+        EXPECT_FALSE(StepThreeRanDuringStep);
+        EXPECT_EQ(BoxToggledDuringStep, C.BoxToggles);
+        EXPECT_EQ(EnabledStep(), 3) << "the held click waits for the step's end";
+        for (int Pass = 0; Pass < 10 && EnabledStep() == 3; ++Pass)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(EnabledStep(), 4) << "then step 3 runs for it";
+        QTest::mouseMove(Handle, QPoint(0, 0));
     }
 }
 

@@ -134,6 +134,15 @@ const std::map<std::string, TSetter>& ValueOptions()
                  return "--angle " + V + ": choose deg or rad";
              return {};
          }},
+        {"--speed",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             const std::map<std::string, int> Slowdowns{{"1", 1}, {"1/2", 2}, {"1/4", 4}};
+             const auto Found = Slowdowns.find(V);
+             if (Found == Slowdowns.end())
+                 return "--speed " + V + ": choose 1, 1/2 or 1/4";
+             O.Slowdown = Found->second;
+             return {};
+         }},
         {"--png", [](TExportOptions& O, const std::string& V) { return SetPath(O.PngPath, "--png", V); }},
         {"--gif", [](TExportOptions& O, const std::string& V) { return SetPath(O.GifPath, "--gif", V); }},
         {"--video",
@@ -212,6 +221,7 @@ std::string ExportUsage()
     return "usage: torumika-export [--choice sin|cos] [--steps N] [--size WxH] [--fps N] [--repaint-ms X] "
            "[--quiet]\n"
            "                       [--labels] [--angle deg|rad] [--zoom N] [--hold S]\n"
+           "                       [--speed 1|1/2|1/4]\n"
            "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
            "Runs the lesson headless and writes what the window shows.\n"
            "  --choice sin|cos  the curve (default sin)\n"
@@ -227,6 +237,9 @@ std::string ExportUsage()
            "  --zoom N          each pixel as an N x N block, N from 1 to 4 (default 1)\n"
            "  --hold S          seconds the GIF and video rest on the picture each step leaves,\n"
            "                    0 to 30 (default 2)\n"
+           "  --speed 1|1/2|1/4 the lesson at its own speed, at half or at a quarter of it: every\n"
+           "                    frame of the GIF, the video and the frames twice or four times as\n"
+           "                    long (default 1)\n"
            "  --png FILE        the picture after the last step\n"
            "  --gif FILE        the animation, looping\n"
            "  --video FILE      the animation as H.264 (.mp4) or VP9 (.webm)\n"

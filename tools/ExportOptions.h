@@ -28,6 +28,9 @@ struct TExportOptions {
     int Zoom = 1;
     double HoldSeconds = kDefaultHoldSeconds;
     bool AngleInRadians = false;
+    // The lesson's pace: every frame 1, 2 or 4 times as long as its own
+    // (--speed 1, 1/2, 1/4); the rests after the steps keep their length.
+    int Slowdown = 1;
 
     std::string PngPath;
     std::string GifPath;

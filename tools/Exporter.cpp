@@ -246,6 +246,7 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
 
     Progress.Show(0, "starting the lesson");
     TLessonRecorder Recorder(Options.Cosine, Options.Size, Options.RepaintMs);
+    Recorder.SetSlowdown(Options.Slowdown);
 
     // The pictures and animations take the lesson's pictures magnified and
     // labelled when asked for, and as they are otherwise.

@@ -89,6 +89,8 @@ void TLessonRecorder::Run(int Steps)
         Sink->LessonFinished(End);
 }
 
+void TLessonRecorder::SetSlowdown(int Factor) { FForm->SetSlowdown(Factor); }
+
 void TLessonRecorder::MomentShown(const TLessonMoment& Moment)
 {
     const TTimelineFrame Frame{++FFrameCount, LessonMicros(), Moment};
@@ -96,7 +98,7 @@ void TLessonRecorder::MomentShown(const TLessonMoment& Moment)
         Sink->FrameShown(Picture(), Frame, Moment.Changed);
     if (Moment.Finished)
         FFinishedStep = Moment.Step;
-    FClock.Advance(FRepaintSeconds);
+    FClock.Advance(FRepaintSeconds * FForm->Slowdown());
     if (OnFrame)
         OnFrame(Frame);
 }

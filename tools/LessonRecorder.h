@@ -74,6 +74,10 @@ public:
     // Clicks the step buttons 1 to Steps in turn, each once its step has
     // finished, as a user would.
     void Run(int Steps);
+    // Runs the lesson with every frame Factor (1, 2 or 4) times as long, as
+    // the window's speed choice does; each picture's cost is counted at that
+    // pace too, so that every time on the timeline is Factor times its own.
+    void SetSlowdown(int Factor);
 
     // The lesson's picture, as it stands.
     const TBitmap& Picture() const;

@@ -399,4 +399,54 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoExportTest,
                                                                          : std::string("Vp9Webm");
                          });
 
+// --speed 1/2 and 1/4: the same pictures, every time on the timeline (and so
+// every frame of the GIF and the video) two or four times as late, the
+// rests after the steps as long as at the lesson's own speed.
+class SpeedTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SpeedTest, MultipliesEveryFrameTimeAndKeepsThePictures)
+{
+    constexpr int kFps = 25;
+    constexpr double kHold = 0.5;
+    const int Slowdown = GetParam();
+    const auto Export = [&](const QTemporaryDir& Folder, int Factor) {
+        TExportOptions Options;
+        Options.Size = kSmallSize;
+        Options.Fps = kFps;
+        Options.HoldSeconds = kHold;
+        Options.Slowdown = Factor;
+        Options.FramesDir = Folder.filePath("frames").toStdString();
+        Options.GifPath = Folder.filePath("lesson.gif").toStdString();
+        Options.VideoPath = Folder.filePath("lesson.mp4").toStdString();
+        return ExportHere(Options);
+    };
+    QTemporaryDir Own;
+    QTemporaryDir Slow;
+    ASSERT_TRUE(Own.isValid() && Slow.isValid());
+    const TExportReport OwnReport = Export(Own, 1);
+    const TExportReport SlowReport = Export(Slow, Slowdown);
+
+    const std::vector<TTimelineRow> OwnRows = ReadTimeline(Own.filePath("frames/timeline.csv"));
+    const std::vector<TTimelineRow> SlowRows = ReadTimeline(Slow.filePath("frames/timeline.csv"));
+    ASSERT_EQ(SlowRows.size(), OwnRows.size());
+    for (std::size_t I = 0; I < OwnRows.size(); ++I) {
+        EXPECT_EQ(SlowRows[I].Step, OwnRows[I].Step);
+        EXPECT_NEAR(SlowRows[I].Micros, Slowdown * OwnRows[I].Micros, Slowdown) << "frame " << I + 1;
+    }
+    EXPECT_NEAR(SlowReport.LessonMicros, Slowdown * OwnReport.LessonMicros, Slowdown);
+    for (std::size_t I = 0; I < OwnRows.size(); I += kKeepEvery)
+        EXPECT_EQ(ReadPicture(FramePath(Slow.filePath("frames"), SlowRows[I].Frame)),
+                  ReadPicture(FramePath(Own.filePath("frames"), OwnRows[I].Frame)))
+            << "frame " << I + 1;
+    EXPECT_EQ(ReadPicture(FramePath(Slow.filePath("frames"), SlowRows.back().Frame)),
+              ReadPicture(FramePath(Own.filePath("frames"), OwnRows.back().Frame)));
+
+    ExpectGifFollowsTimeline(Slow.filePath("lesson.gif"), Slow.filePath("frames"), kFps, kHold);
+    const long long Expected = SamplesBefore(SlowReport.LessonMicros, kFps) + 4 * std::llround(kHold * kFps);
+    EXPECT_EQ(SlowReport.Samples, Expected);
+    EXPECT_EQ(ReadVideo(Slow.filePath("lesson.mp4")).Frames, Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SpeedTest, ::testing::Values(2, 4));
+
 } // namespace

@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"HoldBeyondHalfAMinute", {"--hold", "31", "--gif", "a.gif"}, "--hold 31"},
         TUsageCase{"HoldInWords", {"--hold", "long", "--gif", "a.gif"}, "--hold long"},
         TUsageCase{"AngleInGrads", {"--angle", "grad", "--png", "a.png"}, "--angle grad"},
+        TUsageCase{"SpeedOfAThird", {"--speed", "1/3", "--gif", "a.gif"}, "--speed 1/3"},
+        TUsageCase{"SpeedFaster", {"--speed", "2", "--gif", "a.gif"}, "--speed 2"},
+        TUsageCase{"SpeedAsAFraction", {"--speed", "0.5", "--gif", "a.gif"}, "--speed 0.5"},
         TUsageCase{"LabelsWithAValue", {"--labels=yes", "--png", "a.png"}, "--labels takes no value"}),
     [](const ::testing::TestParamInfo<TUsageCase>& Info) { return Info.param.Name; });
 
@@ -226,8 +229,17 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](const TExportOptions& O) {
                                         return !O.Cosine && O.Steps == 4 && O.Size == QSize(828, 657) &&
                                                O.Fps == 50 && O.RepaintMs == 1.0 && !O.Quiet &&
-                                               O.PngPath == "a.png";
+                                               O.Slowdown == 1 && O.PngPath == "a.png";
                                     }},
+                      TAcceptedCase{"SpeedHalf",
+                                    {"--speed", "1/2", "--gif", "a.gif"},
+                                    [](const TExportOptions& O) { return O.Slowdown == 2; }},
+                      TAcceptedCase{"SpeedQuarter",
+                                    {"--speed=1/4", "--video", "a.mp4"},
+                                    [](const TExportOptions& O) { return O.Slowdown == 4; }},
+                      TAcceptedCase{"SpeedOwn",
+                                    {"--speed", "1", "--gif", "a.gif"},
+                                    [](const TExportOptions& O) { return O.Slowdown == 1; }},
                       TAcceptedCase{"ValuesAfterEqualSigns",
                                     {"--choice=cos", "--steps=3", "--size=640x480", "--gif=a.gif"},
                                     [](const TExportOptions& O) {

@@ -101,6 +101,53 @@ long NameMax(const std::string& Folder)
     return Max > 0 ? Max : kDefaultNameMax;
 }
 
+// A name the file system cannot hold would fail only at the rename, after
+// the whole lesson.
+void CheckNameLength(const std::string& Folder, const std::string& Name, const std::string& Shown)
+{
+    if (Name.size() > static_cast<std::size_t>(NameMax(Folder)))
+        throw TExportError(CannotWrite(Shown, Reason(ENAMETOOLONG)));
+}
+
+// True when Path is the root of a mounted file system, which no rename can
+// move or replace.
+bool IsMountPoint(const std::string& Path)
+{
+    struct statx Info {};
+    if (::statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &Info) == 0 &&
+        (Info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        return (Info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    struct stat Own {}, Parent{};
+    return ::lstat(Path.c_str(), &Own) == 0 && ::stat((Path + "/..").c_str(), &Parent) == 0 &&
+           Own.st_dev != Parent.st_dev;
+}
+
+// The errors of a file system that cannot exchange two names in one step.
+bool SwapUnsupported(int Error) { return Error == EINVAL || Error == ENOSYS || Error == EOPNOTSUPP; }
+
+bool Exchange(const std::string& First, const std::string& Second)
+{
+    return ::renameat2(AT_FDCWD, First.c_str(), AT_FDCWD, Second.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// Holds a lock on what Path names, so that no other run takes it for a
+// left-over while it waits aside under a temporary name; -1 when it cannot
+// be opened.
+int LockInPlace(const std::string& Path)
+{
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (Fd >= 0)
+        ::flock(Fd, LOCK_EX | LOCK_NB);
+    return Fd;
+}
+
+void CloseIfOpen(int& Fd)
+{
+    if (Fd >= 0)
+        ::close(Fd);
+    Fd = -1;
+}
+
 // The start of the temporary names for an output called Name in Folder:
 // hidden, marked as unfinished, and short enough that the whole name stays
 // within the file system's limit. A long name is cut, but never inside a
@@ -303,6 +350,7 @@ TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path))
         FGroup = Info.st_gid;
     }
     const auto [Folder, Name] = SplitPath(FPlace);
+    CheckNameLength(Folder, Name, FPath);
     const std::string Prefix = TempPrefix(Folder, Name);
     RemoveStaleTemporaries(Folder, Prefix);
     FFd = CreateLockedTemp(Folder, Prefix, false, FTempPath, FPath);
@@ -310,8 +358,10 @@ TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path))
 
 TAtomicFile::~TAtomicFile()
 {
+    RollBack();
     if (!FCommitted && !FTempPath.empty())
         ::unlink(FTempPath.c_str());
+    CloseIfOpen(FOldFd);
     if (FFd >= 0)
         ::close(FFd);
 }
@@ -360,11 +410,18 @@ void TAtomicFile::CommitStream()
 
 void TAtomicFile::Commit()
 {
+    Place();
+    Settle();
+}
+
+void TAtomicFile::Place()
+{
+    if (FPlaced || FCommitted)
+        return;
     Verify();
     if (FStream) {
         CommitStream();
-        FCommitted = true;
-        ::unlink(FTempPath.c_str());
+        FPlaced = true;
         return;
     }
     // The owner first: changing it may clear mode bits.
@@ -375,8 +432,49 @@ void TAtomicFile::Commit()
     struct stat Info {};
     if (::lstat(FPlace.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode))
         throw TExportError(CannotWrite(FPath, "it is a folder"));
+    if (FReplacing) {
+        FOldFd = LockInPlace(FPlace);
+        if (Exchange(FTempPath, FPlace)) {
+            FOldAside = true;
+            FPlaced = true;
+            return;
+        }
+        const int Error = errno;
+        CloseIfOpen(FOldFd);
+        // Where names cannot be exchanged the old file is replaced for good.
+        if (!SwapUnsupported(Error))
+            throw TExportError(CannotWrite(FPath, Reason(Error)));
+    }
     if (::rename(FTempPath.c_str(), FPlace.c_str()) != 0)
         throw TExportError(CannotWrite(FPath, Reason(errno)));
+    FPlaced = true;
+}
+
+void TAtomicFile::RollBack() noexcept
+{
+    if (!FPlaced || FCommitted || FStream)
+        return;
+    if (FOldAside) {
+        // The old file is kept where it waits, rather than lost, if it
+        // cannot be put back.
+        if (Exchange(FTempPath, FPlace))
+            FOldAside = false;
+        else
+            FTempPath.clear();
+    } else if (!FReplacing) {
+        ::rename(FPlace.c_str(), FTempPath.c_str());
+    }
+    CloseIfOpen(FOldFd);
+    FPlaced = false;
+}
+
+void TAtomicFile::Settle()
+{
+    if (FCommitted)
+        return;
+    if (FOldAside || FStream)
+        ::unlink(FTempPath.c_str());
+    CloseIfOpen(FOldFd);
     FCommitted = true;
 }
 
@@ -390,23 +488,52 @@ TAtomicFolder::TAtomicFolder(std::string Path, bool (*IsOwnFile)(const std::stri
     FPlace = ResolveLinks(Trimmed, Error);
     if (Error != 0)
         throw TExportError(CannotWrite(FPath, Reason(Error)));
-    CheckReplaceable();
     const auto [Folder, Name] = SplitPath(FPlace);
+    CheckNameLength(Folder, Name, FPath);
+    CheckReplaceable();
     if (Name.empty() || Name == "." || Name == "..")
         throw TExportError(CannotWrite(FPath, "name the folder itself, not . or .."));
     const std::string Prefix = TempPrefix(Folder, Name);
     RemoveStaleTemporaries(Folder, Prefix);
     FFd = CreateLockedTemp(Folder, Prefix, true, FTempPath, FPath);
+    struct stat Old {};
+    if (::stat(FPlace.c_str(), &Old) == 0 && S_ISDIR(Old.st_mode))
+        ProbeSwap();
 }
 
 TAtomicFolder::~TAtomicFolder()
 {
+    RollBack();
     if (!FCommitted && !FTempPath.empty()) {
         std::error_code Ignored;
         fs::remove_all(FTempPath, Ignored);
     }
+    CloseIfOpen(FOldFd);
     if (FFd >= 0)
         ::close(FFd);
+}
+
+void TAtomicFolder::ProbeSwap()
+{
+    const auto [Folder, Name] = SplitPath(FPlace);
+    std::string ProbePath;
+    const int ProbeFd = CreateLockedTemp(Folder, TempPrefix(Folder, Name), true, ProbePath, FPath);
+    int Error = 0;
+    if (Exchange(FTempPath, ProbePath)) {
+        // Both are empty: swapped back or not, this run's folder is the one
+        // its descriptor holds.
+        if (!Exchange(FTempPath, ProbePath))
+            std::swap(FTempPath, ProbePath);
+    } else {
+        Error = errno;
+    }
+    ::rmdir(ProbePath.c_str());
+    ::close(ProbeFd);
+    if (Error == 0)
+        return;
+    if (!SwapUnsupported(Error))
+        throw TExportError(CannotWrite(FPath, Reason(Error)));
+    FSwapInOneStep = false;
 }
 
 void TAtomicFolder::CheckReplaceable() const
@@ -417,6 +544,8 @@ void TAtomicFolder::CheckReplaceable() const
         return;
     if (!fs::is_directory(Status))
         throw TExportError(CannotWrite(FPath, "it exists and is not a folder"));
+    if (IsMountPoint(FPlace))
+        throw TExportError(CannotWrite(FPath, "it is a mount point, which cannot be replaced"));
     for (const fs::directory_entry& Entry : fs::directory_iterator(FPlace, Error)) {
         if (!Entry.is_regular_file() || !FIsOwnFile(Entry.path().filename().string()))
             throw TExportError(CannotWrite(FPath, "the folder holds other files (" +
@@ -441,6 +570,14 @@ void TAtomicFolder::Verify()
 
 void TAtomicFolder::Commit()
 {
+    Place();
+    Settle();
+}
+
+void TAtomicFolder::Place()
+{
+    if (FPlaced || FCommitted)
+        return;
     Verify();
     struct stat Old {};
     const bool Replacing = ::stat(FPlace.c_str(), &Old) == 0 && S_ISDIR(Old.st_mode);
@@ -449,14 +586,67 @@ void TAtomicFolder::Commit()
     if (!Replacing) {
         if (::rename(FTempPath.c_str(), FPlace.c_str()) != 0)
             throw TExportError(CannotWrite(FPath, Reason(errno)));
-        FCommitted = true;
+        FPlaced = true;
         return;
     }
-    // Swap the two folders in one step, then remove the old one, which now
-    // sits at the temporary name.
-    if (::renameat2(AT_FDCWD, FTempPath.c_str(), AT_FDCWD, FPlace.c_str(), RENAME_EXCHANGE) != 0)
-        throw TExportError(CannotWrite(FPath, Reason(errno)));
+    FOldFd = LockInPlace(FPlace);
+    if (FSwapInOneStep) {
+        // Swap the two folders in one step; the old one then sits at the
+        // temporary name.
+        if (!Exchange(FTempPath, FPlace)) {
+            const int Error = errno;
+            CloseIfOpen(FOldFd);
+            throw TExportError(CannotWrite(FPath, Reason(Error)));
+        }
+        FAsidePath = FTempPath;
+    } else {
+        // The old folder moves aside to a free temporary name, the new one
+        // into its place.
+        const auto [Folder, Name] = SplitPath(FPlace);
+        const int AsideFd = CreateLockedTemp(Folder, TempPrefix(Folder, Name), true, FAsidePath, FPath);
+        ::rmdir(FAsidePath.c_str());
+        ::close(AsideFd);
+        int Error = 0;
+        if (::rename(FPlace.c_str(), FAsidePath.c_str()) != 0) {
+            Error = errno;
+        } else if (::rename(FTempPath.c_str(), FPlace.c_str()) != 0) {
+            Error = errno;
+            ::rename(FAsidePath.c_str(), FPlace.c_str());
+        }
+        if (Error != 0) {
+            CloseIfOpen(FOldFd);
+            throw TExportError(CannotWrite(FPath, Reason(Error)));
+        }
+    }
+    FReplaced = true;
+    FPlaced = true;
+}
+
+void TAtomicFolder::RollBack() noexcept
+{
+    if (!FPlaced || FCommitted)
+        return;
+    if (!FReplaced) {
+        ::rename(FPlace.c_str(), FTempPath.c_str());
+    } else if (FSwapInOneStep) {
+        if (!Exchange(FTempPath, FPlace))
+            FTempPath.clear();
+    } else if (::rename(FPlace.c_str(), FTempPath.c_str()) == 0) {
+        ::rename(FAsidePath.c_str(), FPlace.c_str());
+    }
+    CloseIfOpen(FOldFd);
+    FReplaced = false;
+    FPlaced = false;
+}
+
+void TAtomicFolder::Settle()
+{
+    if (FCommitted)
+        return;
+    if (FReplaced) {
+        std::error_code Ignored;
+        fs::remove_all(FAsidePath, Ignored);
+    }
+    CloseIfOpen(FOldFd);
     FCommitted = true;
-    std::error_code Ignored;
-    fs::remove_all(FTempPath, Ignored);
 }

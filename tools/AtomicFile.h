@@ -59,8 +59,16 @@ public:
     // shows here at the latest, while the old file is still in place.
     void Verify();
     // Verifies, then renames the temporary file onto the place or copies it
-    // into the stream.
+    // into the stream: Place() and Settle() at once.
     void Commit();
+    // Verifies and puts the new content in place, keeping the old file aside
+    // under the temporary name so that RollBack() can put it back. A stream
+    // is written into and cannot be taken back.
+    void Place();
+    // Puts back what Place() replaced; the new content is dropped.
+    void RollBack() noexcept;
+    // Removes the old file that Place() kept aside.
+    void Settle();
 
 private:
     void CommitStream();
@@ -76,6 +84,10 @@ private:
     uid_t FOwner = 0;
     gid_t FGroup = 0;
     bool FVerified = false;
+    bool FPlaced = false;
+    // The old file, locked while it waits aside at the temporary name.
+    int FOldFd = -1;
+    bool FOldAside = false;
     bool FCommitted = false;
 };
 
@@ -97,11 +109,22 @@ public:
     // Flushes the folder's files to disk and checks that the target may
     // still be replaced.
     void Verify();
-    // Swaps the finished folder into place and removes the one it replaces.
+    // Swaps the finished folder into place and removes the one it replaces:
+    // Place() and Settle() at once.
     void Commit();
+    // Verifies and puts the finished folder in place, keeping the old one
+    // aside so that RollBack() can put it back.
+    void Place();
+    void RollBack() noexcept;
+    // Removes the old folder that Place() kept aside.
+    void Settle();
 
 private:
     void CheckReplaceable() const;
+    // Finds out before the run whether this file system can swap two
+    // folders in one step; where it cannot (exFAT, FAT), the old folder is
+    // moved aside first and the new one renamed into its place.
+    void ProbeSwap();
 
     std::string FPath;
     std::string FPlace;
@@ -109,5 +132,11 @@ private:
     int FFd = -1;
     bool (*FIsOwnFile)(const std::string& Name);
     bool FVerified = false;
+    bool FSwapInOneStep = true;
+    bool FPlaced = false;
+    bool FReplaced = false;
+    // Where the old folder waits while placed, locked through FOldFd.
+    std::string FAsidePath;
+    int FOldFd = -1;
     bool FCommitted = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -207,6 +208,38 @@ void CheckOutputsDistinct(const TExportOptions& Options)
         }
 }
 
+// The outputs put in place so far, taken back in reverse order unless all
+// of them are settled.
+class TPlacedOutputs {
+public:
+    TPlacedOutputs() = default;
+    TPlacedOutputs(const TPlacedOutputs&) = delete;
+    TPlacedOutputs& operator=(const TPlacedOutputs&) = delete;
+    ~TPlacedOutputs()
+    {
+        for (auto Output = FRollBacks.rbegin(); Output != FRollBacks.rend(); ++Output)
+            (*Output)();
+    }
+
+    template <typename TOutput> void Place(TOutput& Output)
+    {
+        Output.Place();
+        FRollBacks.emplace_back([&Output] { Output.RollBack(); });
+        FSettles.emplace_back([&Output] { Output.Settle(); });
+    }
+    // Every output is in place: the old ones go.
+    void Settle()
+    {
+        FRollBacks.clear();
+        for (const auto& Settle : FSettles)
+            Settle();
+    }
+
+private:
+    std::vector<std::function<void()>> FRollBacks;
+    std::vector<std::function<void()>> FSettles;
+};
+
 } // namespace
 
 void InstallStopHandlers()
@@ -332,8 +365,10 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
         WritePng(Teaching ? Teaching->Picture() : Recorder.Picture(), *Png);
     StopIfAsked();
 
-    // Nothing replaces its target until every output is complete on disk:
-    // then the streams, which can still fail, and last the renames.
+    // Nothing replaces its target until every output is complete on disk.
+    // Then each goes into place with the old one kept aside, the frames
+    // folder first, the streams last since they cannot be taken back; a
+    // failure on the way puts every old one back.
     TAtomicFile* const Files[] = {Png ? &*Png : nullptr, Gif ? &*Gif : nullptr, Video ? &*Video : nullptr,
                                   Pdf ? &*Pdf : nullptr};
     for (TAtomicFile* File : Files)
@@ -342,10 +377,16 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     if (Frames)
         Frames->Verify();
     StopIfAsked();
+    TPlacedOutputs Placed;
+    if (Frames)
+        Placed.Place(*Frames);
+    for (TAtomicFile* File : Files)
+        if (File && !File->IsStream())
+            Placed.Place(*File);
     for (TAtomicFile* File : Files)
         if (File && File->IsStream()) {
             try {
-                File->Commit();
+                Placed.Place(*File);
             } catch (const TExportError&) {
                 // A stop asked for while waiting for a FIFO's reader
                 // interrupts the wait: end as the signal would.
@@ -353,11 +394,7 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
                 throw;
             }
         }
-    for (TAtomicFile* File : Files)
-        if (File && !File->IsStream())
-            File->Commit();
-    if (Frames)
-        Frames->Commit();
+    Placed.Settle();
     Progress.Show(1, "done");
     Progress.Done();
     return Report;

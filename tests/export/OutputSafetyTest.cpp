@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <QDir>
@@ -177,6 +179,177 @@ INSTANTIATE_TEST_SUITE_P(Outputs, NearlyFullDiskTest, ::testing::Values("--png",
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param + 2);
                          });
+
+// --- A failed run leaves every target as it was --------------------------
+
+// The variables that load the rename faults into the program under test
+// (RenameFaults.cpp), with Faults among them. The sanitizers' runtime must
+// let a library come before it.
+std::vector<std::pair<std::string, std::string>> WithRenameFaults(
+    std::vector<std::pair<std::string, std::string>> Faults)
+{
+    const char* Sanitizers = std::getenv("ASAN_OPTIONS");
+    Faults.emplace_back("LD_PRELOAD", TORUMIKA_RENAME_FAULTS);
+    Faults.emplace_back("ASAN_OPTIONS", std::string(Sanitizers ? Sanitizers : "") +
+                                            (Sanitizers && *Sanitizers ? ":" : "") + "verify_asan_link_order=0");
+    return Faults;
+}
+
+// A tmpfs mounted for a test, unmounted with it.
+struct TMounted {
+    std::string Where;
+    bool Done = false;
+    explicit TMounted(std::string At) : Where(std::move(At))
+    {
+        Done = ::mount("tmpfs", Where.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~TMounted()
+    {
+        if (Done)
+            ::umount2(Where.c_str(), MNT_DETACH);
+    }
+};
+
+const std::string kLongName(300, 'x');
+
+struct TUntouchedCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    // Files that exist before the run and must keep their content.
+    std::vector<std::string> Targets;
+    std::vector<std::pair<std::string, std::string>> Faults;
+    // The frames folder "f" is a mount point.
+    bool MountFrames;
+    // Found before the lesson starts: the run ends long before a lesson.
+    bool UpFront;
+    const char* Problem;
+};
+
+class UntouchedTargetsTest : public ::testing::TestWithParam<TUntouchedCase> {};
+
+TEST_P(UntouchedTargetsTest, AfterAFailedRun)
+{
+    // A whole lesson takes the exporter well over this.
+    constexpr qint64 kBeforeTheLessonMs = 5000;
+    const TUntouchedCase& Case = GetParam();
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    std::optional<TMounted> Mount;
+    if (Case.MountFrames) {
+        std::filesystem::create_directory(In(Folder, "f"));
+        Mount.emplace(In(Folder, "f"));
+        if (!Mount->Done)
+            GTEST_SKIP() << "no file system can be mounted here: " << std::strerror(errno);
+    }
+    for (const std::string& Target : Case.Targets) {
+        if (const std::size_t Slash = Target.find('/'); Slash != std::string::npos)
+            std::filesystem::create_directories(In(Folder, Target.substr(0, Slash)));
+        WriteBytes(In(Folder, Target), kOld);
+    }
+    const std::vector<std::string> Before = EntriesOf(Folder.path().toStdString());
+
+    TRawRun Setup{Case.Args, Folder.path().toStdString()};
+    if (!Case.Faults.empty())
+        Setup.Environment = WithRenameFaults(Case.Faults);
+    QElapsedTimer Took;
+    Took.start();
+    const TProgramRun Run = RunRaw(Setup);
+    const qint64 TookMs = Took.elapsed();
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_TRUE(Run.Err.contains(QString::fromUtf8(Case.Problem))) << Run.Err.toStdString();
+    EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
+    if (Case.UpFront) {
+        EXPECT_LT(TookMs, kBeforeTheLessonMs) << "the problem was found only after the lesson";
+    }
+    for (const std::string& Target : Case.Targets)
+        EXPECT_TRUE(ReadBytes(In(Folder, Target)) == kOld) << Target;
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), Before);
+    if (std::filesystem::is_directory(In(Folder, "f"))) {
+        EXPECT_EQ(EntriesOf(In(Folder, "f")),
+                  Case.MountFrames ? std::vector<std::string>{} : std::vector<std::string>{"timeline.csv"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UntouchedTargetsTest,
+    ::testing::Values(
+        TUntouchedCase{"FramesNameTooLong",
+                       {"--png", "old.png", "--gif", "old.gif", "--frames", kLongName},
+                       {"old.png", "old.gif"},
+                       {},
+                       false,
+                       true,
+                       ": File name too long"},
+        TUntouchedCase{"PngNameTooLong",
+                       {"--gif", "old.gif", "--png", kLongName + ".png"},
+                       {"old.gif"},
+                       {},
+                       false,
+                       true,
+                       ": File name too long"},
+        TUntouchedCase{"FramesOnAMountPoint",
+                       {"--png", "old.png", "--gif", "old.gif", "--frames", "f"},
+                       {"old.png", "old.gif"},
+                       {},
+                       true,
+                       true,
+                       "cannot write f: it is a mount point"},
+        // A rename that fails once the frames folder is in place takes it
+        // back out, new or replacing.
+        TUntouchedCase{"LastRenameFailsAfterFramesReplaced",
+                       Joined({"--png", "old.png", "--gif", "old.gif", "--frames", "f"}, kQuick),
+                       {"old.png", "old.gif", "f/timeline.csv"},
+                       {{"TORUMIKA_FAULT_RENAME_ONTO", "old.gif"}},
+                       false,
+                       false,
+                       "cannot write old.gif: Input/output error"},
+        TUntouchedCase{"LastRenameFailsAfterNewFrames",
+                       Joined({"--png", "old.png", "--pdf", "old.pdf", "--frames", "new"}, kQuick),
+                       {"old.png", "old.pdf"},
+                       {{"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf"}},
+                       false,
+                       false,
+                       "cannot write old.pdf: Input/output error"},
+        // Where two folders cannot be swapped in one step (exFAT), the old
+        // frames folder is moved aside and comes back.
+        TUntouchedCase{"RenameFailsAfterFramesReplacedWithoutExchange",
+                       Joined({"--png", "old.png", "--frames", "f"}, kQuick),
+                       {"old.png", "f/timeline.csv"},
+                       {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_RENAME_ONTO", "old.png"}},
+                       false,
+                       false,
+                       "cannot write old.png: Input/output error"}),
+    [](const ::testing::TestParamInfo<TUntouchedCase>& Info) { return Info.param.Name; });
+
+// Where two folders cannot be swapped in one step (exFAT, FAT), an earlier
+// export's frames folder is still replaced, with its permissions.
+TEST(FramesFolder, IsReplacedWhereFoldersCannotBeSwapped)
+{
+    constexpr mode_t kFolderMode = 0750;
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Frames = In(Folder, "f");
+    std::filesystem::create_directory(Frames);
+    ASSERT_EQ(::chmod(Frames.c_str(), kFolderMode), 0);
+    WriteBytes(Frames + "/timeline.csv", kOld);
+    WriteBytes(Frames + "/frame-99999.png", kOld);
+    WriteBytes(In(Folder, "old.png"), kOld);
+
+    TRawRun Setup{Joined({"--png", "old.png", "--frames", "f"}, kQuick), Folder.path().toStdString()};
+    Setup.Environment = WithRenameFaults({{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}});
+    const TProgramRun Run = RunRaw(Setup);
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    EXPECT_TRUE(LooksLike(ReadBytes(In(Folder, "old.png")), "--png"));
+    EXPECT_EQ(EntriesOf(Folder.path().toStdString()), (std::vector<std::string>{"f", "old.png"}));
+    const std::vector<std::string> Written = EntriesOf(Frames);
+    EXPECT_TRUE(std::find(Written.begin(), Written.end(), "frame-99999.png") == Written.end());
+    EXPECT_TRUE(std::find(Written.begin(), Written.end(), "frame-00001.png") != Written.end());
+    EXPECT_TRUE(ReadBytes(Frames + "/timeline.csv").starts_with("frame,seconds,step\n"));
+    struct stat Info {};
+    ASSERT_EQ(::stat(Frames.c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 07777, kFolderMode);
+}
 
 TEST(StandardOutput, HelpThatCannotBeWrittenFails)
 {

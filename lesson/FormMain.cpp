@@ -346,5 +346,8 @@ void TFormMain::ShowLabelsAt(const TLessonMoment& Moment)
         FLabels = std::move(Made);
         FLabelsCos = FCos;
     }
-    QuorImage->OverlayChanged(FLabels->Show(Moment, *QuorImage->Picture()));
+    const std::vector<TRect> Changed = FLabels->Show(Moment, *QuorImage->Picture());
+    if (!Changed.empty() || !QuorImage->OverlayOpaqueAreas())
+        QuorImage->SetOverlayOpaqueAreas(FLabels->Marks());
+    QuorImage->OverlayChanged(Changed);
 }

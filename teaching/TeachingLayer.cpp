@@ -1,11 +1,18 @@
 #include "TeachingLayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <span>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Glyphs.h"
 #include "Views.h"
@@ -94,36 +101,74 @@ TRect Scaled(const TRect& R, int Zoom)
     return {R.Left * Zoom, R.Top * Zoom, R.Right * Zoom, R.Bottom * Zoom};
 }
 
-// Nothing is drawn on Picture within Area (which lies inside it). White is
-// all ones, so a row is blank when the AND of its pixels is.
-bool Blank(const TBitmap& Picture, const TRect& Area)
+using TBits = std::uint64_t;
+constexpr int kBitsPerWord = 64;
+constexpr TBits kAllBits = ~TBits{0};
+
+int WordsFor(int Bits) { return (Bits + kBitsPerWord - 1) / kBitsPerWord; }
+
+// Bit X set where Pixels[X] is not blank, for Count (at most 64) pixels.
+TBits DrawnBits(const TPixel* Pixels, int Count)
 {
-    for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
-        const TPixel* Row = Picture.ScanLine(Y);
-        TPixel All = kBlank;
-        for (int X = Area.Left; X < Area.Right; ++X)
-            All &= Row[X];
-        if (All != kBlank)
-            return false;
+    TBits Bits = 0;
+    int X = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: blank is all ones, and a lane's sign bit tells.
+    const __m128i Blank = _mm_set1_epi32(-1);
+    for (; X + 4 <= Count; X += 4) {
+        const __m128i Four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels + X));
+        const int Same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(Four, Blank)));
+        Bits |= TBits(~Same & 0xF) << X;
     }
-    return true;
+#endif
+    for (; X < Count; ++X)
+        Bits |= TBits{Pixels[X] != kBlank} << X;
+    return Bits;
 }
 
-// The places around a label's own, nearest first (ties in a fixed order), out
-// to kSearchPixels.
-const std::vector<TPoint>& SearchOffsets()
+// The first clear bit of Row at From or after it, or -1.
+int FirstOpen(std::span<const TBits> Row, int From)
 {
-    static const std::vector<TPoint> Offsets = [] {
-        std::vector<TPoint> List;
-        for (int Dy = -kSearchPixels; Dy <= kSearchPixels; ++Dy)
-            for (int Dx = -kSearchPixels; Dx <= kSearchPixels; ++Dx)
-                if (Dx * Dx + Dy * Dy <= kSearchPixels * kSearchPixels)
-                    List.push_back({Dx, Dy});
-        std::stable_sort(List.begin(), List.end(),
-                         [](TPoint A, TPoint B) { return A.X * A.X + A.Y * A.Y < B.X * B.X + B.Y * B.Y; });
-        return List;
-    }();
-    return Offsets;
+    for (int I = From / kBitsPerWord; I < static_cast<int>(Row.size()); ++I) {
+        TBits Open = ~Row[static_cast<std::size_t>(I)];
+        if (I == From / kBitsPerWord)
+            Open &= kAllBits << (From % kBitsPerWord);
+        if (Open)
+            return I * kBitsPerWord + std::countr_zero(Open);
+    }
+    return -1;
+}
+
+// The last clear bit of Row at To or before it, or -1.
+int LastOpen(std::span<const TBits> Row, int To)
+{
+    for (int I = To / kBitsPerWord; I >= 0; --I) {
+        TBits Open = ~Row[static_cast<std::size_t>(I)];
+        if (I == To / kBitsPerWord && To % kBitsPerWord != kBitsPerWord - 1)
+            Open &= (TBits{1} << (To % kBitsPerWord + 1)) - 1;
+        if (Open)
+            return I * kBitsPerWord + kBitsPerWord - 1 - std::countl_zero(Open);
+    }
+    return -1;
+}
+
+// Row[X] becomes the OR of Row[X] to Row[X + By]: bit X takes bit X + By, the
+// bits beyond the row's end being set.
+void OrShifted(std::span<TBits> Row, int By)
+{
+    const int Words = static_cast<int>(Row.size());
+    if (Words == 1 && By < kBitsPerWord) {
+        Row[0] |= (Row[0] >> By) | (kAllBits << (kBitsPerWord - By));
+        return;
+    }
+    const int Whole = By / kBitsPerWord;
+    const int Part = By % kBitsPerWord;
+    const auto At = [&](int I) { return I < Words ? Row[static_cast<std::size_t>(I)] : kAllBits; };
+    for (int I = 0; I < Words; ++I) {
+        const TBits Low = At(I + Whole);
+        const TBits High = At(I + Whole + 1);
+        Row[static_cast<std::size_t>(I)] |= Part ? (Low >> Part) | (High << (kBitsPerWord - Part)) : Low;
+    }
 }
 
 } // namespace
@@ -174,7 +219,18 @@ struct TTeachingLayer::TState {
     // Scratch space kept between moments.
     std::vector<TRect> Moved;
     std::vector<TRect> Taken;
-    std::vector<int> Counts;
+    // One bit a pixel of the lesson's picture, set where something is drawn:
+    // a label's place is looked at 64 pixels at a time. The bits are kept in
+    // tiles of one word by kTileRows rows; the areas a moment changed make
+    // their tiles stale, and a stale tile is read from the picture only when
+    // a label looks at it.
+    static constexpr int kTileRows = 8;
+    int InkWords = 0;
+    std::vector<TBits> Ink;
+    std::vector<bool> Stale;
+    const TBitmap* Picture = nullptr;
+    // The search's rows of places, one bit a place, set where a label cannot go.
+    std::vector<TBits> Blocked;
 
     explicit TState(TTeachingLayer& Owner);
 
@@ -206,11 +262,19 @@ struct TTeachingLayer::TState {
 
     // Whether Mark, placed before, stands where a fresh search would put it,
     // given the picture's changes (Whole: all of it) and the marks moved so far.
-    bool StillPlaced(const TMark& Mark, const TBitmap& Picture, const std::vector<TRect>& Changed,
-                     bool Whole);
+    bool StillPlaced(const TMark& Mark, const std::vector<TRect>& Changed, bool Whole);
     // The first free place for Wanted, nearest its own first.
-    TMark Place(const TWanted& Wanted, const TBitmap& Picture);
-    bool Free(const TRect& Rect, const TBitmap& Picture) const;
+    TMark Place(const TWanted& Wanted);
+    bool Free(const TRect& Rect);
+    // The ink within Area may have changed.
+    void MarkStale(const TRect& Area);
+    // Brings the ink bits of the stale tiles within Area up to the picture.
+    void Refresh(const TRect& Area);
+    // Whether anything is drawn within Area (inside the picture).
+    bool Inked(const TRect& Area);
+    // Bits Left to Left + Count of row Y of the ink into Out, the bits beyond
+    // Count set.
+    void InkBits(int Y, int Left, int Count, std::span<TBits> Out) const;
 
     // Brings the layer's pixels within Areas (unmagnified) to the marks;
     // returns the areas in the layer's pixels.
@@ -531,55 +595,166 @@ void TTeachingLayer::TState::AddCurveTicks(TWantedMarks& Wanted, const TBitmap& 
     }
 }
 
-bool TTeachingLayer::TState::Free(const TRect& Rect, const TBitmap& Picture) const
+bool TTeachingLayer::TState::Free(const TRect& Rect)
 {
     if (Rect.Left < 0 || Rect.Top < 0 || Rect.Right > Bounds.Right || Rect.Bottom > Bounds.Bottom)
         return false;
     for (const TRect& Other : Taken)
         if (Meets(Other, Rect))
             return false;
-    return Blank(Picture, Rect);
+    return !Inked(Rect);
 }
 
-TTeachingLayer::TState::TMark TTeachingLayer::TState::Place(const TWanted& Wanted, const TBitmap& Picture)
+void TTeachingLayer::TState::MarkStale(const TRect& Wanted)
+{
+    const TRect Area = Wanted.Intersected(Bounds);
+    if (Area.IsEmpty())
+        return;
+    for (int Row = Area.Top / kTileRows; Row <= (Area.Bottom - 1) / kTileRows; ++Row)
+        for (int Word = Area.Left / kBitsPerWord; Word <= (Area.Right - 1) / kBitsPerWord; ++Word)
+            Stale[static_cast<std::size_t>(Row) * InkWords + Word] = true;
+}
+
+void TTeachingLayer::TState::Refresh(const TRect& Wanted)
+{
+    const TRect Area = Wanted.Intersected(Bounds);
+    if (Area.IsEmpty() || !Picture)
+        return;
+    for (int Row = Area.Top / kTileRows; Row <= (Area.Bottom - 1) / kTileRows; ++Row)
+        for (int Word = Area.Left / kBitsPerWord; Word <= (Area.Right - 1) / kBitsPerWord; ++Word) {
+            const std::size_t Tile = static_cast<std::size_t>(Row) * InkWords + Word;
+            if (!Stale[Tile])
+                continue;
+            Stale[Tile] = false;
+            const int Left = Word * kBitsPerWord;
+            const int Right = std::min(Left + kBitsPerWord, Bounds.Right);
+            for (int Y = Row * kTileRows; Y < std::min((Row + 1) * kTileRows, Bounds.Bottom); ++Y)
+                Ink[static_cast<std::size_t>(Y) * InkWords + Word] =
+                    DrawnBits(Picture->ScanLine(Y) + Left, Right - Left);
+        }
+}
+
+void TTeachingLayer::TState::InkBits(int Y, int Left, int Count, std::span<TBits> Out) const
+{
+    const int Words = static_cast<int>(Out.size());
+    const TBits* Row = Ink.data() + static_cast<std::size_t>(Y) * InkWords;
+    const int Part = Left % kBitsPerWord;
+    for (int I = 0; I < Words; ++I) {
+        const int From = Left / kBitsPerWord + I;
+        const TBits Low = From < InkWords ? Row[From] : 0;
+        const TBits High = From + 1 < InkWords ? Row[From + 1] : 0;
+        Out[static_cast<std::size_t>(I)] = Part ? (Low >> Part) | (High << (kBitsPerWord - Part)) : Low;
+    }
+    if (const int Tail = Count % kBitsPerWord)
+        Out.back() |= kAllBits << Tail;
+}
+
+bool TTeachingLayer::TState::Inked(const TRect& Area)
+{
+    Refresh(Area);
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+        const TBits* Row = Ink.data() + static_cast<std::size_t>(Y) * InkWords;
+        for (int X = Area.Left; X < Area.Right;) {
+            const int Part = X % kBitsPerWord;
+            const int Count = std::min(kBitsPerWord - Part, Area.Right - X);
+            const TBits Mask = (Count == kBitsPerWord ? kAllBits : (TBits{1} << Count) - 1) << Part;
+            if (Row[X / kBitsPerWord] & Mask)
+                return true;
+            X += Count;
+        }
+    }
+    return false;
+}
+
+TTeachingLayer::TState::TMark TTeachingLayer::TState::Place(const TWanted& Wanted)
 {
     TMark Mark{Wanted.Sprite, Wanted.Preferred, Wanted.Preferred, Wanted.Fixed, Wanted.Reach, false};
-    if (Wanted.Fixed || Free(Mark.Rect(), Picture))
+    if (Wanted.Fixed || Free(Mark.Rect()))
         return Mark;
-    // Counts of drawn pixels over the area the search can reach, so that
-    // each place is tried at once.
+    // Over the area the search can reach, one bit a top-left place, set
+    // where the label would cover something drawn: a row's ink spread left
+    // over the label's width, then each row joined with those below it over
+    // the label's height, doubling the reach at each pass.
     const int W = Wanted.Sprite->Width;
     const int H = Wanted.Sprite->Height;
     const TRect Area = Grown(Mark.Rect(), Wanted.Reach).Intersected(Bounds);
     const int AW = Area.Width();
     const int AH = Area.Height();
-    Counts.assign(static_cast<std::size_t>(AW + 1) * (AH + 1), 0);
-    const auto Count = [&](int X, int Y) -> int& {
-        return Counts[static_cast<std::size_t>(Y) * (AW + 1) + X];
-    };
+    if (AW < W || AH < H) {
+        Mark.Crowded = true;
+        return Mark;
+    }
+    const std::size_t Words = static_cast<std::size_t>(WordsFor(AW));
+    Blocked.resize(static_cast<std::size_t>(AH) * Words);
+    const auto RowAt = [&](int Y) { return std::span<TBits>(Blocked.data() + Y * Words, Words); };
+    Refresh(Area);
     for (int Y = 0; Y < AH; ++Y) {
-        const TPixel* Row = Picture.ScanLine(Area.Top + Y) + Area.Left;
-        int InRow = 0;
-        for (int X = 0; X < AW; ++X) {
-            InRow += Row[X] != kBlank;
-            Count(X + 1, Y + 1) = Count(X + 1, Y) + InRow;
+        const std::span<TBits> Row = RowAt(Y);
+        InkBits(Area.Top + Y, Area.Left, AW, Row);
+        for (int Spread = 1; Spread < W;) {
+            const int By = std::min(Spread, W - Spread);
+            OrShifted(Row, By);
+            Spread += By;
         }
     }
+    for (int Spread = 1; Spread < H;) {
+        const int By = std::min(Spread, H - Spread);
+        const std::size_t Joined = static_cast<std::size_t>(AH - By) * Words;
+        for (std::size_t I = 0; I < Joined; ++I)
+            Blocked[I] |= Blocked[I + By * Words];
+        std::fill(Blocked.begin() + static_cast<std::ptrdiff_t>(Joined), Blocked.end(), kAllBits);
+        Spread += By;
+    }
+    // The places where the label would meet a mark placed before it.
+    for (const TRect& Other : Taken) {
+        if (Other.IsEmpty())
+            continue;
+        const int FromX = std::max(0, Other.Left - W + 1 - Area.Left);
+        const int ToX = std::min(AW - 1, Other.Right - 1 - Area.Left);
+        if (FromX > ToX)
+            continue;
+        for (int Y = std::max(0, Other.Top - H + 1 - Area.Top); Y <= std::min(AH - 1, Other.Bottom - 1 - Area.Top);
+             ++Y) {
+            const std::span<TBits> Row = RowAt(Y);
+            for (int X = FromX; X <= ToX;) {
+                const int Part = X % kBitsPerWord;
+                const int Count = std::min(kBitsPerWord - Part, ToX + 1 - X);
+                Row[static_cast<std::size_t>(X / kBitsPerWord)] |=
+                    (Count == kBitsPerWord ? kAllBits : (TBits{1} << Count) - 1) << Part;
+                X += Count;
+            }
+        }
+    }
+    // The nearest open place within the reach, ties going to the upper row,
+    // then to the left: in each row, the open places nearest the label's own
+    // column on either side.
+    const int OwnX = Mark.TopLeft.X - Area.Left;
+    const int OwnY = Mark.TopLeft.Y - Area.Top;
     const int Farthest = Wanted.Reach * Wanted.Reach;
-    for (const TPoint Offset : SearchOffsets()) {
-        if (Offset.X * Offset.X + Offset.Y * Offset.Y > Farthest)
-            break;
-        const TRect Rect = TRect::FromSize(Mark.TopLeft.X + Offset.X, Mark.TopLeft.Y + Offset.Y, W, H);
-        if (Rect.Left < Area.Left || Rect.Top < Area.Top || Rect.Right > Area.Right ||
-            Rect.Bottom > Area.Bottom)
-            continue;
-        const int X0 = Rect.Left - Area.Left;
-        const int Y0 = Rect.Top - Area.Top;
-        if (Count(X0 + W, Y0 + H) - Count(X0, Y0 + H) - Count(X0 + W, Y0) + Count(X0, Y0) != 0)
-            continue;
-        if (std::any_of(Taken.begin(), Taken.end(), [&](const TRect& Other) { return Meets(Other, Rect); }))
-            continue;
-        Mark.TopLeft = {Rect.Left, Rect.Top};
+    bool Found = false;
+    TPoint Best;
+    const auto Better = [&](int Dx, int Dy) {
+        const int D = Dx * Dx + Dy * Dy;
+        if (D > Farthest)
+            return false;
+        if (!Found)
+            return true;
+        const int BestD = Best.X * Best.X + Best.Y * Best.Y;
+        return D < BestD || (D == BestD && (Dy < Best.Y || (Dy == Best.Y && Dx < Best.X)));
+    };
+    const auto Consider = [&](int X, int Dy) {
+        if (X >= 0 && Better(X - OwnX, Dy)) {
+            Best = {X - OwnX, Dy};
+            Found = true;
+        }
+    };
+    for (int Y = 0; Y + H <= AH; ++Y) {
+        const std::span<const TBits> Row = RowAt(Y);
+        Consider(LastOpen(Row, OwnX), Y - OwnY);
+        Consider(FirstOpen(Row, OwnX + 1), Y - OwnY);
+    }
+    if (Found) {
+        Mark.TopLeft = {Mark.TopLeft.X + Best.X, Mark.TopLeft.Y + Best.Y};
         return Mark;
     }
     // Nowhere free near: the label waits, unseen, at its own place.
@@ -587,8 +762,7 @@ TTeachingLayer::TState::TMark TTeachingLayer::TState::Place(const TWanted& Wante
     return Mark;
 }
 
-bool TTeachingLayer::TState::StillPlaced(const TMark& Mark, const TBitmap& Picture,
-                                         const std::vector<TRect>& Changed, bool Whole)
+bool TTeachingLayer::TState::StillPlaced(const TMark& Mark, const std::vector<TRect>& Changed, bool Whole)
 {
     if (Mark.Fixed)
         return true;
@@ -614,13 +788,7 @@ bool TTeachingLayer::TState::StillPlaced(const TMark& Mark, const TBitmap& Pictu
         return false;
     if (std::any_of(Taken.begin(), Taken.end(), [&](const TRect& Other) { return Meets(Other, Mine); }))
         return false;
-    if (Whole)
-        return Blank(Picture, Mine);
-    for (const TRect& Area : Changed)
-        if (const TRect Part = Area.Intersected(Mine).Intersected(Bounds);
-            !Part.IsEmpty() && !Blank(Picture, Part))
-            return false;
-    return true;
+    return !Inked(Mine.Intersected(Bounds));
 }
 
 std::vector<TRect> TTeachingLayer::TState::Redraw(const std::vector<TRect>& Areas)
@@ -668,6 +836,11 @@ TTeachingLayer::TTeachingLayer(TSize PictureSize, std::array<TProjection, 2> Vie
 {
     FLayer.Fill(kClear);
     FState = std::make_unique<TState>(*this);
+    FState->InkWords = WordsFor(PictureSize.Width);
+    FState->Ink.assign(static_cast<std::size_t>(FState->InkWords) * std::max(PictureSize.Height, 0), 0);
+    FState->Stale.assign(static_cast<std::size_t>(FState->InkWords) *
+                             ((std::max(PictureSize.Height, 0) + TState::kTileRows - 1) / TState::kTileRows),
+                         true);
 }
 
 TTeachingLayer::~TTeachingLayer() = default;
@@ -687,6 +860,12 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
     const std::vector<TRect>& Changed = Next ? Moment.Changed : kNothing;
     S.LastStep = Moment.Step;
     S.LastFrame = Moment.Frame;
+    S.Picture = &Picture;
+    if (Whole)
+        S.MarkStale(S.Bounds);
+    else
+        for (const TRect& Area : Changed)
+            S.MarkStale(Area);
 
     const TState::TWantedMarks Wanted = S.Wanted(Moment, Picture);
     S.Moved.clear();
@@ -703,9 +882,9 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
         TState::TMark& Old = S.Marks[Slot];
         const bool Kept = Old.Sprite == Want.Sprite && Old.Preferred == Want.Preferred &&
                           Old.Fixed == Want.Fixed && Old.Reach == Want.Reach &&
-                          S.StillPlaced(Old, Picture, Changed, Whole);
+                          S.StillPlaced(Old, Changed, Whole);
         if (!Kept) {
-            const TState::TMark New = S.Place(Want, Picture);
+            const TState::TMark New = S.Place(Want);
             if (!Old.Sprite || Old.Sprite != New.Sprite || Old.TopLeft != New.TopLeft ||
                 Old.Crowded != New.Crowded) {
                 if (Old.Sprite)

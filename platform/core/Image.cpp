@@ -22,6 +22,7 @@ void TImage::SetOverlay(const TBitmap* Overlay)
         return;
     const TBitmap* Shown = FOverlay ? FOverlay : Overlay;
     FOverlay = Overlay;
+    FOverlayOpaque.reset();
     if (FCanvas)
         OverlayChanged({FCanvas->Bitmap().Rect()});
     else if (Shown)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Canvas.h"
@@ -42,6 +43,11 @@ public:
     // The overlay's pixels changed within Areas: paints them with the
     // picture's next paint (Repaint or the deferred one).
     void OverlayChanged(const std::vector<TRect>& Areas);
+    // Tells where the overlay may have opaque pixels: every pixel outside
+    // Areas is transparent, so a backend blends only there. Until it is told,
+    // and after SetOverlay, any pixel may be.
+    void SetOverlayOpaqueAreas(std::vector<TRect> Areas) { FOverlayOpaque = std::move(Areas); }
+    const std::optional<std::vector<TRect>>& OverlayOpaqueAreas() const { return FOverlayOpaque; }
 
     // Called after every Repaint(), for those who record the frames.
     std::function<void()> OnRepaint;
@@ -66,6 +72,7 @@ private:
     const TBitmap* FOverlay = nullptr;
     // Areas the overlay changed that no paint has shown yet.
     std::vector<TRect> FOverlayChanged;
+    std::optional<std::vector<TRect>> FOverlayOpaque;
     bool FPaintHeld = false;
     // Holds alive, and the images whose deferred paint came during one.
     static inline int FHoldDepth = 0;

@@ -102,11 +102,8 @@ public:
                     // slower and spread over worker threads.
                     Painter->setClipRect(Area);
                     Painter->drawImage(Area.topLeft(), Bitmap, Area);
-                    // Alpha is 0 or 255: the overlay's pixels replace the
-                    // picture's or leave them. Most areas a frame paints hold
-                    // no mark, and are not blended at all.
-                    if (Over && AnyOpaque(*Over, Area))
-                        Painter->drawImage(Area.topLeft(), *Over, Area);
+                    if (Over)
+                        PaintOverlay(*Painter, *Over, Area);
                 } else {
                     PaintScaled(*Painter, Bitmap, Over, Area, Scale, FormScale);
                 }
@@ -132,11 +129,32 @@ public:
         if (!Over || Over->Width() != PictureSize.width() || Over->Height() != PictureSize.height())
             return nullptr;
         FOverlay = QImage(reinterpret_cast<const uchar*>(Over->Bits()), Over->Width(), Over->Height(),
-                          static_cast<qsizetype>(Over->StridePixels() * sizeof(TPixel)), QImage::Format_ARGB32);
+                          static_cast<qsizetype>(Over->StridePixels() * sizeof(TPixel)),
+                          QImage::Format_ARGB32_Premultiplied);
         return &FOverlay;
     }
 
 private:
+    // Alpha is 0 or 255, and a transparent pixel is all zeros: the overlay is
+    // premultiplied as it stands, which keeps the toolkit on its fast path,
+    // and its pixels replace the picture's or leave them. Only the parts of
+    // Area where the overlay may be opaque are blended; most areas a frame
+    // paints hold no mark and are not blended at all.
+    void PaintOverlay(QPainter& Painter, const QImage& Over, const QRect& Area) const
+    {
+        const auto& Opaque = FImage.OverlayOpaqueAreas();
+        if (!Opaque) {
+            if (AnyOpaque(Over, Area))
+                Painter.drawImage(Area.topLeft(), Over, Area);
+            return;
+        }
+        for (const TRect& Mark : *Opaque) {
+            const QRect Part = QRect(Mark.Left, Mark.Top, Mark.Width(), Mark.Height()).intersected(Area);
+            if (!Part.isEmpty())
+                Painter.drawImage(Part.topLeft(), Over, Part);
+        }
+    }
+
     static bool AnyOpaque(const QImage& Over, const QRect& Area)
     {
         for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {

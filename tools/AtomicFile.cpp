@@ -439,11 +439,31 @@ void TAtomicFile::Place()
             FPlaced = true;
             return;
         }
-        const int Error = errno;
-        CloseIfOpen(FOldFd);
-        // Where names cannot be exchanged the old file is replaced for good.
-        if (!SwapUnsupported(Error))
+        int Error = errno;
+        if (!SwapUnsupported(Error)) {
+            CloseIfOpen(FOldFd);
             throw TExportError(CannotWrite(FPath, Reason(Error)));
+        }
+        // Where names cannot be exchanged (exFAT, FAT) the old file moves
+        // aside to a temporary name first, the new one into its place.
+        const auto [Folder, Name] = SplitPath(FPlace);
+        ::close(CreateLockedTemp(Folder, TempPrefix(Folder, Name), false, FAsidePath, FPath));
+        Error = 0;
+        if (::rename(FPlace.c_str(), FAsidePath.c_str()) != 0) {
+            Error = errno;
+            ::unlink(FAsidePath.c_str());
+        } else if (::rename(FTempPath.c_str(), FPlace.c_str()) != 0) {
+            Error = errno;
+            ::rename(FAsidePath.c_str(), FPlace.c_str());
+        }
+        if (Error != 0) {
+            CloseIfOpen(FOldFd);
+            FAsidePath.clear();
+            throw TExportError(CannotWrite(FPath, Reason(Error)));
+        }
+        FOldAside = true;
+        FPlaced = true;
+        return;
     }
     if (::rename(FTempPath.c_str(), FPlace.c_str()) != 0)
         throw TExportError(CannotWrite(FPath, Reason(errno)));
@@ -454,7 +474,10 @@ void TAtomicFile::RollBack() noexcept
 {
     if (!FPlaced || FCommitted || FStream)
         return;
-    if (FOldAside) {
+    if (FOldAside && !FAsidePath.empty()) {
+        if (::rename(FPlace.c_str(), FTempPath.c_str()) == 0 && ::rename(FAsidePath.c_str(), FPlace.c_str()) == 0)
+            FOldAside = false;
+    } else if (FOldAside) {
         // The old file is kept where it waits, rather than lost, if it
         // cannot be put back.
         if (Exchange(FTempPath, FPlace))
@@ -473,7 +496,7 @@ void TAtomicFile::Settle()
     if (FCommitted)
         return;
     if (FOldAside || FStream)
-        ::unlink(FTempPath.c_str());
+        ::unlink((FAsidePath.empty() ? FTempPath : FAsidePath).c_str());
     CloseIfOpen(FOldFd);
     FCommitted = true;
 }

@@ -88,6 +88,9 @@ private:
     // The old file, locked while it waits aside at the temporary name.
     int FOldFd = -1;
     bool FOldAside = false;
+    // Where the old file waits when it could not be swapped with the new
+    // one in one step; empty: at the temporary name.
+    std::string FAsidePath;
     bool FCommitted = false;
 };
 

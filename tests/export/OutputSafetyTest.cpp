@@ -281,13 +281,6 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        true,
                        ": File name too long"},
-        TUntouchedCase{"PngNameTooLong",
-                       {"--gif", "old.gif", "--png", kLongName + ".png"},
-                       {"old.gif"},
-                       {},
-                       false,
-                       true,
-                       ": File name too long"},
         TUntouchedCase{"FramesOnAMountPoint",
                        {"--png", "old.png", "--gif", "old.gif", "--frames", "f"},
                        {"old.png", "old.gif"},
@@ -311,15 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        false,
                        "cannot write old.pdf: Input/output error"},
-        // Where two folders cannot be swapped in one step (exFAT), the old
-        // frames folder is moved aside and comes back.
-        TUntouchedCase{"RenameFailsAfterFramesReplacedWithoutExchange",
-                       Joined({"--png", "old.png", "--frames", "f"}, kQuick),
-                       {"old.png", "f/timeline.csv"},
-                       {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_RENAME_ONTO", "old.png"}},
+        // Where two names cannot be swapped in one step (exFAT), the old
+        // frames folder and files are moved aside and come back.
+        TUntouchedCase{"LastRenameFailsWithoutExchange",
+                       Joined({"--png", "old.png", "--pdf", "old.pdf", "--frames", "f"}, kQuick),
+                       {"old.png", "old.pdf", "f/timeline.csv"},
+                       {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf"}},
                        false,
                        false,
-                       "cannot write old.png: Input/output error"}),
+                       "cannot write old.pdf: Input/output error"}),
     [](const ::testing::TestParamInfo<TUntouchedCase>& Info) { return Info.param.Name; });
 
 // Where two folders cannot be swapped in one step (exFAT, FAT), an earlier

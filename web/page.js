@@ -35,16 +35,151 @@ var TorumikaPage = (function () {
     }
   }
 
+  // ---- the form fitted to the viewport ----
+
+  // The page's own items in the viewport's bottom corners: each stands in the
+  // band beside or below the form where it fits there, and otherwise a band
+  // at the bottom is kept free for them. Returns the band's height.
+  function cornerBand(formWidth, formHeight) {
+    const sideMargin = (window.innerWidth - formWidth) / 2;
+    const bottomMargin = (window.innerHeight - formHeight) / 2;
+    let band = 0;
+    for (const id of ['LicenceSummary', 'LanguageSwitch']) {
+      const element = document.getElementById(id);
+      if (!element || element.closest('[hidden]')) continue;
+      const box = element.getBoundingClientRect();
+      if (box.width <= sideMargin || box.height <= bottomMargin) continue;
+      band = Math.max(band, Math.ceil(box.height));
+    }
+    return band;
+  }
+
+  // Landscape (and every desktop): the whole form at the largest scale that
+  // fits, centred. Portrait (a tablet or a phone held upright): the picture
+  // takes the full width and the panel's controls flow below it (page.css).
   function fit() {
     if (!form) return;
     const width = form.width, height = form.height;
     if (width <= 0 || height <= 0) return;
-    const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
+    const portrait = window.innerHeight > window.innerWidth;
+    const style = form.element.style;
+    form.element.classList.toggle('Portrait', portrait);
+    if (portrait) {
+      style.transform = '';
+      const band = cornerBand(window.innerWidth, window.innerHeight);
+      style.setProperty('--corner-band', band + 'px');
+      for (const control of controls) {
+        if (!control || control.kind !== 'image' || !control.element.width) continue;
+        const scale = window.innerWidth / control.element.width;
+        style.setProperty('--picture-width', window.innerWidth + 'px');
+        style.setProperty('--picture-height', control.element.height * scale + 'px');
+        placeReduced(control, scale * window.devicePixelRatio);
+      }
+      return;
+    }
+    let scale = Math.min(window.innerWidth / width, window.innerHeight / height);
+    const band = cornerBand(width * scale, height * scale);
+    if (band) scale = Math.min(window.innerWidth / width, (window.innerHeight - band) / height);
     const left = (window.innerWidth - width * scale) / 2;
-    const top = (window.innerHeight - height * scale) / 2;
-    form.element.style.transform = 'translate(' + left + 'px,' + top + 'px) scale(' + scale + ')';
+    const top = (window.innerHeight - band - height * scale) / 2;
+    style.transform = 'translate(' + left + 'px,' + top + 'px) scale(' + scale + ')';
+    for (const control of controls)
+      if (control && control.kind === 'image') placeReduced(control, scale * window.devicePixelRatio);
   }
   window.addEventListener('resize', fit);
+
+  // Where a picture pixel gets less than one device pixel, the picture is
+  // shown reduced by area on a canvas of its own over it (every line stays,
+  // lighter); at one device pixel or more it is shown pixel for pixel.
+  function placeReduced(control, factor) {
+    const picture = control.element;
+    if (!(factor < 1 && picture.width > 0)) {
+      if (control.reduced) control.reduced.element.hidden = true;
+      return;
+    }
+    if (!control.reduced) {
+      control.reduced = {element: document.createElement('canvas'), factor: 0};
+      control.reduced.element.className = 'Reduced';
+    }
+    const reduced = control.reduced;
+    const element = reduced.element;
+    // Above the picture and its layer, which the reduced picture holds too.
+    if (!element.isConnected) (control.layer ? control.layer.element : picture).after(element);
+    element.hidden = false;
+    for (const side of ['left', 'top', 'width', 'height']) element.style[side] = picture.style[side];
+    const width = Math.max(1, Math.round(picture.width * factor));
+    const height = Math.max(1, Math.round(picture.height * factor));
+    if (element.width !== width || element.height !== height || reduced.factor !== factor) {
+      element.width = width;
+      element.height = height;
+      reduced.factor = factor;
+      reduced.context = element.getContext('2d');
+      reduceArea(control, [0, 0, picture.width, picture.height]);
+    }
+  }
+
+  // Images whose reduced picture waits for the areas that changed, each
+  // area on its own: their bounding box may be the whole picture.
+  const reducedPending = new Set();
+  function reduceLater(control, area) {
+    if (!control.reduced || control.reduced.element.hidden) return;
+    (control.reducedAreas || (control.reducedAreas = [])).push(area);
+    reducedPending.add(control);
+  }
+
+  // The picture pixels one reduced pixel covers along an axis, each with its
+  // share of it.
+  function coverOf(at, factor, size) {
+    const from = at / factor, to = Math.min((at + 1) / factor, size);
+    const first = Math.min(Math.floor(from), size - 1);
+    const shares = [];
+    for (let p = first; p < to; ++p) shares.push((Math.min(to, p + 1) - Math.max(from, p)) / (to - from));
+    if (!shares.length) shares.push(1);
+    return {first: first, shares: shares};
+  }
+
+  // Brings the reduced picture up to date over Area [left, top, right, bottom]
+  // of the picture: the layer's opaque pixels over the picture's, averaged.
+  function reduceArea(control, area) {
+    const reduced = control.reduced;
+    if (!reduced || reduced.element.hidden || !control.front) return;
+    const factor = reduced.factor;
+    const canvas = reduced.element;
+    const source = control.front.image;
+    const layer = control.layer && control.layer.front ? control.layer.front.image.data : null;
+    const left = Math.max(0, Math.floor(area[0] * factor)), top = Math.max(0, Math.floor(area[1] * factor));
+    const right = Math.min(canvas.width, Math.ceil(area[2] * factor) + 1);
+    const bottom = Math.min(canvas.height, Math.ceil(area[3] * factor) + 1);
+    if (right <= left || bottom <= top) return;
+    const out = reduced.context.createImageData(right - left, bottom - top);
+    const pixels = source.data, stride = source.width * 4;
+    const columns = [];
+    for (let x = left; x < right; ++x) columns.push(coverOf(x, factor, source.width));
+    let o = 0;
+    for (let y = top; y < bottom; ++y) {
+      const rows = coverOf(y, factor, source.height);
+      for (const cols of columns) {
+        let r = 0, g = 0, b = 0;
+        for (let j = 0; j < rows.shares.length; ++j) {
+          const row = Math.min(rows.first + j, source.height - 1) * stride;
+          for (let i = 0; i < cols.shares.length; ++i) {
+            const at = row + Math.min(cols.first + i, source.width - 1) * 4;
+            const from = layer && layer[at + 3] ? layer : pixels;
+            const share = rows.shares[j] * cols.shares[i];
+            r += from[at] * share;
+            g += from[at + 1] * share;
+            b += from[at + 2] * share;
+          }
+        }
+        out.data[o] = r;
+        out.data[o + 1] = g;
+        out.data[o + 2] = b;
+        out.data[o + 3] = 255;
+        o += 4;
+      }
+    }
+    reduced.context.putImageData(out, left, top);
+  }
 
   // ---- input held while a step runs ----
 
@@ -404,6 +539,7 @@ var TorumikaPage = (function () {
       control.dirty = d ? [Math.min(d[0], left), Math.min(d[1], top), Math.max(d[2], right), Math.max(d[3], bottom)]
                         : [left, top, right, bottom];
       pending.add(control);
+      reduceLater(control, [left, top, right, bottom]);
     },
 
     // The same for the image's overlay, which goes onto its own canvas.
@@ -427,6 +563,7 @@ var TorumikaPage = (function () {
       layer.dirty = d ? [Math.min(d[0], left), Math.min(d[1], top), Math.max(d[2], right), Math.max(d[3], bottom)]
                       : [left, top, right, bottom];
       pending.add(layer);
+      reduceLater(control, [left, top, right, bottom]);
     },
 
     // Puts what changed in the front buffers on the canvases: called before
@@ -440,6 +577,12 @@ var TorumikaPage = (function () {
         control.context.putImageData(control.front.image, 0, 0, d[0], d[1], d[2] - d[0], d[3] - d[1]);
       }
       pending.clear();
+      // The reduced pictures, over each area that changed.
+      for (const control of reducedPending) {
+        for (const area of control.reducedAreas) reduceArea(control, area);
+        control.reducedAreas = [];
+      }
+      reducedPending.clear();
     },
 
     // The next action on a control that acts during a step, or null.

@@ -158,7 +158,9 @@ def first_difference(actual, expected, width):
 
 
 class BrowserTest(unittest.TestCase):
-    viewport = (DESIGN_WIDTH, DESIGN_HEIGHT)
+    # Room below the form for the page's corner items (the font licence
+    # link), so that the form is shown one to one.
+    viewport = (DESIGN_WIDTH, DESIGN_HEIGHT + 48)
 
     @classmethod
     def setUpClass(cls):
@@ -499,22 +501,30 @@ class Fit(unittest.TestCase):
         picture, _ = canvas_rgb(self.driver)
         picture_colours = {picture[i:i + 3] for i in range(0, len(picture), 3)}
         for width, height in self.VIEWPORTS:
+            if height > width:
+                continue  # held upright, the panel goes below the picture (fit_test.py)
             with self.subTest(viewport=(width, height)):
                 set_viewport(self.driver, width, height)
                 # The page fits the form when the browser reports the resize.
                 WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
                     "return window.innerWidth === arguments[0] && window.innerHeight === arguments[1]", width, height))
                 time.sleep(0.2)
-                form, canvas = self.driver.execute_script("""
+                form, canvas, band = self.driver.execute_script("""
                     const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
-                    return [r(document.querySelector('.Form')), r(document.getElementById('QuorImage'))];""")
+                    const corner = document.getElementById('LicenceSummary').getBoundingClientRect();
+                    return [r(document.querySelector('.Form')), r(document.getElementById('QuorImage')),
+                            window.innerHeight - corner.top];""")
                 left, top, w, h = form
                 self.assertGreaterEqual(left, -0.5)
                 self.assertGreaterEqual(top, -0.5)
                 self.assertLessEqual(left + w, width + 0.5)
                 self.assertLessEqual(top + h, height + 0.5)
                 self.assertAlmostEqual(w / h, DESIGN_WIDTH / DESIGN_HEIGHT, delta=0.002)
-                self.assertTrue(abs(w - width) < 1 or abs(h - height) < 1, "the form fills the viewport one way")
+                # Where the licence link finds no room beside the form, a band
+                # below it is kept free for the link.
+                self.assertTrue(abs(w - width) < 1 or abs(h - height) < 1 or abs(h - (height - band)) < 1,
+                                "the form fills the viewport one way")
+                self.assertLessEqual(top + h, height - band + 0.5, "the licence link lies over the form")
                 self.check_square_pixels(picture, picture_colours, canvas, width, height)
 
     def check_square_pixels(self, picture, picture_colours, canvas, width, height):

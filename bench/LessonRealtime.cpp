@@ -8,6 +8,10 @@
 //   lesson_realtime --verify ...       instead of timing, checks the screen
 //                                      against the picture (slow)
 //   lesson_realtime --labels ...       with the window's labels box on
+//   lesson_realtime --pace             the class's pace on offscreen: steps 2
+//                                      to 4 as they are, then each paused for 2 s,
+//                                      then at 1/2 x and 1/4 x, against their
+//                                      floors plus the pause, or times the speed
 //
 // Each platform runs steps 1 to 4 with the sine, then again with the cosine.
 // One line per step, one summary line per platform, and last:
@@ -372,6 +376,79 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
     return 0;
 }
 
+// How long the pace runs pause each step, and when into the step.
+constexpr int kPausedMs = 2000;
+constexpr int kPauseAfterMs[] = {0, 1000, 300, 1000};
+// The step times' allowed excess over floor plus pause, or over the slowed floor.
+constexpr double kPaceTolerance = 0.03;
+
+// Clicks the step's button, pauses the step a while into it with the pause
+// button and resumes it kPausedMs later (PauseAfterMs < 0: no pause), and
+// prints the step's time against Floor plus the pause as measured.
+bool PacedStep(TFormMain& Form, TButton& Button, int Step, double FloorSeconds, int PauseAfterMs, const char* Speed)
+{
+    QElapsedTimer Wall;
+    QElapsedTimer Paused;
+    double PausedSeconds = 0;
+    if (PauseAfterMs >= 0) {
+        QTimer::singleShot(PauseAfterMs, [&] {
+            QtButton(*Form.ButtonPause)->click();
+            Paused.start();
+        });
+        QTimer::singleShot(PauseAfterMs + kPausedMs, [&] {
+            QtButton(*Form.ButtonPause)->click();
+            PausedSeconds = static_cast<double>(Paused.nsecsElapsed()) * 1e-9;
+        });
+    }
+    Wall.start();
+    QtButton(Button)->click();
+    const double WallSeconds = static_cast<double>(Wall.nsecsElapsed()) * 1e-9;
+    const double Expected = FloorSeconds + PausedSeconds;
+    const double Excess = WallSeconds / Expected - 1;
+    std::printf("pace: step=%d speed=%s paused_s=%.4f wall_s=%.4f expected_s=%.4f excess=%.4f\n", Step, Speed,
+                PausedSeconds, WallSeconds, Expected, Excess);
+    std::fflush(stdout);
+    QTest::qWait(kPauseBetweenStepsMs);
+    return Excess >= 0 && Excess <= kPaceTolerance && !Form.Paused();
+}
+
+// The lesson with pauses, then slowed: prints "pace: within=1" when every
+// step took its floor plus its pause, or its slowed floor, within 3 %.
+int RunPace(int Argc, char** Argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(Argc, Argv);
+    TSystemClock Clock;
+    TFormMain Form(Clock);
+    Form.Show();
+    if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
+        return 1;
+    TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
+    bool Within = true;
+    struct TPace {
+        int Item;
+        int Slowdown;
+        bool Paused;
+        const char* Name;
+    };
+    const TPace Paces[] = {{0, 1, false, "1"}, {0, 1, true, "1"}, {1, 2, false, "1/2"}, {2, 4, false, "1/4"}};
+    for (const TPace& Pace : Paces) {
+        QtRadioItem(*Form.RadioGroupSpeed, Pace.Item)->click();
+        for (int Step = 1; Step <= 4; ++Step) {
+            const double Floor = kStepFloorSeconds[Step - 1] * Pace.Slowdown;
+            if (Step == 1) {
+                QtButton(*Buttons[0])->click();
+                continue;
+            }
+            Within = PacedStep(Form, *Buttons[Step - 1], Step, Floor, Pace.Paused ? kPauseAfterMs[Step - 1] : -1,
+                               Pace.Name) &&
+                     Within;
+        }
+    }
+    std::printf("pace: within=%d\n", Within ? 1 : 0);
+    return Within ? 0 : 1;
+}
+
 // The value of Key=... in a step line, if there.
 std::optional<double> Field(const QString& Line, const QString& Key)
 {
@@ -470,8 +547,10 @@ int main(int argc, char** argv)
             Platform = argv[++I];
         } else if (std::strcmp(argv[I], "--labels") == 0) {
             LabelsOn = true;
+        } else if (std::strcmp(argv[I], "--pace") == 0) {
+            return RunPace(argc, argv);
         } else {
-            std::printf("usage: lesson_realtime [--platform offscreen|xcb] [--verify] [--labels]\n");
+            std::printf("usage: lesson_realtime [--platform offscreen|xcb] [--verify] [--labels] | --pace\n");
             return std::strcmp(argv[I], "--help") == 0 ? 0 : 2;
         }
     }

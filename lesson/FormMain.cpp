@@ -217,7 +217,15 @@ void TFormMain::RunStep(int Tag, bool Replay)
         // Kept for "もう一度": the picture as this step finds it.
         FStepStart.Step = Tag;
         FStepStart.Moment = FLastMoment;
-        FStepStart.Picture = QuorImage->HasPicture() ? *QuorImage->Picture() : TBitmap();
+        // Into the copy kept before, when there is one of the size: one
+        // picture's memory more than the lesson's, never two.
+        const TBitmap* Picture = QuorImage->Picture();
+        if (!Picture)
+            FStepStart.Picture = TBitmap();
+        else if (FStepStart.Picture.Size() == Picture->Size() && !FStepStart.Picture.IsNull())
+            std::copy_n(Picture->Bits(), Picture->StridePixels() * Picture->Height(), FStepStart.Picture.Bits());
+        else
+            FStepStart.Picture = *Picture;
         ButtonReplay->SetEnabled(true);
     }
     for (;;) {

@@ -23,6 +23,7 @@ EM_JS(void, JsSetItems, (int Handle, const char* Joined, int Columns), {
 EM_JS(void, JsSetItemIndex, (int Handle, int Index), { TorumikaPage.setItemIndex(Handle, Index); });
 EM_JS(void, JsSetChecked, (int Handle, int Checked), { TorumikaPage.setChecked(Handle, Checked != 0); });
 EM_JS(void, JsSetLive, (int Handle, int Live), { TorumikaPage.setLive(Handle, Live != 0); });
+EM_JS(void, JsSetShortcut, (int Handle, int Key), { TorumikaPage.setShortcut(Handle, Key); });
 EM_JS(void, JsShow, (int Handle), { TorumikaPage.show(Handle); });
 EM_JS(void, JsClose, (int Handle), { TorumikaPage.close(Handle); });
 EM_JS(void, JsSetBusy, (int Handle, int Busy), { TorumikaPage.setBusy(Handle, Busy != 0); });

@@ -25,6 +25,8 @@ void JsSetItemIndex(int Handle, int Index);
 void JsSetChecked(int Handle, int Checked);
 // The control takes the user's input at once while a step runs (1), or not.
 void JsSetLive(int Handle, int Live);
+// Key (a capital letter's code) clicks the button wherever the focus is.
+void JsSetShortcut(int Handle, int Key);
 void JsShow(int Handle);
 void JsClose(int Handle);
 void JsSetBusy(int Handle, int Busy);

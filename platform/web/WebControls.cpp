@@ -64,6 +64,7 @@ public:
     void SetEnabled(bool Enabled) override { JsSetEnabled(Handle(), Enabled); }
     void SetHint(const std::string& Text) override { JsSetHint(Handle(), Text.c_str()); }
     void SetActsDuringStep(bool Live) override { JsSetLive(Handle(), Live); }
+    void SetShortcutKey(char Key) override { JsSetShortcut(Handle(), Key); }
 };
 
 int HandleOf(const TControl& Control)

@@ -406,6 +406,57 @@ TEST_F(LessonWindowTest, TheLabelsBoxActsDuringAStepWhileAStepClickIsHeld)
     EXPECT_NE(Look().copy(kLabelsBox), Unchecked) << "the box stays checked";
 }
 
+// The pace in the real window: P pauses step 2 and the screen keeps its
+// frame; the pause button resumes it and the step ends with its picture; R
+// runs it again to the same picture; "終了" during a pause ends the program
+// at once.
+TEST_F(LessonWindowTest, PausesReplaysAndClosesDuringAPause)
+{
+    const QRect PauseButton(kPanelLeft + 60, 410, 75, 25);
+    ASSERT_NO_FATAL_FAILURE(Open(kScreen));
+    const std::vector<QImage> Expected = ReferencePictures(chSine);
+    RunStep(1);
+    const QImage Running = Look().copy(PauseButton);
+    QElapsedTimer Step;
+    Step.start();
+    Click(StepButton(2).center());
+    QThread::msleep(1000);
+    FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("p")});
+    QThread::msleep(300);
+    const QImage Paused = Look();
+    QThread::msleep(2000);
+    const QImage StillPaused = Look();
+    Keep(StillPaused, QStringLiteral("pace-paused"));
+    EXPECT_NE(Paused.copy(PauseButton), Running) << "the button says 再開";
+    EXPECT_EQ(StillPaused.copy(kDrawingControl), Paused.copy(kDrawingControl)) << "the frame is kept";
+    EXPECT_EQ(EnabledSteps(StillPaused), std::set<int>{2}) << "step 2 is still running";
+    Click(PauseButton.center());
+    ASSERT_TRUE(WaitForEnabledStep(3, 2 * kStepMs));
+    EXPECT_GE(Step.elapsed(), 9000 + 2300) << "the pause lengthened the step";
+    const TDifference AfterPause = Compare(SettledLook().copy(kDrawingControl), Expected[1], 1);
+    EXPECT_EQ(AfterPause.Pixels, 0) << "the picture after step 2 with a pause";
+
+    FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("r")});
+    QThread::msleep(1000);
+    EXPECT_NE(Look().copy(kDrawingControl), FLastLook.copy(kDrawingControl)) << "R runs step 2 again";
+    QThread::msleep(9500);
+    const QImage Replayed = SettledLook();
+    Keep(Replayed, QStringLiteral("pace-replayed"));
+    EXPECT_EQ(Compare(Replayed.copy(kDrawingControl), Expected[1], 1).Pixels, 0) << "the same picture again";
+    EXPECT_EQ(EnabledSteps(Replayed), std::set<int>{3});
+
+    FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("r")});
+    QThread::msleep(1000);
+    FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("p")});
+    QThread::msleep(300);
+    QElapsedTimer Closing;
+    Closing.start();
+    Click(kCloseButton.center());
+    ASSERT_TRUE(FProgram->Process().waitForFinished(kStepMs)) << "the program lives on";
+    EXPECT_LT(Closing.elapsed(), 2000) << "closed at once, not after the paused step";
+    EXPECT_EQ(FProgram->Process().exitCode(), 0);
+}
+
 // torumika --labels opens with the box checked.
 TEST_F(LessonWindowTest, StartsWithTheLabelsOnWhenAsked)
 {

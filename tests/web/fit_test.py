@@ -85,10 +85,10 @@ def overlaps(a, b):
 # The page's items outside the form, and the form's box, in viewport pixels.
 BOXES = """
     const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
-    const shown = (id) => { const e = document.getElementById(id); return e && !e.closest('[hidden]') ? e : null; };
+    const shown = (s) => { const e = document.querySelector(s); return e && !e.closest('[hidden]') ? e : null; };
     return {form: r(document.querySelector('.Form')),
             picture: r(document.getElementById('QuorImage')),
-            page: ['LicenceSummary', 'LanguageSwitch'].map(shown).filter((e) => e).map(r)};"""
+            page: ['#Licence > summary', '#LanguageSwitch'].map(shown).filter((e) => e).map(r)};"""
 
 
 class Reduced(unittest.TestCase):
@@ -165,7 +165,7 @@ class Portrait(unittest.TestCase):
                                       step: e.tagName === 'BUTTON' || e.querySelector('input[type=checkbox]') !== null}));
                     return {picture: r(document.getElementById('QuorImage')), panel: r(panel), form: r(form),
                             targets: targets,
-                            page: ['LicenceSummary', 'LanguageSwitch'].map(shown).filter((e) => e).map(r)};""")
+                            page: ['#Licence > summary', '#LanguageSwitch'].map(shown).filter((e) => e).map(r)};""")
                 left, top, w, h = found["picture"]
                 self.assertAlmostEqual(left, 0, delta=0.5)
                 self.assertAlmostEqual(top, 0, delta=0.5)

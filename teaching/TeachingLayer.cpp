@@ -458,7 +458,13 @@ TTeachingLayer::TState::TWantedMarks TTeachingLayer::TState::Wanted(const TLesso
     if (Moment.Step < 1 || Moment.Step > 4)
         return Wanted;
     const TSprite& Title = Heading(Moment.Step);
-    Wanted[sHeading] = {&Title, Inside(Title, {kHeadingMarginPixels, kHeadingMarginPixels}), false};
+    // The running step's caption stands under the drawing, at the foot of the
+    // picture, where the rows below the circle seen face on are blank; placed
+    // first of the labels, it keeps clear of what is drawn, and the angle's
+    // readout keeps clear of it.
+    Wanted[sHeading] = {
+        &Title, Inside(Title, {kHeadingMarginPixels, Bounds.Bottom - kHeadingMarginPixels - Title.Height}),
+        false};
     if (!OName) {
         OName = &Text("Ｏ");
         PName = &Text("Ｐ");

@@ -159,6 +159,36 @@ TEST_P(LayerLessonTest, TicksStandOnTheDrawnCurve)
     EXPECT_EQ(AxisColumns, 1);
 }
 
+// The running step's caption (the widest mark) stands under the drawing:
+// below every pixel the lesson has drawn, at the picture's foot, on every
+// picture of every step.
+TEST_P(LayerLessonTest, TheCaptionStandsUnderTheDrawing)
+{
+    constexpr int kCaptionWidth = 150;
+    int Checked = 0;
+    Seen = [&](const TLessonMoment& Moment, const std::vector<TRect>&) {
+        if (!Moment.Finished && Moment.Frame % 13 != 1)
+            return;
+        const TBitmap& Picture = LessonPicture();
+        int LowestDrawn = -1;
+        for (int Y = 0; Y < Picture.Height(); ++Y)
+            for (int X = 0; X < Picture.Width(); ++X)
+                if (Picture.Pixel(X, Y) != kWhite)
+                    LowestDrawn = Y;
+        const std::vector<TRect> Marks = Layer().Marks();
+        const auto Caption = std::max_element(Marks.begin(), Marks.end(),
+                                              [](const TRect& A, const TRect& B) { return A.Width() < B.Width(); });
+        ASSERT_NE(Caption, Marks.end()) << "step " << Moment.Step << " frame " << Moment.Frame;
+        ASSERT_GT(Caption->Width(), kCaptionWidth) << "step " << Moment.Step << " frame " << Moment.Frame;
+        EXPECT_GT(Caption->Top, LowestDrawn) << "step " << Moment.Step << " frame " << Moment.Frame;
+        EXPECT_LE(Caption->Bottom, Picture.Height());
+        EXPECT_GT(Caption->Top, Picture.Height() * 3 / 4);
+        ++Checked;
+    };
+    RunLesson(Cosine());
+    EXPECT_GT(Checked, 300);
+}
+
 INSTANTIATE_TEST_SUITE_P(Curves, LayerLessonTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& Info) {
                              return Info.param ? "Cosine" : "Sine";

@@ -206,10 +206,10 @@ void TFormMain::RunStep(int Tag, bool Replay)
 {
     const TStepEntry& Entry = kSteps[static_cast<std::size_t>(Tag - 1)];
 
-    // While the step runs the window keeps its size, so that the pixel
-    // origin stays where the segments waiting to be removed were drawn, and
-    // holds the user's input; a close asked for meanwhile comes once the
-    // buttons below are set.
+    // While the step runs the window holds the user's input (it may still
+    // be resized: the form keeps its design size, and the picture its
+    // origin); a close asked for meanwhile comes once the buttons below
+    // are set.
     const TFormBusy Running(*this);
     if (Replay) {
         RestoreStepStart();

@@ -52,8 +52,8 @@ public:
     virtual void Show() = 0;
     // Takes the window off the screen for good; the form has agreed to close.
     virtual void Close() = 0;
-    // True while a step runs (see TFormBusy): the window keeps its size and
-    // holds the user's input, to act on it in order once the step's handler
+    // True while a step runs (see TFormBusy): the window holds the user's
+    // input, to act on it in order once the step's handler
     // has returned; false when it has returned. Input to the controls that
     // act during a step is not held: they act on it at once.
     virtual void SetBusy(bool Busy) = 0;
@@ -228,9 +228,9 @@ private:
     bool FCloseRequested = false;
 };
 
-// While one lives the form is busy running a step: the window keeps its
-// size, the user's input is held until the handler returns, and a close
-// asked for meanwhile happens when the last one ends.
+// While one lives the form is busy running a step: the user's input is held
+// until the handler returns, and a close asked for meanwhile happens when the
+// last one ends.
 class TFormBusy {
 public:
     explicit TFormBusy(TForm& Form);

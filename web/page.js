@@ -283,6 +283,19 @@ var TorumikaPage = (function () {
   }, true);
   for (const type of ['keyup', 'keypress']) window.addEventListener(type, holdKey, true);
 
+  // A button's key (P, R) clicks it wherever the focus is: at once during a
+  // step when the button acts during one, as a click on it would.
+  window.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.altKey || event.metaKey || event.repeat || ended || event.key.length !== 1) return;
+    const key = event.key.toUpperCase();
+    const handle = controls.findIndex((c) => c && c.shortcut === key);
+    if (handle < 0 || controls[handle].element.disabled) return;
+    event.preventDefault();
+    const click = {kind: kClick, handle: handle, index: 0};
+    if (busy && controls[handle].live) liveQueue.push(click);
+    else post(click);
+  }, true);
+
   // The overlay's canvas lies exactly over the picture's, at its size.
   function placeLayer(control) {
     const from = control.element, to = control.layer.element;
@@ -360,7 +373,10 @@ var TorumikaPage = (function () {
       element.torumikaHandle = handle;
       if (kind === 'button') {
         element.addEventListener('click', () => {
-          if (!busy && !ended) post({kind: kClick, handle: handle, index: 0});
+          if (ended) return;
+          const event = {kind: kClick, handle: handle, index: 0};
+          if (!busy) post(event);
+          else if (control.live) liveQueue.push(event);
         });
       }
       if (kind === 'checkbox') {
@@ -451,7 +467,10 @@ var TorumikaPage = (function () {
         input.tabIndex = control.tabPosition > 0 ? control.tabPosition : -1;
         input.disabled = control.element.disabled;
         input.addEventListener('change', () => {
-          if (input.checked && !busy && !ended) post({kind: kItem, handle: handle, index: index});
+          if (!input.checked || ended) return;
+          const event = {kind: kItem, handle: handle, index: index};
+          if (!busy) post(event);
+          else if (control.live) liveQueue.push(event);
         });
         label.appendChild(input);
         label.appendChild(document.createTextNode(text));
@@ -490,6 +509,14 @@ var TorumikaPage = (function () {
 
     setChecked(handle, checked) {
       controls[handle].input.checked = checked;
+    },
+
+    // The key (a capital letter's code) that clicks the button, with no
+    // modifier, wherever the focus is.
+    setShortcut(handle, key) {
+      const control = controls[handle];
+      control.shortcut = String.fromCharCode(key);
+      control.element.setAttribute('aria-keyshortcuts', control.shortcut);
     },
 
     // Acting during a step, the control stands above the shield.

@@ -97,7 +97,7 @@ def controls(driver):
           buttons: Array.from(form.querySelectorAll('button')).map(b => ({
               caption: b.textContent, enabled: !b.disabled, hint: b.getAttribute('title'), tab: b.tabIndex,
               box: box(b)})),
-          radios: Array.from(form.querySelectorAll('input[type=radio]')).map(r => ({
+          radios: Array.from(form.querySelector('fieldset').querySelectorAll('input[type=radio]')).map(r => ({
               label: r.parentElement.textContent, checked: r.checked, enabled: !r.disabled, tab: r.tabIndex})),
           group: {caption: form.querySelector('legend').textContent, box: box(form.querySelector('fieldset')),
                   hint: form.querySelector('fieldset').getAttribute('title')},
@@ -242,6 +242,9 @@ class Window(BrowserTest):
         expected = [("終了", True, None, -1, [828 + 1 + 51, 615 + 9, 75, 25])]
         for i in range(4):
             expected.append((STEP_CAPTIONS[i], i == 0, STEP_HINTS[i], i + 1, [828 + 60, 150 + 52 * i, 75, 25]))
+        # Then the pace's buttons, below the labels box (class Pace).
+        expected += [("一時停止", True, None, 7, [828 + 60, 410, 75, 25]),
+                     ("もう一度", False, None, 9, [828 + 60, 501, 75, 25])]
         self.assertEqual([(b["caption"], b["enabled"], b["hint"], b["tab"], b["box"]) for b in c["buttons"]],
                          expected)
 
@@ -375,6 +378,142 @@ class HeldInput(BrowserTest):
         wait_handled(self.driver, before + 2)
         self.assertTrue(self.driver.execute_script("return !document.getElementById('Ended').hidden"))
         self.assertEqual(enabled_steps(self.driver), [])
+
+
+def handler_times(driver, name):
+    """(start, duration) in seconds of each returned handler of that kind
+    ('click', 'item', ...), in order."""
+    return [tuple(t) for t in driver.execute_script(
+        "return performance.getEntriesByType('measure').filter(m => m.name === 'torumika:' + arguments[0])"
+        ".map(m => [m.startTime / 1000, m.duration / 1000])", name)]
+
+
+class Pace(BrowserTest):
+    """Pause, speed and "もう一度" below the labels box: they act at once, also
+    during a step, as do the keys P and R; a pause freezes the canvas and
+    lengthens the step by itself; the pictures stay the desktop's."""
+
+    # Step 2's frames at the lesson's own speed, and the usual margin.
+    STEP_2_S = 9.0
+    TOLERANCE = 0.03
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.after_step_2 = LessonPixels.exported("sin", 2)
+
+    def live_click(self, element):
+        before = handled_count(self.driver)
+        click_at(self.driver, element)
+        wait_handled(self.driver, before + 1)
+
+    def live_key(self, key):
+        before = handled_count(self.driver)
+        ActionChains(self.driver).send_keys(key).perform()
+        wait_handled(self.driver, before + 1)
+
+    def assert_canvas_is_step_2(self):
+        width, height, rgb = self.after_step_2
+        actual, _ = canvas_rgb(self.driver)
+        self.assertTrue(actual == rgb, first_difference(actual, rgb, width))
+
+    def test_controls_below_the_box_after_it_in_the_tab_order(self):
+        state = self.driver.execute_script("""
+            // In the form's own pixels, whatever scale the page shows it at.
+            const form = document.querySelector('.Form');
+            const box = (e) => { let x = 0, y = 0;
+                                 for (let n = e; n && n !== form; n = n.offsetParent) { x += n.offsetLeft; y += n.offsetTop; }
+                                 return [x, y, e.offsetWidth, e.offsetHeight]; };
+            const button = (caption) => Array.from(form.querySelectorAll('button')).find(b => b.textContent === caption);
+            const pause = button('一時停止'), replay = button('もう一度');
+            const speed = document.querySelectorAll('.Form fieldset')[1];
+            return {pause: [box(pause), pause.tabIndex, !pause.disabled, pause.getAttribute('aria-keyshortcuts')],
+                    replay: [box(replay), replay.tabIndex, !replay.disabled, replay.getAttribute('aria-keyshortcuts')],
+                    speed: [box(speed), speed.querySelector('legend').textContent,
+                            Array.from(speed.querySelectorAll('input')).map(i => [i.parentElement.textContent, i.checked, i.tabIndex])]};""")
+        self.assertEqual(state["pause"], [[828 + 60, 410, 75, 25], 7, True, "P"])
+        self.assertEqual(state["speed"], [[829, 445, 183, 46], "速さ", [["1 x", True, 8], ["1/2 x", False, 8], ["1/4 x", False, 8]]])
+        self.assertEqual(state["replay"], [[828 + 60, 501, 75, 25], 9, False, "R"])
+        focused = []
+        for _ in range(5):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            focused.append(self.driver.execute_script(
+                "const e = document.activeElement; return e.type === 'button' ? e.textContent "
+                ": e.parentElement.textContent"))
+        self.assertEqual(focused, ["ステップ１", "ｓｉｎθ", "ラベル", "一時停止", "1 x"])
+
+    def test_pause_freezes_the_canvas_and_adds_itself_to_the_step_time(self):
+        self.click_step(1)
+        before = handled_count(self.driver)
+        button(self.driver, "ステップ２").click()
+        time.sleep(1.0)
+        self.live_click(button(self.driver, "一時停止"))
+        frozen, _ = canvas_rgb(self.driver)
+        self.assertEqual(button(self.driver, "再開").text, "再開")
+        # A click on a step button is still held during the pause.
+        click_at(self.driver, button(self.driver, "ステップ３"))
+        time.sleep(2.0)
+        still, _ = canvas_rgb(self.driver)
+        self.assertTrue(still == frozen, "the canvas changed during the pause")
+        self.assertEqual(handled_count(self.driver), before + 1, "only the pause acted")
+        self.live_click(button(self.driver, "再開"))
+        # The step returns, then the held click runs step 3.
+        wait_handled(self.driver, before + 4)
+        clicks = handler_times(self.driver, "click")
+        step, pause, resume = clicks[-4], clicks[-3], clicks[-2]
+        paused = resume[0] - pause[0]
+        expected = self.STEP_2_S + paused
+        self.assertGreater(paused, 1.9)
+        self.assertLess(abs(step[1] - expected), self.TOLERANCE * expected,
+                        f"step 2 took {step[1]:.3f} s with a pause of {paused:.3f} s")
+        print(f"\npage: step 2 with a pause of {paused:.3f} s took {step[1]:.3f} s "
+              f"(floor + pause {expected:.3f} s)", file=sys.stderr)
+        self.assertEqual(enabled_steps(self.driver), ["ステップ４"], "the held click ran step 3 afterwards")
+
+    def test_keys_p_and_r_and_replay_give_the_same_picture(self):
+        self.click_step(1)
+        before = handled_count(self.driver)
+        button(self.driver, "ステップ２").click()
+        time.sleep(1.0)
+        self.live_key("p")
+        self.assertEqual(button(self.driver, "再開").text, "再開")
+        time.sleep(0.5)
+        self.live_key("p")
+        # "もう一度" during the step: it runs out unseen and runs again.
+        time.sleep(1.0)
+        self.live_click(button(self.driver, "もう一度"))
+        wait_handled(self.driver, before + 4)
+        self.assert_canvas_is_step_2()
+        self.assertEqual(enabled_steps(self.driver), ["ステップ３"])
+        # R after the step: step 2 again, from the picture before it.
+        before = handled_count(self.driver)
+        ActionChains(self.driver).send_keys("r").perform()
+        time.sleep(1.0)
+        self.assertEqual(handled_count(self.driver), before, "the replay runs")
+        wait_handled(self.driver, before + 1)
+        self.assert_canvas_is_step_2()
+        self.assertEqual(enabled_steps(self.driver), ["ステップ３"], "the step buttons as they were")
+
+    def test_half_speed_doubles_the_step_time(self):
+        # Step 2 at 1 x, then "もう一度" at 1/2 x: twice as long, the same picture.
+        self.click_step(1)
+        self.click_step(2)
+        own = handler_times(self.driver, "click")[-1][1]
+        before = handled_count(self.driver)
+        click_at(self.driver, radio_label(self.driver, "1/2 x"))
+        wait_handled(self.driver, before + 1)
+        before = handled_count(self.driver)
+        button(self.driver, "もう一度").click()
+        wait_handled(self.driver, before + 1)
+        half = handler_times(self.driver, "click")[-1][1]
+        print(f"\npage: step 2 took {own:.3f} s at 1 x (floor {self.STEP_2_S:.3f} s), {half:.3f} s at 1/2 x",
+              file=sys.stderr)
+        # On the real clock of a shared machine, within 5 %: the exact doubling
+        # is checked on the virtual clock (tests/lesson/PaceTest.cpp).
+        self.assertLess(abs(half - 2 * own), 0.05 * 2 * own, "twice as long at 1/2 x")
+        self.assertGreaterEqual(half, 2 * self.STEP_2_S)
+        self.assert_canvas_is_step_2()
+        self.assertEqual(enabled_steps(self.driver), ["ステップ３"])
 
 
 def labels_box(driver):

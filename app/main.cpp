@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +14,7 @@
 #include "StartupFailure.h"
 #include "StartupProbe.h"
 #include "SystemClock.h"
+#include "Texts.h"
 #include "WindowGone.h"
 
 namespace {
@@ -45,6 +47,8 @@ QIcon ProgramIcon()
 struct TOptions {
     bool Labels = false;
     bool FullScreen = false;
+    // The language of the window's texts: the locale's unless --lang gives one.
+    std::string_view Language = LanguageOfEnvironment();
 };
 
 // Reads the options; an unknown one is said in one line, and the program ends
@@ -56,8 +60,20 @@ bool ReadOptions(int argc, char* argv[], TOptions& Options)
             Options.Labels = true;
         } else if (std::strcmp(argv[I], "--fullscreen") == 0) {
             Options.FullScreen = true;
+        } else if (std::strcmp(argv[I], "--lang") == 0 || std::strncmp(argv[I], "--lang=", 7) == 0) {
+            const char* Value = argv[I][6] == '=' ? argv[I] + 7 : (I + 1 < argc ? argv[++I] : nullptr);
+            if (!Value) {
+                std::fprintf(stderr, "torumika: --lang needs a language: en or ja\n");
+                return false;
+            }
+            if (!SetLanguage(Value)) {
+                std::fprintf(stderr, "torumika: --lang %s: choose en or ja\n", Value);
+                return false;
+            }
+            Options.Language = Language();
         } else {
-            std::fprintf(stderr, "torumika: unknown option '%s' (usage: torumika [--labels])\n", argv[I]);
+            std::fprintf(stderr, "torumika: unknown option '%s' (usage: torumika [--labels] [--lang en|ja])\n",
+                         argv[I]);
             return false;
         }
     }
@@ -84,6 +100,7 @@ int main(int argc, char* argv[])
     TOptions Options;
     if (!ReadOptions(argc, argv, Options))
         return 2;
+    SetLanguage(Options.Language);
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     TSystemClock Clock;

@@ -71,6 +71,11 @@ std::string_view Tr(std::string_view Context, std::string_view Source)
 
 std::string TrFormat(std::string_view Source, std::initializer_list<std::string_view> Arguments)
 {
+    return TrFormat(Source, std::span<const std::string_view>(Arguments.begin(), Arguments.size()));
+}
+
+std::string TrFormat(std::string_view Source, std::span<const std::string_view> Arguments)
+{
     const std::string_view Pattern = Tr(Source);
     std::string Text;
     for (std::size_t I = 0; I < Pattern.size(); ++I) {
@@ -78,7 +83,7 @@ std::string TrFormat(std::string_view Source, std::initializer_list<std::string_
             Pattern[I + 1] <= '9') {
             const auto N = static_cast<std::size_t>(Pattern[I + 1] - '1');
             if (N < Arguments.size()) {
-                Text.append(*(Arguments.begin() + N));
+                Text.append(Arguments[N]);
                 I += 2;
                 continue;
             }

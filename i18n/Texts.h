@@ -30,3 +30,4 @@ std::string_view Tr(std::string_view Source);
 std::string_view Tr(std::string_view Context, std::string_view Source);
 // Tr, with "{1}", "{2}", ... replaced by the arguments in order.
 std::string TrFormat(std::string_view Source, std::initializer_list<std::string_view> Arguments);
+std::string TrFormat(std::string_view Source, std::span<const std::string_view> Arguments);

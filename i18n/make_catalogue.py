@@ -5,7 +5,10 @@ each language, the source language (ja) first and the rest in the order of
 their file names. A text a language lacks is left empty in its column; the
 program falls back to the Japanese, and the tests name what is missing.
 
-usage: make_catalogue.py --output Catalogue.cpp PO...
+With --used-in, only the texts those sources quote ("…" literals) are
+written: a program that shows a few of the texts (the page) carries no more.
+
+usage: make_catalogue.py --output Catalogue.cpp [--used-in SOURCE]... PO...
 """
 
 import argparse
@@ -33,8 +36,15 @@ def cpp_string(text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--output", required=True)
+    parser.add_argument("--used-in", action="append", default=None, help="keep only the texts these sources quote")
     parser.add_argument("po", nargs="+")
     args = parser.parse_args()
+    quoted = None
+    if args.used_in is not None:
+        quoted = ""
+        for path in args.used_in:
+            with open(path, encoding="utf-8") as source:
+                quoted += source.read()
 
     catalogues = {}
     for path in args.po:
@@ -50,6 +60,8 @@ def main():
         sys.exit(f"make_catalogue.py: no {SOURCE_LANGUAGE}.po among the catalogues")
     languages = [SOURCE_LANGUAGE] + sorted(l for l in catalogues if l != SOURCE_LANGUAGE)
     keys = sorted(catalogues[SOURCE_LANGUAGE], key=lambda k: k.encode("utf-8"))
+    if quoted is not None:
+        keys = [k for k in keys if '"' + k.split("\x04")[-1] + '"' in quoted]
 
     lines = [
         "// Written by i18n/make_catalogue.py from po/*.po at build time. Do not edit.",

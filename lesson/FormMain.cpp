@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "TeachingLayer.h"
+#include "Texts.h"
 
 namespace {
 
@@ -69,50 +70,53 @@ TFormMain::~TFormMain()
 
 void TFormMain::CreateControls()
 {
-    SetCaption("　トルミカ");
+    SetCaption(std::string(Tr("　トルミカ")));
     SetPosition(poScreenCenter);
 
     QuorImage = new TQuorImage(this);
+    QuorImage->SetAccessibleName(PictureName());
+    QuorImage->SetDescription(StepDescription(0));
     PanelMain = new TPanel(this);
     PanelClose = new TPanel(PanelMain, bvNone);
     ButtonClose = new TButton(PanelClose);
-    ButtonClose->SetCaption("終了");
+    ButtonClose->SetCaption(std::string(Tr("終了")));
     ButtonClose->SetTabStop(false);
     for (int Step = 1; Step <= 4; ++Step) {
         const TStepEntry& Entry = kSteps[static_cast<std::size_t>(Step - 1)];
         TButton* Button = this->*Entry.Button = new TButton(PanelMain);
         Button->SetTag(Step);
-        Button->SetCaption(Entry.Caption);
-        Button->SetHint(Entry.SineHint);
+        Button->SetCaption(std::string(Tr(Entry.Caption)));
+        Button->SetHint(std::string(Tr(Entry.SineHint)));
         Button->SetEnabled(Step == 1);
         Button->SetTabOrder(Step);
         Button->SetBounds(0, 0, kButtonSize.Width, kButtonSize.Height);
         Button->OnClick = [this, Button] { ButtonPhase1Click(Button); };
     }
     RadioGroupSinCos = new TRadioGroup(PanelMain);
-    RadioGroupSinCos->SetCaption("　 sin か cos か");
-    RadioGroupSinCos->SetItems({"ｓｉｎθ", "ｃｏｓθ"}, 2);
+    RadioGroupSinCos->SetCaption(std::string(Tr("　 sin か cos か")));
+    RadioGroupSinCos->SetItems({std::string(Tr("ｓｉｎθ")), std::string(Tr("ｃｏｓθ"))}, 2);
     RadioGroupSinCos->SetItemIndex(0);
     RadioGroupSinCos->SetTabOrder(5);
     CheckBoxLabels = new TCheckBox(PanelMain);
-    CheckBoxLabels->SetCaption("ラベル");
+    CheckBoxLabels->SetCaption(std::string(Tr("ラベル")));
     CheckBoxLabels->SetTabOrder(kCheckBoxTabOrder);
     CheckBoxLabels->SetBounds(0, 0, kCheckBoxSize.Width, kCheckBoxSize.Height);
     CheckBoxLabels->SetActsDuringStep(true);
     ButtonPause = new TButton(PanelMain);
-    ButtonPause->SetCaption("一時停止");
+    ButtonPause->SetCaption(std::string(Tr("一時停止")));
     ButtonPause->SetTabOrder(kPauseTabOrder);
     ButtonPause->SetBounds(0, 0, kButtonSize.Width, kButtonSize.Height);
     ButtonPause->SetActsDuringStep(true);
     ButtonPause->SetShortcutKey(kPauseKey);
     RadioGroupSpeed = new TRadioGroup(PanelMain);
-    RadioGroupSpeed->SetCaption("速さ");
-    RadioGroupSpeed->SetItems({"1 x", "1/2 x", "1/4 x"}, static_cast<int>(kSlowdowns.size()));
+    RadioGroupSpeed->SetCaption(std::string(Tr("速さ")));
+    RadioGroupSpeed->SetItems({std::string(Tr("1 x")), std::string(Tr("1/2 x")), std::string(Tr("1/4 x"))},
+                              static_cast<int>(kSlowdowns.size()));
     RadioGroupSpeed->SetItemIndex(0);
     RadioGroupSpeed->SetTabOrder(kSpeedTabOrder);
     RadioGroupSpeed->SetActsDuringStep(true);
     ButtonReplay = new TButton(PanelMain);
-    ButtonReplay->SetCaption("もう一度");
+    ButtonReplay->SetCaption(std::string(Tr("もう一度")));
     ButtonReplay->SetTabOrder(kReplayTabOrder);
     ButtonReplay->SetBounds(0, 0, kButtonSize.Width, kButtonSize.Height);
     ButtonReplay->SetEnabled(false);
@@ -186,7 +190,7 @@ void TFormMain::RadioGroupSinCosClick()
     for (const TStepEntry& Entry : kSteps) {
         TButton* Button = this->*Entry.Button;
         Button->SetEnabled(Button == ButtonPhase1);
-        Button->SetHint(FCos ? Entry.CosineHint : Entry.SineHint);
+        Button->SetHint(std::string(Tr(FCos ? Entry.CosineHint : Entry.SineHint)));
     }
 }
 
@@ -256,6 +260,7 @@ void TFormMain::RunStep(int Tag, bool Replay)
     if (FListener)
         FListener->MomentShown(Last);
     FLastMoment = std::move(Last);
+    QuorImage->SetDescription(StepDescription(Tag));
     // A replay leaves the step buttons as they were.
     if (Replay)
         return;
@@ -270,7 +275,7 @@ void TFormMain::ButtonPauseClick() { SetPaused(!FClock.Paused()); }
 void TFormMain::SetPaused(bool Paused)
 {
     FClock.SetPaused(Paused);
-    ButtonPause->SetCaption(Paused ? "再開" : "一時停止");
+    ButtonPause->SetCaption(std::string(Paused ? Tr("再開") : Tr("一時停止")));
     // During a pause "終了" is not held: closing ends the paused step at once.
     ButtonClose->SetActsDuringStep(Paused);
     if (Paused && ClosePending())
@@ -341,15 +346,9 @@ void TFormMain::ShowLabelsAt(const TLessonMoment& Moment)
         return;
     if (!FLabels || FLabelsCos != FCos) {
         // Made for the choice: the perpendicular's foot and the hint depend on it.
-        TTeachingLayer::TTexts Texts;
-        for (std::size_t I = 0; I < kSteps.size(); ++I) {
-            const TButton* Button = this->*kSteps[I].Button;
-            Texts.Captions[I] = Button->Caption();
-            Texts.Hints[I] = Button->Hint();
-        }
         auto Made = std::make_unique<TTeachingLayer>(QuorImage->Picture()->Size(),
                                                      std::array<TProjection, 2>{ProjectionOf(0), ProjectionOf(1)},
-                                                     kLabelsZoom, FCos != 0, kLabelsInRadians, std::move(Texts));
+                                                     kLabelsZoom, FCos != 0, kLabelsInRadians, LabelTexts());
         QuorImage->SetOverlay(&Made->Layer());
         FLabels = std::move(Made);
         FLabelsCos = FCos;
@@ -358,4 +357,19 @@ void TFormMain::ShowLabelsAt(const TLessonMoment& Moment)
     if (!Changed.empty() || !QuorImage->OverlayOpaqueAreas())
         QuorImage->SetOverlayOpaqueAreas(FLabels->Marks());
     QuorImage->OverlayChanged(Changed);
+}
+
+TTeachingLayer::TTexts TFormMain::LabelTexts() const
+{
+    TTeachingLayer::TTexts Texts;
+    for (std::size_t I = 0; I < kSteps.size(); ++I) {
+        const TButton* Button = this->*kSteps[I].Button;
+        Texts.Captions[I] = Button->Caption();
+        Texts.Hints[I] = Button->Hint();
+    }
+    Texts.HeadingFormat = Tr("{1}　{2}");
+    Texts.Origin = Tr("Ｏ");
+    Texts.Point = Tr("Ｐ");
+    Texts.Foot = Tr("Ｈ");
+    return Texts;
 }

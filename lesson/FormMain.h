@@ -3,15 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Clock.h"
 #include "Controls.h"
 #include "LessonMoment.h"
 #include "PacedClock.h"
 #include "QuorImage.h"
+#include "TeachingLayer.h"
 #include "Views.h"
-
-class TTeachingLayer;
 
 // The lesson window: the drawing control on the left, the sine/cosine choice,
 // the four step buttons, the labels box and the Close button on the right.
@@ -79,10 +79,18 @@ public:
     std::uint8_t Cos() const { return FCos; }
     bool StepRunning() const { return Busy(); }
 
+    // The teaching layer's texts in the chosen language, as the step buttons
+    // read now (their hints follow the choice).
+    TTeachingLayer::TTexts LabelTexts() const;
+    // The picture's name, and what it shows once step Step has run (0: before
+    // step 1), in the chosen language: for assistive technology.
+    static std::string PictureName();
+    std::string StepDescription(int Step) const;
 
 protected:
     // A close asked for during a pause ends the step at once.
     void CloseDeferred() override;
+
 private:
     struct TStepEntry;
     // What a replay of the last step starts from: the picture and the

@@ -18,10 +18,25 @@ missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+# npm, for the one test tool Debian lacks (below); a Node.js that brings its
+# own npm will do.
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
 
-echo "Installing:$missing"
-if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-$SUDO apt-get update -qq
-# shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+    $SUDO apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+
+# axe-core, the accessibility checker the page tests load into the page (the
+# page never carries it): not packaged in Debian, so from npm, at a fixed
+# version, into the project's own build-deps/ folder.
+AXE_VERSION=4.10.2
+AXE_DIR="$(cd "$(dirname "$0")/.." && pwd)/build-deps/axe"
+if [ ! -f "$AXE_DIR/node_modules/axe-core/axe.min.js" ] ||
+   ! grep -q "\"version\": \"$AXE_VERSION\"" "$AXE_DIR/node_modules/axe-core/package.json"; then
+    mkdir -p "$AXE_DIR"
+    npm install --silent --no-audit --no-fund --no-save --prefix "$AXE_DIR" "axe-core@$AXE_VERSION"
+fi

@@ -466,9 +466,9 @@ TTeachingLayer::TState::TWantedMarks TTeachingLayer::TState::Wanted(const TLesso
         &Title, Inside(Title, {kHeadingMarginPixels, Bounds.Bottom - kHeadingMarginPixels - Title.Height}),
         false};
     if (!OName) {
-        OName = &Text("Ｏ");
-        PName = &Text("Ｐ");
-        HName = &Text("Ｈ");
+        OName = &Text(Layer.FTexts.Origin);
+        PName = &Text(Layer.FTexts.Point);
+        HName = &Text(Layer.FTexts.Foot);
     }
     const TSprite& O = *OName;
     for (const int View : {kLowerView, kUpperView}) {
@@ -504,9 +504,12 @@ void TTeachingLayer::TState::AddPointAndFoot(TWantedMarks& Wanted, const TLesson
         const TVector2 Apart{double(HPixel.X - PPixel.X), double(HPixel.Y - PPixel.Y)};
         const TVector2 Away =
             std::abs(Apart.X) + std::abs(Apart.Y) >= 2 ? Apart : Direction(View, AwayFromAxis);
+        // In step 2 the perpendiculars crowd the axis H lies on: H looks as
+        // far as the other labels do rather than go unnamed. The search
+        // takes the nearest free place, so where one is near, it is that.
         if (Shows(HPixel))
             Wanted[sFoot + View] = {HName, Beside(*HName, HPixel, Away, kGapPixels), false,
-                                    kMovingSearchPixels};
+                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels};
     }
     // The angle reads under the circle seen face on, where the eye follows P.
     const TPoint Bottom = Pixel(kLowerView, {0, -1, 0});
@@ -951,7 +954,17 @@ void TTeachingLayer::Compose(TBitmap& Target, const TRect& Area) const
 std::string TTeachingLayer::Heading(int Step) const
 {
     const auto I = static_cast<std::size_t>(Step - 1);
-    return FTexts.Captions.at(I) + "　" + FTexts.Hints.at(I);
+    std::string Text;
+    const std::string& Format = FTexts.HeadingFormat;
+    for (std::size_t At = 0; At < Format.size(); ++At) {
+        if (Format.compare(At, 3, "{1}") == 0 || Format.compare(At, 3, "{2}") == 0) {
+            Text += Format[At + 1] == '1' ? FTexts.Captions.at(I) : FTexts.Hints.at(I);
+            At += 2;
+        } else {
+            Text += Format[At];
+        }
+    }
+    return Text;
 }
 
 std::string AngleText(int Index, bool InRadians)

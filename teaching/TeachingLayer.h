@@ -29,6 +29,13 @@ public:
         // Caption and hint of the step buttons 1 to 4, as the window shows them.
         std::array<std::string, 4> Captions;
         std::array<std::string, 4> Hints;
+        // How a step's caption ({1}) and hint ({2}) read together as its
+        // heading, and the names of the origin, the point P and the foot H,
+        // in the language shown.
+        std::string HeadingFormat = "{1}　{2}";
+        std::string Origin = "Ｏ";
+        std::string Point = "Ｐ";
+        std::string Foot = "Ｈ";
     };
 
     // PictureSize is the lesson's picture, unmagnified; Views the lesson's

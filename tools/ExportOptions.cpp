@@ -7,6 +7,8 @@
 #include <map>
 #include <type_traits>
 
+#include "Texts.h"
+
 namespace {
 
 bool EndsWith(const std::string& Text, const std::string& Tail)
@@ -134,6 +136,15 @@ const std::map<std::string, TSetter>& ValueOptions()
                  return "--angle " + V + ": choose deg or rad";
              return {};
          }},
+        {"--lang",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             for (const std::string_view Code : Languages())
+                 if (V == Code) {
+                     O.Language = V;
+                     return {};
+                 }
+             return "--lang " + V + ": choose en or ja";
+         }},
         {"--speed",
          [](TExportOptions& O, const std::string& V) -> std::string {
              const std::map<std::string, int> Slowdowns{{"1", 1}, {"1/2", 2}, {"1/4", 4}};
@@ -220,7 +231,7 @@ std::string ExportUsage()
 {
     return "usage: torumika-export [--choice sin|cos] [--steps N] [--size WxH] [--fps N] [--repaint-ms X] "
            "[--quiet]\n"
-           "                       [--labels] [--angle deg|rad] [--zoom N] [--hold S]\n"
+           "                       [--labels] [--angle deg|rad] [--zoom N] [--hold S] [--lang en|ja]\n"
            "                       [--speed 1|1/2|1/4]\n"
            "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
            "Runs the lesson headless and writes what the window shows.\n"
@@ -234,6 +245,8 @@ std::string ExportUsage()
            "                    the curve and each step's caption\n"
            "  --angle deg|rad   angles of the labels and the worksheet in degrees or radians\n"
            "                    (default deg)\n"
+           "  --lang en|ja      the language of the captions, the labels and the worksheet\n"
+           "                    (default ja)\n"
            "  --zoom N          each pixel as an N x N block, N from 1 to 4 (default 1)\n"
            "  --hold S          seconds the GIF and video rest on the picture each step leaves,\n"
            "                    0 to 30 (default 2)\n"

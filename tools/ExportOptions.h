@@ -31,6 +31,9 @@ struct TExportOptions {
     // The lesson's pace: every frame 1, 2 or 4 times as long as its own
     // (--speed 1, 1/2, 1/4); the rests after the steps keep their length.
     int Slowdown = 1;
+    // The language of the captions, the labels and the worksheet: one the
+    // catalogue holds ("ja", "en").
+    std::string Language = "ja";
 
     std::string PngPath;
     std::string GifPath;

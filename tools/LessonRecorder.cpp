@@ -114,13 +114,7 @@ std::array<TProjection, 2> TLessonRecorder::Views() const { return {FForm->Proje
 
 TTeachingLayer::TTexts TLessonRecorder::StepTexts() const
 {
-    TTeachingLayer::TTexts Texts;
-    for (int Step = 1; Step <= kSteps; ++Step) {
-        const TButton* Button = StepButton(*FForm, Step);
-        Texts.Captions.at(Step - 1) = Button->Caption();
-        Texts.Hints.at(Step - 1) = Button->Hint();
-    }
-    return Texts;
+    return FForm->LabelTexts();
 }
 
 std::string TLessonRecorder::ChoiceText() const

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,6 +18,7 @@
 #include "ExportError.h"
 #include "ExportOptions.h"
 #include "QtFonts.h"
+#include "Texts.h"
 #include "TeachingFrames.h"
 #include "Views.h"
 
@@ -50,6 +54,16 @@ constexpr QRgb kHeaderFill = 0xFFEEEEEEu;
 double PrintableWidthInches()
 {
     return (QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width() - 2 * kMarginMm) / kMmPerInch;
+}
+
+// Source in the chosen language, with {1}, {2}, ... filled in.
+QString Localised(const char* Source, std::initializer_list<QString> Arguments = {})
+{
+    std::vector<std::string> Held;
+    for (const QString& Argument : Arguments)
+        Held.push_back(Argument.toStdString());
+    const std::vector<std::string_view> Views(Held.begin(), Held.end());
+    return QString::fromStdString(TrFormat(Source, std::span<const std::string_view>(Views)));
 }
 
 QFont MinchoAt(double Points)
@@ -136,49 +150,36 @@ std::vector<QString> TWorksheet::Guidance(int Step) const
         QStringList Texts;
         for (const int D : Degrees)
             Texts << Angle(D);
-        return Texts.join(QStringLiteral("、"));
+        return Texts.join(QString::fromStdString(std::string(Tr("worksheet list", "、"))));
     };
     switch (Step) {
     case 1:
-        return {
-            QStringLiteral("・原点Ｏを中心とする半径１の円（単位円）を、二つの向きから見ています。"),
-            QStringLiteral("・下の図は円を正面から、上の図は円を床に置いて斜め上から見たものです。"),
-            QStringLiteral("・二つの図で、ｘ軸・ｙ軸・ｚ軸がそれぞれどちらを向いているか確かめましょう。")};
+        return {Localised("・原点Ｏを中心とする半径１の円（単位円）を、二つの向きから見ています。"),
+                Localised("・下の図は円を正面から、上の図は円を床に置いて斜め上から見たものです。"),
+                Localised("・二つの図で、ｘ軸・ｙ軸・ｚ軸がそれぞれどちらを向いているか確かめましょう。")};
     case 2:
-        return {
-            QStringLiteral("・点Ｐは θ ＝ ") + Point(0) + QStringLiteral(" から ") + Point(1) +
-                QStringLiteral(" ずつ、円周を左回りに一周します。"),
-            FCosine
-                ? QStringLiteral(
-                      "・Ｐからｙ軸に下ろした垂線ＰＨの長さ（右向きを正とします）は、Ｐのｘ座標 cos θ です。")
-                : QStringLiteral("・Ｐからｘ軸に下ろした垂線ＰＨの長さ（上向きを正とします）は、Ｐのｙ座標 "
-                                 "sin θ です。"),
-            QStringLiteral("・θ が ") + (FCosine ? Angles({0, 90, 180, 270}) : Angles({90, 180, 270, 360})) +
-                QStringLiteral(" のとき、ＰＨの長さはいくつでしょう。")};
+        return {Localised("・点Ｐは θ ＝ {1} から {2} ずつ、円周を左回りに一周します。", {Point(0), Point(1)}),
+                FCosine ? Localised("・Ｐからｙ軸に下ろした垂線ＰＨの長さ（右向きを正とします）は、Ｐのｘ座標 cos θ です。")
+                        : Localised("・Ｐからｘ軸に下ろした垂線ＰＨの長さ（上向きを正とします）は、Ｐのｙ座標 sin θ です。"),
+                Localised("・θ が {1} のとき、ＰＨの長さはいくつでしょう。",
+                     {FCosine ? Angles({0, 90, 180, 270}) : Angles({90, 180, 270, 360})})};
     case 3:
-        return {QStringLiteral("・各点Ｐで、ＰＨを長さを変えずに回して、Ｐの上にまっすぐ立てます。"),
-                QStringLiteral("・") + F + QStringLiteral(" が負のところ（") + Angle(FCosine ? 90 : 180) +
-                    QStringLiteral(" ＜ θ ＜ ") + Angle(FCosine ? 270 : 360) +
-                    QStringLiteral("）では、線分は円の面より下に立ちます。"),
-                QStringLiteral("・立てた線分は半径１の円柱の側面に並びます。その先端をたどってみましょう。")};
+        return {Localised("・各点Ｐで、ＰＨを長さを変えずに回して、Ｐの上にまっすぐ立てます。"),
+                Localised("・{1} が負のところ（{2} ＜ θ ＜ {3}）では、線分は円の面より下に立ちます。",
+                     {F, Angle(FCosine ? 90 : 180), Angle(FCosine ? 270 : 360)}),
+                Localised("・立てた線分は半径１の円柱の側面に並びます。その先端をたどってみましょう。")};
     default: {
         // The side is peeled from both ends until it touches the cylinder
         // along these two lines, which never peel: the two parts lie on the
         // planes touching it there, and meet at an angle.
         const QString Bend = Angle((kLastContactFromStart + kLastContactFromEnd) * 180 / kPointCount);
-        return {
-            QStringLiteral("・円柱の側面を切り開いて広げると、円周（長さ 2π）が横軸になります。"),
-            QStringLiteral("・図の横軸は一本の直線ではありません。θ が ") + Point(kLastContactFromStart) +
-                QStringLiteral(" までの部分は θ ＝ ") + Point(kLastContactFromStart) +
-                QStringLiteral(" で、") + Point(kLastContactFromEnd) + QStringLiteral(" からの部分は θ ＝ ") +
-                Point(kLastContactFromEnd) +
-                QStringLiteral(" で円柱に接する平面に広げてあるので、横軸は ") + Bend +
-                QStringLiteral(" のところで ") + Point(kLastContactFromEnd - kLastContactFromStart) +
-                QStringLiteral(" 折れ曲がっています。"),
-            QStringLiteral("・横軸の θ の位置に高さ ") + F +
-                QStringLiteral(" の線分が立ち、その先端が y ＝ ") + F +
-                QStringLiteral(" のグラフを描きます。"),
-            QStringLiteral("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
+        return {Localised("・円柱の側面を切り開いて広げると、円周（長さ 2π）が横軸になります。"),
+                Localised("・図の横軸は一本の直線ではありません。θ が {1} までの部分は θ ＝ {1} で、{2} からの部分は θ ＝ {2} "
+                     "で円柱に接する平面に広げてあるので、横軸は {3} のところで {4} 折れ曲がっています。",
+                     {Point(kLastContactFromStart), Point(kLastContactFromEnd), Bend,
+                      Point(kLastContactFromEnd - kLastContactFromStart)}),
+                Localised("・横軸の θ の位置に高さ {1} の線分が立ち、その先端が y ＝ {1} のグラフを描きます。", {F}),
+                Localised("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
     }
     }
 }
@@ -190,7 +191,7 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
     Writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                      QPageLayout::Millimeter));
-    Writer.setTitle(QStringLiteral("トルミカ　") + FChoiceText + QStringLiteral("　ワークシート"));
+    Writer.setTitle(Localised("トルミカ　{1}　ワークシート", {FChoiceText}));
     Writer.setCreator(QStringLiteral("torumika-export"));
 
     QPainter Painter;
@@ -210,7 +211,7 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
             throw TExportError(CannotWrite(Name, "a new page could not be started"));
         ++Page;
         Painter.setPen(QColor::fromRgb(kTitleColour));
-        const QString Title = QStringLiteral("トルミカ　") + FChoiceText + QStringLiteral("　ワークシート");
+        const QString Title = Localised("トルミカ　{1}　ワークシート", {FChoiceText});
         DrawText(Painter, MinchoAt(kTitlePoints), QRect(0, 0, Width, Height),
                  QString::number(Page) + QStringLiteral(" / ") + QString::number(PageCount()),
                  Qt::AlignRight);
@@ -239,13 +240,13 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
         Top = static_cast<int>(Target.bottom()) + 2 * Gap;
 
         Top = DrawText(Painter, MinchoAt(kHeadingPoints * 0.8), QRect(0, Top, Width, Height),
-                       QStringLiteral("見るところ")) +
+                       Localised("見るところ")) +
               Gap / 2;
         for (const QString& Line : Guidance(Step.Step))
             Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), Line) + Gap / 2;
         Top += Gap;
         Top = DrawText(Painter, MinchoAt(kHeadingPoints * 0.8), QRect(0, Top, Width, Height),
-                       QStringLiteral("気づいたこと"));
+                       Localised("気づいたこと"));
         QPen Rule{QColor::fromRgb(kRuleColour)};
         Rule.setCosmetic(true);
         Painter.setPen(Rule);
@@ -259,16 +260,15 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
     // The table, first to fill in, then with the answers.
     for (const bool Answers : {false, true}) {
         int Top = StartPage();
-        const QString Heading = Answers ? QStringLiteral("解答　θ と ") + Function + QStringLiteral(" の値")
-                                        : QStringLiteral("θ と ") + Function + QStringLiteral(" の値の表");
+        const QString Heading = Answers ? Localised("解答　θ と {1} の値", {Function}) : Localised("θ と {1} の値の表", {Function});
         Top = DrawText(Painter, MinchoAt(kHeadingPoints), QRect(0, Top, Width, Height), Heading) + Gap;
         const QString Intro =
-            Answers ? QStringLiteral("前のページの表の答えです。ステップ４の図の目盛りとも比べてみましょう。")
-                    : Function + QStringLiteral(" の欄を埋めましょう。分数や √ を使ってかまいません。");
+            Answers ? Localised("前のページの表の答えです。ステップ４の図の目盛りとも比べてみましょう。")
+                    : Localised("{1} の欄を埋めましょう。分数や √ を使ってかまいません。", {Function});
         Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), Intro) + 2 * Gap;
 
         // The angle first in the unit the lesson's angles read in.
-        QStringList Header{QStringLiteral("θ（度）"), QStringLiteral("θ（ラジアン）"), Function};
+        QStringList Header{Localised("θ（度）"), Localised("θ（ラジアン）"), Function};
         if (FAngleInRadians)
             Header.swapItemsAt(0, 1);
         const int Rows = static_cast<int>(TableDegrees().size()) + 1;

@@ -18,6 +18,7 @@
 #include "Exporter.h"
 #include "ShownName.h"
 #include "StartupFailure.h"
+#include "Texts.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char* argv[])
     // A reader that goes away shows as a write error on that output, which
     // is reported, rather than killing the run.
     std::signal(SIGPIPE, SIG_IGN);
+    SetLanguage(Parsed.Options->Language);
 
     // What cannot be done is refused before the toolkit starts.
     std::optional<TCheckedExport> Checked;

@@ -17,13 +17,12 @@ import io
 import re
 import sys
 
+import polib
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
 FAMILY = "TorumikaCaptions"
 POSTSCRIPT_NAME = "TorumikaCaptions-Regular"
-# Printable ASCII is always in, for whatever a caption may hold.
-ASCII = "".join(chr(c) for c in range(0x20, 0x7F))
 
 
 def fail(message):
@@ -38,11 +37,28 @@ def read(path, mode="r"):
         fail(f"cannot read {path}: {error.strerror}")
 
 
-def caption_text(paths):
-    """Every character the page may show: those of the given sources."""
-    chars = set(ASCII)
+def catalogue_texts(paths, sources):
+    """The texts of the gettext catalogues that the sources quote ("…"), in
+    every language."""
+    quoted = "".join(read(path) for path in sources)
+    texts = []
     for path in paths:
-        chars.update(c for c in read(path) if c >= " " and c != "\x7f")
+        try:
+            catalogue = polib.pofile(path)
+        except (OSError, ValueError) as error:
+            fail(f"cannot read the catalogue {path}: {error}")
+        for entry in catalogue:
+            if not entry.obsolete and entry.msgid and f'"{entry.msgid}"' in quoted:
+                texts += [entry.msgid, entry.msgstr]
+    return texts
+
+
+def caption_text(texts):
+    """Every character the page shows in its captions: those of TEXTS, and
+    nothing more, so that the page stays small with every language."""
+    chars = set()
+    for text in texts:
+        chars.update(c for c in text if c >= " " and c != "\x7f")
     return "".join(sorted(chars))
 
 
@@ -107,7 +123,10 @@ def main():
     parser.add_argument("--wasm", required=True, help="the program's WebAssembly")
     parser.add_argument("--font", required=True)
     parser.add_argument("--font-copyright", required=True)
-    parser.add_argument("--text-from", nargs="+", required=True, help="sources whose characters the font needs")
+    parser.add_argument("--text-from", nargs="+", required=True,
+                        help="the sources of the texts the page shows: the font holds those of them in the catalogues")
+    parser.add_argument("--catalogue", nargs="+", required=True,
+                        help="the gettext catalogues (po/*.po), whose texts the font holds in every language")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
@@ -118,7 +137,9 @@ def main():
     if "</script" in program.lower() or "</script" in page_script.lower():
         fail("a script holds '</script' and cannot be put inline")
 
-    text = caption_text([args.template, args.page_script] + args.text_from)
+    # The page's own texts (the message at the end, the licence's link)
+    # come from the catalogues too.
+    text = caption_text(catalogue_texts(args.catalogue, args.text_from))
     font, original, version = font_subset(args.font, text)
     style = read(args.style).replace("@FONT_BASE64@", base64.b64encode(font).decode())
     licence = licence_text(args.font_copyright)
@@ -137,7 +158,8 @@ def main():
         f"script-src {csp_hash(page_script)} {csp_hash(program)} 'wasm-unsafe-eval'",
         f"style-src {csp_hash(style)}",
         "font-src data:",
-        "img-src 'none'",
+        # The page's icon, inside the file.
+        "img-src data:",
         "connect-src 'none'",
         "base-uri 'none'",
         "form-action 'none'",

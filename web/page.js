@@ -25,6 +25,39 @@ var TorumikaPage = (function () {
   let form = null;
   let busy = false;
   let ended = false;
+  // The language the page is shown in, and the name of each in itself.
+  let language = '';
+  let languageNames = [];
+
+  // Says what the picture shows after a step, politely (it waits for the
+  // screen reader to finish what it is saying).
+  const stepStatus = document.createElement('div');
+  stepStatus.id = 'StepStatus';
+  stepStatus.className = 'Unseen';
+  stepStatus.setAttribute('role', 'status');
+  stepStatus.setAttribute('aria-live', 'polite');
+  document.body.appendChild(stepStatus);
+  // Texts that describe controls (their hints, the picture's description),
+  // read by assistive technology through aria-describedby, never shown.
+  const descriptions = document.createElement('div');
+  descriptions.hidden = true;
+  document.body.appendChild(descriptions);
+
+  function describe(control, key, text) {
+    const id = 'Description' + key + control.element.torumikaHandle;
+    let element = document.getElementById(id);
+    if (!element) {
+      element = document.createElement('div');
+      element.id = id;
+      descriptions.appendChild(element);
+    }
+    element.textContent = text;
+    const target = control.kind === 'checkbox' ? control.input : control.element;
+    const ids = (target.getAttribute('aria-describedby') || '').split(' ').filter((i) => i && i !== id);
+    if (text) ids.push(id);
+    if (ids.length) target.setAttribute('aria-describedby', ids.join(' '));
+    else target.removeAttribute('aria-describedby');
+  }
 
   function post(event) {
     queue.push(event);
@@ -190,12 +223,14 @@ var TorumikaPage = (function () {
     return 0;
   }
 
-  // The controls Tab visits, in order: enabled, with a positive tab index;
-  // of a radio group only the checked item.
+  // The controls Tab visits, in order: enabled, with a positive tab index,
+  // then those the keyboard reaches last (tab index 0); of a radio group only
+  // the checked item.
   function tabStops() {
     const stops = Array.from(form.element.querySelectorAll('[tabindex]')).filter(
-        (e) => e.tabIndex > 0 && !e.disabled && (e.type !== 'radio' || e.checked));
-    return stops.sort((a, b) => a.tabIndex - b.tabIndex);
+        (e) => e.tabIndex >= 0 && !e.disabled && (e.type !== 'radio' || e.checked));
+    const order = (e) => (e.tabIndex > 0 ? e.tabIndex : Infinity);
+    return stops.sort((a, b) => order(a) - order(b));
   }
 
   // A click the shield took, as if given now: the control under the point
@@ -443,17 +478,81 @@ var TorumikaPage = (function () {
       else element.removeAttribute('title');
     },
 
-    // Tab order: a position from 1 up, or 0 for no tab stop.
+    // Tab order: a position from 1 up, or 0 for no tab stop. A button
+    // without a tab stop is still reached by the keyboard, after the others.
     setTabPosition(handle, position) {
       const control = controls[handle];
       const targets = control.kind === 'radiogroup' ? control.inputs
                     : control.kind === 'checkbox' ? [control.input] : [control.element];
-      for (const target of targets) target.tabIndex = position > 0 ? position : -1;
+      const none = control.kind === 'button' ? 0 : -1;
+      for (const target of targets) target.tabIndex = position > 0 ? position : none;
       control.tabPosition = position;
     },
 
     setItems(handle, joined, columns) {
       const control = controls[handle];
+      // Read with the control, also without a pointer to hover with.
+      describe(controls[handle], 'Hint', text);
+    },
+
+    // What assistive technology calls the control: the picture is an image
+    // with a name.
+    setName(handle, text) {
+      const control = controls[handle];
+      if (control.kind === 'image') control.element.setAttribute('role', 'img');
+      control.element.setAttribute('aria-label', text);
+    },
+
+    // What the control shows now; a change after the first is announced.
+    setDescription(handle, text) {
+      const control = controls[handle];
+      if (control.described) stepStatus.textContent = text;
+      control.described = true;
+      describe(control, 'Text', text);
+    },
+
+    // The language among LANGUAGES ("ja\nen", the default first): the one
+    // the address asks for (?lang=en), else the browser's first language
+    // when the page has it ("en-GB" is English), else the default. Returns
+    // its index.
+    chooseLanguage(joined) {
+      const codes = joined.split('\n');
+      const asked = new URLSearchParams(window.location.search).get('lang');
+      const browser = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+      const primary = browser.toLowerCase().split('-')[0];
+      let index = codes.indexOf(asked);
+      if (index < 0) index = Math.max(0, codes.indexOf(primary));
+      language = codes[index];
+      document.documentElement.lang = language;
+      return index;
+    },
+
+    // Each language's name in itself ("ja\n日本語\nen\nEnglish"): the
+    // switch offers the others, as links to this page in that language.
+    setLanguageNames(joined) {
+      const parts = joined.split('\n');
+      languageNames = [];
+      for (let i = 0; i + 1 < parts.length; i += 2) languageNames.push([parts[i], parts[i + 1]]);
+      const nav = document.getElementById('LanguageSwitch');
+      nav.replaceChildren();
+      for (const [code, name] of languageNames) {
+        if (code === language) continue;
+        const link = document.createElement('a');
+        link.href = '?lang=' + encodeURIComponent(code);
+        link.lang = code;
+        link.hreflang = code;
+        link.textContent = name;
+        nav.appendChild(link);
+      }
+    },
+
+    // A text of the page outside the form, by its element's id; a list of
+    // links gets it as its name.
+    setPageText(id, text) {
+      const element = document.getElementById(id);
+      if (!element) return;
+      if (element.tagName === 'NAV') element.setAttribute('aria-label', text);
+      else element.textContent = text;
       for (const label of control.labels) label.remove();
       control.inputs = [];
       control.labels = [];
@@ -542,6 +641,7 @@ var TorumikaPage = (function () {
       control.element.inert = true;
       control.element.classList.add('Ended');
       for (const element of control.element.querySelectorAll('button, input, fieldset')) element.disabled = true;
+      document.getElementById('LanguageSwitch').hidden = false;
       document.getElementById('Ended').hidden = false;
     },
 

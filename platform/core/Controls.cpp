@@ -69,6 +69,24 @@ void TControl::SetHint(const std::string& Value)
         FBackend->SetHint(FHint);
 }
 
+void TControl::SetAccessibleName(const std::string& Value)
+{
+    if (Value == FAccessibleName)
+        return;
+    FAccessibleName = Value;
+    if (FBackend)
+        FBackend->SetAccessibleName(FAccessibleName);
+}
+
+void TControl::SetDescription(const std::string& Value)
+{
+    if (Value == FDescription)
+        return;
+    FDescription = Value;
+    if (FBackend)
+        FBackend->SetDescription(FDescription);
+}
+
 void TControl::SetActsDuringStep(bool Value)
 {
     if (Value == FActsDuringStep)

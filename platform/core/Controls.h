@@ -38,6 +38,11 @@ public:
     virtual void SetEnabled(bool) {}
     // A non-empty hint is shown as the control's tool tip.
     virtual void SetHint(const std::string&) {}
+    // What assistive technology calls the control, where its caption does
+    // not name it (a picture), and what it says of it beyond its hint (what
+    // a picture shows now): a change of either is announced.
+    virtual void SetAccessibleName(const std::string&) {}
+    virtual void SetDescription(const std::string&) {}
     // The control takes the user's input at once while a step runs, where
     // the form holds all other input until the step has returned (see
     // TControl::ActsDuringStep). Off for a new control.
@@ -121,6 +126,10 @@ public:
     void SetEnabled(bool Value);
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& Value);
+    const std::string& AccessibleName() const { return FAccessibleName; }
+    void SetAccessibleName(const std::string& Value);
+    const std::string& Description() const { return FDescription; }
+    void SetDescription(const std::string& Value);
     int Tag() const { return FTag; }
     void SetTag(int Value) { FTag = Value; }
     // Tab goes through a parent's controls by rising TabOrder (ties in
@@ -157,6 +166,8 @@ private:
     TRect FBounds;
     std::string FCaption;
     std::string FHint;
+    std::string FAccessibleName;
+    std::string FDescription;
     bool FEnabled = true;
     bool FActsDuringStep = false;
     bool FTabStop;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QAccessible>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -72,8 +73,23 @@ public:
         FWidget->setGeometry(Placement.Place(FDesignBounds));
     }
     void SetEnabled(bool Enabled) override { FWidget->setEnabled(Enabled); }
-    void SetHint(const std::string& Hint) override { FWidget->setToolTip(QString::fromStdString(Hint)); }
+    // A hint is shown as the tool tip, and told to assistive technology as
+    // the control's description, so that it is there without a pointer.
+    void SetHint(const std::string& Hint) override
+    {
+        FWidget->setToolTip(QString::fromStdString(Hint));
+        FWidget->setAccessibleDescription(QString::fromStdString(Hint));
+    }
     void SetActsDuringStep(bool Live) override { ::SetActsDuringStep(*FWidget, Live); }
+    void SetAccessibleName(const std::string& Name) override { FWidget->setAccessibleName(QString::fromStdString(Name)); }
+    // A new description (what the picture shows after a step) is told to
+    // assistive technology at once, for a screen reader to announce.
+    void SetDescription(const std::string& Text) override
+    {
+        FWidget->setAccessibleDescription(QString::fromStdString(Text));
+        QAccessibleEvent Changed(FWidget.data(), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&Changed);
+    }
 
 protected:
     TRect FDesignBounds;

@@ -16,6 +16,17 @@ EM_JS(void, JsSetCaption, (int Handle, const char* Text), {
 });
 EM_JS(void, JsSetEnabled, (int Handle, int Enabled), { TorumikaPage.setEnabled(Handle, Enabled != 0); });
 EM_JS(void, JsSetHint, (int Handle, const char* Text), { TorumikaPage.setHint(Handle, UTF8ToString(Text)); });
+EM_JS(void, JsSetName, (int Handle, const char* Text), { TorumikaPage.setName(Handle, UTF8ToString(Text)); });
+EM_JS(void, JsSetDescription, (int Handle, const char* Text), {
+    TorumikaPage.setDescription(Handle, UTF8ToString(Text));
+});
+EM_JS(int, JsChooseLanguage, (const char* Languages), {
+    return TorumikaPage.chooseLanguage(UTF8ToString(Languages));
+});
+EM_JS(void, JsSetPageText, (const char* Id, const char* Text), {
+    TorumikaPage.setPageText(UTF8ToString(Id), UTF8ToString(Text));
+});
+EM_JS(void, JsSetLanguageNames, (const char* Joined), { TorumikaPage.setLanguageNames(UTF8ToString(Joined)); });
 EM_JS(void, JsSetTabPosition, (int Handle, int Position), { TorumikaPage.setTabPosition(Handle, Position); });
 EM_JS(void, JsSetItems, (int Handle, const char* Joined, int Columns), {
     TorumikaPage.setItems(Handle, UTF8ToString(Joined), Columns);

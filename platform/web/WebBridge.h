@@ -19,6 +19,18 @@ void JsSetBounds(int Handle, int Left, int Top, int Width, int Height);
 void JsSetCaption(int Handle, const char* Text);
 void JsSetEnabled(int Handle, int Enabled);
 void JsSetHint(int Handle, const char* Text);
+// What assistive technology calls the control, and what it says of it; a
+// new description of the picture is announced.
+void JsSetName(int Handle, const char* Text);
+void JsSetDescription(int Handle, const char* Text);
+// The language the page is shown in, chosen by the page among Languages
+// (codes joined by "\n", the default first) from its address and the
+// browser's languages: its index there.
+int JsChooseLanguage(const char* Languages);
+// A text of the page outside the form (its element's id: "Ended", ...),
+// and the name of each language in itself for the page's switch ("ja\n日本語\nen\nEnglish").
+void JsSetPageText(const char* Id, const char* Text);
+void JsSetLanguageNames(const char* Joined);
 void JsSetTabPosition(int Handle, int Position);
 void JsSetItems(int Handle, const char* Joined, int Columns);
 void JsSetItemIndex(int Handle, int Index);

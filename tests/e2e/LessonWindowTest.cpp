@@ -617,9 +617,37 @@ TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
             QString::fromLocal8Bit(Program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(Said.isEmpty());
         EXPECT_EQ(Said.last().toStdString(),
-                  QStringLiteral("torumika: unknown option '%1' (usage: torumika [--labels])")
+                  QStringLiteral("torumika: unknown option '%1' (usage: torumika [--labels] [--lang en|ja])")
                       .arg(QLatin1String(Option))
                       .toStdString());
+    }
+}
+
+// A language the program lacks, or none, is said in one line, exit code 2.
+TEST(LessonWindowStart, RefusesABadLanguageInOneLine)
+{
+    const struct {
+        QStringList Args;
+        const char* Said;
+    } Cases[] = {
+        {{"--lang", "fr"}, "torumika: --lang fr: choose en or ja"},
+        {{"--lang=EN"}, "torumika: --lang EN: choose en or ja"},
+        {{"--lang="}, "torumika: --lang : choose en or ja"},
+        {{"--labels", "--lang"}, "torumika: --lang needs a language: en or ja"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Args.join(' ').toStdString());
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess Program;
+        Program.setProcessEnvironment(Environment);
+        Program.start(QStringLiteral(TORUMIKA_PROGRAM), Case.Args);
+        ASSERT_TRUE(Program.waitForFinished(kExitMs));
+        EXPECT_EQ(Program.exitCode(), 2);
+        const QStringList Said =
+            QString::fromLocal8Bit(Program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(Said.isEmpty());
+        EXPECT_EQ(Said.last().toStdString(), Case.Said);
     }
 }
 

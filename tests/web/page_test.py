@@ -29,6 +29,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 PAGE = None
 EXPORTER = None
+AXE = None
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -45,16 +46,19 @@ STEP_HINTS = ["単位円を描く", "円周上の点Ｐからｘ軸に垂線Ｐ�
 STEP_TIMEOUT_S = 60
 
 
-def start_browser(width=DESIGN_WIDTH, height=DESIGN_HEIGHT):
-    """A fresh headless Chromium whose viewport is WIDTH x HEIGHT CSS pixels."""
+def start_browser(width=DESIGN_WIDTH, height=DESIGN_HEIGHT, language="ja"):
+    """A fresh headless Chromium whose viewport is WIDTH x HEIGHT CSS pixels,
+    its user's language LANGUAGE (navigator.languages[0]): Japanese, the
+    lesson's own, unless a test says otherwise."""
     for program in (CHROMIUM, CHROMEDRIVER):
         if not os.access(program, os.X_OK):
             raise RuntimeError(f"{program} is missing: scripts/setup.sh installs chromium and chromium-driver")
     profile = tempfile.mkdtemp(prefix="torumika-chromium-")
     options = Options()
     options.binary_location = CHROMIUM
-    for argument in CHROMIUM_ARGS + [f"--user-data-dir={profile}"]:
+    for argument in CHROMIUM_ARGS + [f"--user-data-dir={profile}", f"--lang={language}"]:
         options.add_argument(argument)
+    options.add_experimental_option("prefs", {"intl.accept_languages": language})
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     driver.torumika_profile = profile
@@ -238,8 +242,10 @@ class Window(BrowserTest):
         self.assertEqual(c["group"], {"caption": "　 sin か cos か", "box": [829, 1, 183, 62], "hint": None})
         self.assertEqual([(r["label"], r["checked"], r["enabled"], r["tab"]) for r in c["radios"]],
                          [("ｓｉｎθ", True, True, 5), ("ｃｏｓθ", False, True, 5)])
-        # Creation order: the Close button first, then the four steps.
-        expected = [("終了", True, None, -1, [828 + 1 + 51, 615 + 9, 75, 25])]
+        # Creation order: the Close button first, then the four steps. The
+        # Close button is no tab stop, but the keyboard reaches it after the
+        # others (tab index 0).
+        expected = [("終了", True, None, 0, [828 + 1 + 51, 615 + 9, 75, 25])]
         for i in range(4):
             expected.append((STEP_CAPTIONS[i], i == 0, STEP_HINTS[i], i + 1, [828 + 60, 150 + 52 * i, 75, 25]))
         # Then the pace's buttons, below the labels box (class Pace).
@@ -619,6 +625,234 @@ class Labels(BrowserTest):
                     self.fail(f"step {step}: " + first_difference(actual, expected, width))
 
 
+# The window's texts in each language: captions and hints of the four steps,
+# the choice, the labels box, the Close button, the title, the page's own.
+TEXTS = {
+    "ja": {"title": "　トルミカ", "close": "終了", "steps": STEP_CAPTIONS, "hints": STEP_HINTS,
+           "group": "　 sin か cos か", "items": ["ｓｉｎθ", "ｃｏｓθ"], "labels": "ラベル",
+           "ended": "レッスンは終了しました。もう一度始めるには、ページを再読み込みしてください。",
+           "licence": "フォントのライセンス (font licence)", "switch": [["English", "en"]],
+           "picture": "レッスンの図：単位円とそのグラフ"},
+    "en": {"title": "Torumika", "close": "End", "steps": ["Step 1", "Step 2", "Step 3", "Step 4"],
+           "hints": ["draw the unit circle",
+                     "drop the perpendicular PH from the point P on the circumference to the x axis",
+                     "stand PH up on P", "peel off the side of the cylinder"],
+           "group": "sin or cos", "items": ["sin θ", "cos θ"], "labels": "Labels",
+           "ended": "The lesson has ended. Reload the page to start it again.",
+           "licence": "Font licence", "switch": [["日本語", "ja"]],
+           "picture": "The lesson's picture: the unit circle and its graph"},
+}
+# What the live region says after each step, by language ({} the curve).
+STEP_STATUS = {
+    "ja": ["ステップ１完了：単位円と、ｘ軸・ｙ軸・ｚ軸", "ステップ２完了：単位円上の 90 個の点Ｐの垂線ＰＨ",
+           "ステップ３完了：垂線ＰＨを点Ｐの上に立て、単位円柱の側面に並べたもの",
+           "ステップ４完了：円柱の側面を平らに広げ、線分の先端が y = {} のグラフを一周期描く"],
+    "en": ["Step 1 done: the unit circle and the x, y and z axes",
+           "Step 2 done: the perpendiculars PH of 90 points P on the unit circle",
+           "Step 3 done: the perpendiculars PH stood up on their points P, on the side of the unit cylinder",
+           "Step 4 done: the side of the cylinder peeled off flat; the tops of the segments draw one period of "
+           "y = {}"],
+}
+NOTHING_DRAWN = {"ja": "まだ何も描かれていません", "en": "Nothing drawn yet"}
+
+
+def wait_form(driver):
+    WebDriverWait(driver, 20).until(lambda d: d.execute_script(
+        "const f = document.querySelector('.Form'); return f !== null && !f.hidden"))
+
+
+def page_texts(driver):
+    """What the page shows and tells assistive technology, in its language."""
+    return driver.execute_script("""
+        const form = document.querySelector('.Form');
+        const text = (id) => { const e = document.getElementById(id); return e ? e.textContent : null; };
+        const described = (e) => (e.getAttribute('aria-describedby') || '').split(' ').filter(Boolean)
+                                    .map(text).join(' ');
+        const buttons = Array.from(form.querySelectorAll('button'));
+        const canvas = document.getElementById('QuorImage');
+        return {
+          lang: document.documentElement.lang, title: document.title,
+          buttons: buttons.map(b => b.textContent), hints: buttons.map(described),
+          group: form.querySelector('legend').textContent,
+          items: Array.from(form.querySelectorAll('input[type=radio]')).map(r => r.parentElement.textContent),
+          labels: form.querySelector('input[type=checkbox]').parentElement.textContent,
+          ended: text('Ended'), licence: text('LicenceSummary'),
+          switch: Array.from(document.querySelectorAll('#LanguageSwitch a')).map(
+              a => [a.textContent, new URL(a.href).searchParams.get('lang')]),
+          picture: [canvas.getAttribute('role'), canvas.getAttribute('aria-label'), described(canvas)],
+          status: text('StepStatus'),
+          // Captions that do not fit their control at design size.
+          overflowing: Array.from(form.querySelectorAll('button, legend, label')).filter(
+              e => e.scrollWidth > e.clientWidth + 1).map(e => e.textContent),
+        };""")
+
+
+def expect_texts(test, texts, language):
+    want = TEXTS[language]
+    test.assertEqual(texts["lang"], language)
+    test.assertEqual(texts["title"], want["title"])
+    test.assertEqual([c for c in texts["buttons"] if c in want["steps"]], want["steps"])
+    test.assertIn(want["close"], texts["buttons"])
+    test.assertEqual([texts["hints"][texts["buttons"].index(c)] for c in want["steps"]], want["hints"])
+    test.assertEqual(texts["group"], want["group"])
+    test.assertEqual(texts["items"][:2], want["items"])
+    test.assertEqual(texts["labels"], want["labels"])
+    test.assertEqual(texts["ended"], want["ended"])
+    test.assertEqual(texts["licence"], want["licence"])
+    test.assertEqual(texts["switch"], want["switch"])
+    test.assertEqual(texts["picture"], ["img", want["picture"], NOTHING_DRAWN[language]])
+    test.assertEqual(texts["overflowing"], [])
+
+
+class Languages(unittest.TestCase):
+    """The page speaks the language of the address (?lang=), else the
+    browser's first language when it has it (English for any English), else
+    Japanese; its switch leads to the page in the other language."""
+
+    # (the browser's language, the address's query, the page's language)
+    CASES = [
+        ("ja", "", "ja"), ("en-US", "", "en"), ("en-GB", "", "en"), ("en", "", "en"), ("de-DE", "", "ja"),
+        ("fr", "?lang=en", "en"), ("en-US", "?lang=ja", "ja"), ("en-US", "?lang=xx", "en"),
+        ("ja", "?lang=", "ja"),
+    ]
+
+    def test_language_chosen(self):
+        for browser_language, query, language in self.CASES:
+            with self.subTest(browser=browser_language, query=query):
+                driver = start_browser(language=browser_language)
+                try:
+                    driver.get("file://" + os.path.abspath(PAGE) + query)
+                    wait_form(driver)
+                    expect_texts(self, page_texts(driver), language)
+                finally:
+                    stop_browser(driver)
+
+    def test_switch_leads_to_the_other_language_and_back(self):
+        driver = start_browser()
+        try:
+            open_page(driver)
+            for language in ("en", "ja"):
+                driver.find_element(By.CSS_SELECTOR, "#LanguageSwitch a").click()
+                WebDriverWait(driver, 20).until(lambda d: d.execute_script(
+                    "const f = document.querySelector('.Form'); return f !== null && !f.hidden && "
+                    "document.documentElement.lang === arguments[0]", language))
+                expect_texts(self, page_texts(driver), language)
+        finally:
+            stop_browser(driver)
+
+    def test_switch_stays_off_the_form(self):
+        driver = start_browser()
+        try:
+            open_page(driver)
+            for width, height in Fit.VIEWPORTS:
+                with self.subTest(viewport=(width, height)):
+                    set_viewport(driver, width, height)
+                    WebDriverWait(driver, 10).until(lambda d: d.execute_script(
+                        "return window.innerWidth === arguments[0] && window.innerHeight === arguments[1]",
+                        width, height))
+                    time.sleep(0.2)
+                    form, switch = driver.execute_script("""
+                        const r = (e) => { const b = e.getBoundingClientRect();
+                                           return [b.left, b.top, b.right, b.bottom]; };
+                        return [r(document.querySelector('.Form')), r(document.getElementById('LanguageSwitch'))];""")
+                    self.assertGreater(switch[2] - switch[0], 0)
+                    apart = switch[2] <= form[0] + 0.5 or switch[0] >= form[2] - 0.5 or \
+                        switch[3] <= form[1] + 0.5 or switch[1] >= form[3] - 0.5
+                    self.assertTrue(apart, f"the switch {switch} overlaps the form {form}")
+        finally:
+            stop_browser(driver)
+
+
+class Accessibility(unittest.TestCase):
+    """What assistive technology gets from the page, in both languages: the
+    picture's name and description after each step, announced politely;
+    hints as descriptions; every control by keyboard with a visible focus;
+    and no WCAG 2.1 A or AA violation that axe-core finds."""
+
+    def run_language(self, language, run):
+        driver = start_browser()
+        try:
+            driver.get("file://" + os.path.abspath(PAGE) + "?lang=" + language)
+            wait_form(driver)
+            run(driver, language)
+        finally:
+            stop_browser(driver)
+
+    def axe_violations(self, driver):
+        with open(AXE, encoding="utf-8") as f:
+            driver.execute_script(f.read())
+        return driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']},
+                               resultTypes: ['violations']})
+               .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])),
+                     e => done([['axe failed', [String(e)]]]));""")
+
+    def click(self, driver, caption):
+        before = handled_count(driver)
+        driver.find_element(By.XPATH, f"//button[text()='{caption}']").click()
+        wait_handled(driver, before + 1)
+
+    def test_live_region_says_what_each_step_drew(self):
+        def run(driver, language):
+            for curve, item in (("sin θ", 0), ("cos θ", 1)):
+                if item:
+                    before = handled_count(driver)
+                    driver.find_elements(By.CSS_SELECTOR, "input[type=radio]")[1].click()
+                    wait_handled(driver, before + 1)
+                for step in range(1, 5):
+                    with self.subTest(language=language, curve=curve, step=step):
+                        self.click(driver, TEXTS[language]["steps"][step - 1])
+                        texts = page_texts(driver)
+                        want = STEP_STATUS[language][step - 1].format(curve)
+                        self.assertEqual(texts["status"], want)
+                        self.assertEqual(texts["picture"][2], want)
+            live = driver.execute_script("""const e = document.getElementById('StepStatus');
+                return [e.getAttribute('role'), e.getAttribute('aria-live'), e.offsetWidth <= 1];""")
+            self.assertEqual(live, ["status", "polite", True])
+        for language in ("ja", "en"):
+            self.run_language(language, run)
+
+    def test_no_wcag_violation(self):
+        def run(driver, language):
+            with self.subTest(language=language, moment="start"):
+                self.assertEqual(self.axe_violations(driver), [])
+            self.click(driver, TEXTS[language]["steps"][0])
+            driver.find_element(By.CSS_SELECTOR, "input[type=checkbox]").click()
+            with self.subTest(language=language, moment="after step 1, labels on"):
+                self.assertEqual(self.axe_violations(driver), [])
+            driver.find_element(By.CSS_SELECTOR, "#Licence summary").click()
+            with self.subTest(language=language, moment="licence open"):
+                self.assertEqual(self.axe_violations(driver), [])
+        for language in ("ja", "en"):
+            self.run_language(language, run)
+
+    def test_keyboard_reaches_every_control_with_a_visible_focus(self):
+        def run(driver, language):
+            seen = []
+            for _ in range(14):
+                ActionChains(driver).send_keys(Keys.TAB).perform()
+                seen.append(driver.execute_script("""
+                    const e = document.activeElement, s = getComputedStyle(e);
+                    const name = e.type === 'radio' || e.type === 'checkbox' ? e.parentElement.textContent
+                               : e.textContent;
+                    return [name, e === document.body || (s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) > 0)];"""))
+            names = [n for n, _ in seen]
+            want = TEXTS[language]
+            for name in [want["steps"][0], want["items"][0], want["labels"], want["close"], want["switch"][0][0]]:
+                self.assertIn(name, names)
+            self.assertEqual([n for n, visible in seen if not visible], [])
+            # Enter on the focused step button runs it.
+            driver.execute_script("arguments[0].focus()",
+                                  driver.find_element(By.XPATH, f"//button[text()='{want['steps'][0]}']"))
+            before = handled_count(driver)
+            ActionChains(driver).send_keys(Keys.ENTER).perform()
+            wait_handled(driver, before + 1)
+            self.assertEqual(page_texts(driver)["status"], STEP_STATUS[language][0])
+        for language in ("ja", "en"):
+            self.run_language(language, run)
+
+
 class Fit(unittest.TestCase):
     """The whole form fits the viewport, keeps its aspect, and the picture's
     pixels stay sharp squares: each screen pixel shows one picture pixel."""
@@ -692,14 +926,19 @@ class Fit(unittest.TestCase):
 
 
 def main():
-    global PAGE, EXPORTER
+    global PAGE, EXPORTER, AXE
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--exporter", required=True)
+    parser.add_argument("--axe", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                                       "build-deps", "axe", "node_modules", "axe-core", "axe.min.js"),
+                        help="axe-core's axe.min.js (scripts/setup.sh installs it)")
     args, rest = parser.parse_known_args()
-    PAGE, EXPORTER = args.page, args.exporter
+    PAGE, EXPORTER, AXE = args.page, args.exporter, args.axe
     if not os.path.isfile(PAGE):
         sys.exit(f"page_test.py: {PAGE} does not exist: build it with make web")
+    if not os.path.isfile(AXE):
+        sys.exit(f"page_test.py: {AXE} does not exist: scripts/setup.sh installs axe-core")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -1,0 +1,24 @@
+// What the lesson's picture is and shows, told to assistive technology: the
+// page and the window read these, but never show them.
+
+#include "FormMain.h"
+#include "Texts.h"
+
+std::string TFormMain::PictureName() { return std::string(Tr("レッスンの図：単位円とそのグラフ")); }
+
+std::string TFormMain::StepDescription(int Step) const
+{
+    switch (Step) {
+    case 0:
+        return std::string(Tr("まだ何も描かれていません"));
+    case 1:
+        return std::string(Tr("ステップ１完了：単位円と、ｘ軸・ｙ軸・ｚ軸"));
+    case 2:
+        return TrFormat("ステップ２完了：単位円上の {1} 個の点Ｐの垂線ＰＨ", {std::to_string(kPointCount)});
+    case 3:
+        return std::string(Tr("ステップ３完了：垂線ＰＨを点Ｐの上に立て、単位円柱の側面に並べたもの"));
+    default:
+        return TrFormat("ステップ４完了：円柱の側面を平らに広げ、線分の先端が y = {1} のグラフを一周期描く",
+                        {FCos ? Tr("cos θ") : Tr("sin θ")});
+    }
+}

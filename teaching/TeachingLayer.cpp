@@ -504,12 +504,9 @@ void TTeachingLayer::TState::AddPointAndFoot(TWantedMarks& Wanted, const TLesson
         const TVector2 Apart{double(HPixel.X - PPixel.X), double(HPixel.Y - PPixel.Y)};
         const TVector2 Away =
             std::abs(Apart.X) + std::abs(Apart.Y) >= 2 ? Apart : Direction(View, AwayFromAxis);
-        // In step 2 the perpendiculars crowd the axis H lies on: H looks as
-        // far as the other labels do rather than go unnamed. The search
-        // takes the nearest free place, so where one is near, it is that.
         if (Shows(HPixel))
             Wanted[sFoot + View] = {HName, Beside(*HName, HPixel, Away, kGapPixels), false,
-                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels};
+                                    kMovingSearchPixels};
     }
     // The angle reads under the circle seen face on, where the eye follows P.
     const TPoint Bottom = Pixel(kLowerView, {0, -1, 0});

@@ -281,4 +281,38 @@ TEST(Canvas, UnallocatableBitmapLeavesAnEmptyCanvasThatDrawsNothing)
     EXPECT_TRUE(Canvas.TakeChanged().empty());
 }
 
+
+// CopyFrom puts another picture's pixels in place, in the bitmap's own
+// memory, and reports the whole bitmap changed; a picture of another size
+// changes nothing.
+TEST(Canvas, CopyFromTakesAPictureOfItsSizeIntoItsOwnMemory)
+{
+    const struct {
+        int Width;
+        int Height;
+        bool Copied;
+    } Cases[] = {{8, 6, true}, {6, 8, false}, {8, 5, false}, {0, 0, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Width << "x" << C.Height);
+        TCanvas Canvas(8, 6);
+        Canvas.TakeChanged();
+        const TPixel* Memory = Canvas.Bitmap().Bits();
+        TBitmap Picture(C.Width, C.Height);
+        if (!Picture.IsNull())
+            for (int Y = 0; Y < C.Height; ++Y)
+                for (int X = 0; X < C.Width; ++X)
+                    Picture.SetPixel(X, Y, static_cast<TPixel>(0xFF000000u | (Y * 16 + X)));
+        const TBitmap Before = Canvas.Bitmap();
+        Canvas.CopyFrom(Picture);
+        EXPECT_EQ(Canvas.Bitmap().Bits(), Memory) << "the bitmap keeps its memory";
+        if (C.Copied) {
+            EXPECT_TRUE(Canvas.Bitmap() == Picture);
+            EXPECT_EQ(Canvas.TakeChanged(), std::vector<TRect>{Canvas.Bitmap().Rect()});
+        } else {
+            EXPECT_TRUE(Canvas.Bitmap() == Before);
+            EXPECT_TRUE(Canvas.TakeChanged().empty());
+        }
+    }
+}
+
 } // namespace

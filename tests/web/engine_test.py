@@ -1,19 +1,23 @@
 #!/usr/bin/python3
 """The lesson page (build-web/torumika.html) in one browser engine (Chromium,
 WebKitGTK or Firefox ESR, see engines.py): it loads from file:// without a
-request or a console message, shows the window's controls in their states,
-runs the lesson for sine and cosine with the canvas equal pixel for pixel to
-the exporter's picture after every step, holds a click given during a step,
-fits the viewport with square picture pixels, and "終了" ends the lesson.
+request or a console message and over http:// asking for nothing else, shows
+the window's controls in their states, runs the lesson for sine and cosine
+with the canvas equal pixel for pixel to the exporter's picture after every
+step, holds a click given during a step for the control it was given to
+though the viewport changes, fits the viewport with square picture pixels, and "終了" ends the lesson.
 
 usage: engine_test.py --engine ENGINE --page PAGE --exporter TORUMIKA_EXPORT [unittest args]
 """
 
 import argparse
+import base64
+import http.server
 import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -125,6 +129,30 @@ class Page(PageTest):
             self.assertIn(directive, loaded["csp"])
         self.assertEqual(self.browser.console_errors(), [])
 
+    def test_loads_over_http_with_no_other_request_and_no_message(self):
+        folder, name = os.path.split(os.path.abspath(PAGE))
+        requested = []
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=folder, **kwargs)
+
+            def log_message(self, *args):
+                requested.append(self.path)
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            url = f"http://127.0.0.1:{server.server_address[1]}/{name}"
+            self.assertEqual(self.browser.load_messages(url), [])
+            self.browser.wait_until("const f = document.querySelector('.Form'); return f !== null && !f.hidden")
+            self.act(step_button(1))
+            self.assertEqual(self.browser.console_errors(), [])
+            self.assertEqual(requested, ["/" + name], "the page asked the server for something of its own")
+        finally:
+            server.shutdown()
+            server.server_close()
+
     def test_controls_follow_the_lesson(self):
         # (action, whether a handler runs, enabled step buttons and radios afterwards)
         table = [
@@ -159,6 +187,31 @@ class Page(PageTest):
         self.browser.click(step_button(3))
         self.wait_handled(before + 2)
         self.assertEqual(self.enabled_steps(), ["ステップ４"])
+
+    def test_held_click_goes_to_its_control_though_the_viewport_changes(self):
+        # (viewport when the click is given, viewport when the step ends):
+        # a tablet turned, a window made taller.
+        table = [((1024, 768), (768, 1024)), ((1013, 657), (1013, 1116))]
+        for given, ended in table:
+            with self.subTest(given=given, ended=ended):
+                self.set_viewport(*given)
+                self.open()
+                self.act(step_button(1))
+                before = self.handled()
+                self.browser.click(step_button(2))
+                time.sleep(0.5)
+                self.browser.click(step_button(3))
+                self.set_viewport(*ended)
+                self.assertEqual(self.handled(), before, "step 2 ended before the viewport changed")
+                self.wait_handled(before + 2)
+                self.assertEqual(self.enabled_steps(), ["ステップ４"])
+                self.assertEqual([tuple(r[:2]) for r in self.state()["radios"]],
+                                 [("ｓｉｎθ", True), ("ｃｏｓθ", False)])
+
+    def set_viewport(self, width, height):
+        self.browser.set_viewport(width, height)
+        self.browser.wait_until("return innerWidth === arguments[0] && innerHeight === arguments[1]",
+                                10, 0.05, width, height)
 
     def test_close_ends_the_lesson(self):
         self.act(step_button(1))
@@ -252,6 +305,61 @@ class LessonPixels(PageTest):
                     actual = rgb_of(rgba)
                     differing = sum(actual[i:i + 3] != expected[i:i + 3] for i in range(0, len(actual), 3))
                     self.assertEqual(differing, 0, f"{choice} step {step}: pixels unlike the exporter's")
+
+
+class Print(PageTest):
+    """Printed (Ctrl+P), the page shows the whole form on one page."""
+
+    def test_prints_the_whole_form_on_one_page(self):
+        if ENGINE != "chromium":
+            self.skipTest("printing to a PDF is Chromium's own (DevTools protocol)")
+        # (viewport, the printed page in landscape)
+        table = [((1920, 1080), False), ((1920, 1080), True), ((1013, 657), False), ((1013, 657), True)]
+        for (width, height), landscape in table:
+            with self.subTest(viewport=(width, height), landscape=landscape):
+                self.browser.set_viewport(width, height)
+                self.open()
+                self.act(step_button(1))
+                pdf = base64.b64decode(self.browser.driver.execute_cdp_cmd(
+                    "Page.printToPDF", {"landscape": landscape})["data"])
+                info = subprocess.run(["pdfinfo", "-"], input=pdf, capture_output=True, check=True).stdout
+                self.assertIn(b"Pages:           1\n", info)
+                png = subprocess.run(["pdftoppm", "-r", "48", "-png", "-singlefile", "-"], input=pdf,
+                                     capture_output=True, check=True).stdout
+                page_width, page_height, rgb = png_rgb(png)
+                self.assertEqual(self.unprinted(page_width, page_height, rgb), [])
+
+    def unprinted(self, page_width, page_height, rgb):
+        """What the printed page lacks: the form's face wholly on the page at
+        the design's aspect, the picture's circle in it."""
+        face = bytes.fromhex("F0F0F0")
+        xs, ys = [], []
+        drawn = 0
+        for y in range(page_height):
+            for x in range(page_width):
+                colour = rgb[(y * page_width + x) * 3:(y * page_width + x) * 3 + 3]
+                if colour != b"\xff\xff\xff":
+                    xs.append(x)
+                    ys.append(y)
+                if colour[2] > colour[0] + 60:
+                    drawn += 1
+        if not xs:
+            return ["the page is blank"]
+        problems = []
+        left, right, top, bottom = min(xs), max(xs) + 1, min(ys), max(ys) + 1
+        if right >= page_width or bottom >= page_height:
+            problems.append(f"the form is cut off at the page's edge: {(left, top, right, bottom)}")
+        if abs((right - left) / (bottom - top) - DESIGN_WIDTH / DESIGN_HEIGHT) > 0.03:
+            problems.append(f"the printed form is not the whole form: {(left, top, right, bottom)}")
+        # The panel's face at the right, beside the picture: most of its
+        # pixels are the face's colour.
+        panel = [rgb[(y * page_width + x) * 3:(y * page_width + x) * 3 + 3]
+                 for y in range(top, bottom) for x in range(right - (right - left) // 10, right)]
+        if panel.count(face) < len(panel) // 2:
+            problems.append("no panel at the form's right")
+        if drawn == 0:
+            problems.append("no picture")
+        return problems
 
 
 def main():

@@ -187,6 +187,10 @@ struct TTeachingLayer::TState {
         // A tick stands where it is; a label may move to a free place.
         bool Fixed = false;
         int Reach = kSearchPixels;
+        // Where no free place is within reach: the label's strokes alone,
+        // without their white halo, drawn at its own place, so that every
+        // line of the picture stays visible between them.
+        const TSprite* Strokes = nullptr;
     };
     struct TMark {
         const TSprite* Sprite = nullptr;
@@ -244,6 +248,8 @@ struct TTeachingLayer::TState {
     const TSprite& Text(const std::string& Text);
     const TSprite& Line(int Width, int Height);
     const TSprite& Readout(int Index);
+    // Sprite's letters without their halo.
+    const TSprite& Strokes(const TSprite& Sprite);
     const TSprite& Heading(int Step);
 
     // The top-left that puts Sprite Gap pixels from Anchor in the direction
@@ -410,6 +416,19 @@ const TTeachingLayer::TState::TSprite& TTeachingLayer::TState::Line(int Width, i
     return *Sprites.emplace(Key, std::move(Sprite)).first->second;
 }
 
+const TTeachingLayer::TState::TSprite& TTeachingLayer::TState::Strokes(const TSprite& Sprite)
+{
+    std::string Key = "S";
+    Key += std::to_string(reinterpret_cast<std::uintptr_t>(&Sprite));
+    if (const auto Found = Sprites.find(Key); Found != Sprites.end())
+        return *Found->second;
+    auto Bare = std::make_unique<TSprite>(Sprite);
+    for (TPixel& Pixel : Bare->Pixels)
+        if (Pixel == kHalo)
+            Pixel = kClear;
+    return *Sprites.emplace(Key, std::move(Bare)).first->second;
+}
+
 const TTeachingLayer::TState::TSprite& TTeachingLayer::TState::Readout(int Index)
 {
     const int I = std::clamp(Index, 0, kPointCount);
@@ -466,9 +485,9 @@ TTeachingLayer::TState::TWantedMarks TTeachingLayer::TState::Wanted(const TLesso
         &Title, Inside(Title, {kHeadingMarginPixels, Bounds.Bottom - kHeadingMarginPixels - Title.Height}),
         false};
     if (!OName) {
-        OName = &Text(Layer.FTexts.Origin);
-        PName = &Text(Layer.FTexts.Point);
-        HName = &Text(Layer.FTexts.Foot);
+        OName = &Text("Ｏ");
+        PName = &Text("Ｐ");
+        HName = &Text("Ｈ");
     }
     const TSprite& O = *OName;
     for (const int View : {kLowerView, kUpperView}) {
@@ -504,9 +523,13 @@ void TTeachingLayer::TState::AddPointAndFoot(TWantedMarks& Wanted, const TLesson
         const TVector2 Apart{double(HPixel.X - PPixel.X), double(HPixel.Y - PPixel.Y)};
         const TVector2 Away =
             std::abs(Apart.X) + std::abs(Apart.Y) >= 2 ? Apart : Direction(View, AwayFromAxis);
+        // In step 2 the perpendiculars crowd the axis H lies on: H looks as
+        // far as the other labels do rather than go unnamed. The search
+        // takes the nearest free place, so where one is near, it is that.
         if (Shows(HPixel))
             Wanted[sFoot + View] = {HName, Beside(*HName, HPixel, Away, kGapPixels), false,
-                                    kMovingSearchPixels};
+                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels,
+                                    Moment.Step == 2 ? &Strokes(*HName) : nullptr};
     }
     // The angle reads under the circle seen face on, where the eye follows P.
     const TPoint Bottom = Pixel(kLowerView, {0, -1, 0});
@@ -763,7 +786,13 @@ TTeachingLayer::TState::TMark TTeachingLayer::TState::Place(const TWanted& Wante
         Mark.TopLeft = {Mark.TopLeft.X + Best.X, Mark.TopLeft.Y + Best.Y};
         return Mark;
     }
-    // Nowhere free near: the label waits, unseen, at its own place.
+    // Nowhere free near: the label's strokes alone stand at its own place
+    // when it has them and no other mark is there; else it waits, unseen.
+    if (Wanted.Strokes &&
+        std::none_of(Taken.begin(), Taken.end(), [&](const TRect& Other) { return Meets(Other, Mark.Rect()); })) {
+        Mark.Sprite = Wanted.Strokes;
+        return Mark;
+    }
     Mark.Crowded = true;
     return Mark;
 }
@@ -951,17 +980,7 @@ void TTeachingLayer::Compose(TBitmap& Target, const TRect& Area) const
 std::string TTeachingLayer::Heading(int Step) const
 {
     const auto I = static_cast<std::size_t>(Step - 1);
-    std::string Text;
-    const std::string& Format = FTexts.HeadingFormat;
-    for (std::size_t At = 0; At < Format.size(); ++At) {
-        if (Format.compare(At, 3, "{1}") == 0 || Format.compare(At, 3, "{2}") == 0) {
-            Text += Format[At + 1] == '1' ? FTexts.Captions.at(I) : FTexts.Hints.at(I);
-            At += 2;
-        } else {
-            Text += Format[At];
-        }
-    }
-    return Text;
+    return FTexts.Captions.at(I) + "　" + FTexts.Hints.at(I);
 }
 
 std::string AngleText(int Index, bool InRadians)

@@ -38,8 +38,18 @@ TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
             for (std::size_t J = I + 1; J < Marks.size(); ++J)
                 ASSERT_TRUE(Marks[I].Intersected(Marks[J]).IsEmpty())
                     << "step " << Moment.Step << " frame " << Moment.Frame << ": marks " << I << " and " << J;
-        for (const TRect& Mark : Marks)
+        // A label drawn as its strokes alone, without a halo, where no free
+        // place was near, stands over the drawing and leaves its lines visible
+        // between the strokes: its pixels are not held to the blank picture.
+        const auto StrokesAlone = [&](const TRect& Mark) {
             for (int Y = Mark.Top; Y < Mark.Bottom; ++Y)
+                for (int X = Mark.Left; X < Mark.Right; ++X)
+                    if (Layer.Pixel(X, Y) == kWhite || Layer.Pixel(X, Y) == kTickInk)
+                        return false;
+            return true;
+        };
+        for (const TRect& Mark : Marks)
+            for (int Y = Mark.Top; Y < Mark.Bottom && !StrokesAlone(Mark); ++Y)
                 for (int X = Mark.Left; X < Mark.Right; ++X) {
                     const TPixel P = Layer.Pixel(X, Y);
                     if (Opaque(P) && P != kTickInk) {
@@ -233,6 +243,30 @@ TEST_F(TeachingLayerTest, FootFollowsTheTurningEndOfPH)
     };
     RunLesson(false, 3);
     EXPECT_EQ(Checked, 2);
+}
+
+// In step 2, H is named in both views at every picture, for the sine and
+// for the cosine, where the perpendiculars crowd the axis H lies on: it
+// finds a free place farther off rather than being left out.
+TEST_P(LayerLessonTest, FootIsNamedThroughoutStepTwo)
+{
+    constexpr int kNear = 45;
+    int Pictures = 0;
+    int Missing = 0;
+    Seen = [&](const TLessonMoment& Moment, const std::vector<TRect>&) {
+        if (Moment.Step != 2 || Moment.Finished)
+            return;
+        const double Theta = LessonAngle(Moment.Point);
+        const TVector3 Foot = Cosine() ? TVector3{0, std::sin(Theta), 0} : TVector3{std::cos(Theta), 0, 0};
+        for (const int View : {0, 1}) {
+            ++Pictures;
+            if (InkNear(Layer().Layer(), Form.ProjectionOf(View).Project(Foot), kNear) == 0)
+                ++Missing;
+        }
+    };
+    RunLesson(Cosine(), 2);
+    EXPECT_GT(Pictures, 150);
+    EXPECT_EQ(Missing, 0) << "of " << Pictures;
 }
 
 // The layer names the lesson's angles through the one formatter.

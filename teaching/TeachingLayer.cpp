@@ -485,9 +485,9 @@ TTeachingLayer::TState::TWantedMarks TTeachingLayer::TState::Wanted(const TLesso
         &Title, Inside(Title, {kHeadingMarginPixels, Bounds.Bottom - kHeadingMarginPixels - Title.Height}),
         false};
     if (!OName) {
-        OName = &Text("Ｏ");
-        PName = &Text("Ｐ");
-        HName = &Text("Ｈ");
+        OName = &Text(Layer.FTexts.Origin);
+        PName = &Text(Layer.FTexts.Point);
+        HName = &Text(Layer.FTexts.Foot);
     }
     const TSprite& O = *OName;
     for (const int View : {kLowerView, kUpperView}) {
@@ -980,7 +980,17 @@ void TTeachingLayer::Compose(TBitmap& Target, const TRect& Area) const
 std::string TTeachingLayer::Heading(int Step) const
 {
     const auto I = static_cast<std::size_t>(Step - 1);
-    return FTexts.Captions.at(I) + "　" + FTexts.Hints.at(I);
+    std::string Text;
+    const std::string& Format = FTexts.HeadingFormat;
+    for (std::size_t At = 0; At < Format.size(); ++At) {
+        if (Format.compare(At, 3, "{1}") == 0 || Format.compare(At, 3, "{2}") == 0) {
+            Text += Format[At + 1] == '1' ? FTexts.Captions.at(I) : FTexts.Hints.at(I);
+            At += 2;
+        } else {
+            Text += Format[At];
+        }
+    }
+    return Text;
 }
 
 std::string AngleText(int Index, bool InRadians)

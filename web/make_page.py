@@ -11,6 +11,7 @@ the page carries the licence and how to go back to the original font.
 
 import argparse
 import base64
+import gzip
 import hashlib
 import html
 import io
@@ -133,7 +134,9 @@ def main():
     template = read(args.template)
     page_script = read(args.page_script)
     program = read(args.program)
-    wasm = base64.b64encode(read(args.wasm, "rb")).decode()
+    # Compressed, the program takes well under half the room; the page's
+    # script unpacks it with the browser's own DecompressionStream.
+    wasm = base64.b64encode(gzip.compress(read(args.wasm, "rb"), compresslevel=9, mtime=0)).decode()
     if "</script" in program.lower() or "</script" in page_script.lower():
         fail("a script holds '</script' and cannot be put inline")
 

@@ -476,21 +476,6 @@ var TorumikaPage = (function () {
       const element = controls[handle].element;
       if (text) element.title = text;
       else element.removeAttribute('title');
-    },
-
-    // Tab order: a position from 1 up, or 0 for no tab stop. A button
-    // without a tab stop is still reached by the keyboard, after the others.
-    setTabPosition(handle, position) {
-      const control = controls[handle];
-      const targets = control.kind === 'radiogroup' ? control.inputs
-                    : control.kind === 'checkbox' ? [control.input] : [control.element];
-      const none = control.kind === 'button' ? 0 : -1;
-      for (const target of targets) target.tabIndex = position > 0 ? position : none;
-      control.tabPosition = position;
-    },
-
-    setItems(handle, joined, columns) {
-      const control = controls[handle];
       // Read with the control, also without a pointer to hover with.
       describe(controls[handle], 'Hint', text);
     },
@@ -553,6 +538,21 @@ var TorumikaPage = (function () {
       if (!element) return;
       if (element.tagName === 'NAV') element.setAttribute('aria-label', text);
       else element.textContent = text;
+    },
+
+    // Tab order: a position from 1 up, or 0 for no tab stop. A button
+    // without a tab stop is still reached by the keyboard, after the others.
+    setTabPosition(handle, position) {
+      const control = controls[handle];
+      const targets = control.kind === 'radiogroup' ? control.inputs
+                    : control.kind === 'checkbox' ? [control.input] : [control.element];
+      const none = control.kind === 'button' ? 0 : -1;
+      for (const target of targets) target.tabIndex = position > 0 ? position : none;
+      control.tabPosition = position;
+    },
+
+    setItems(handle, joined, columns) {
+      const control = controls[handle];
       for (const label of control.labels) label.remove();
       control.inputs = [];
       control.labels = [];
@@ -628,6 +628,7 @@ var TorumikaPage = (function () {
     show(handle) {
       controls[handle].element.hidden = false;
       document.getElementById('Licence').hidden = false;
+      document.getElementById('LanguageSwitch').hidden = false;
       fit();
     },
 
@@ -641,7 +642,6 @@ var TorumikaPage = (function () {
       control.element.inert = true;
       control.element.classList.add('Ended');
       for (const element of control.element.querySelectorAll('button, input, fieldset')) element.disabled = true;
-      document.getElementById('LanguageSwitch').hidden = false;
       document.getElementById('Ended').hidden = false;
     },
 
@@ -764,8 +764,16 @@ var TorumikaPage = (function () {
 })();
 
 // The program's WebAssembly comes from the page itself (a data block of
-// base64), never from a request.
+// base64 of its gzip form, which keeps the page small), never from a request.
 var Module = {
-  wasmBinary: Uint8Array.from(atob(document.getElementById('ProgramWasm').textContent.trim()), (c) => c.charCodeAt(0)),
+  instantiateWasm(imports, done) {
+    const packed = Uint8Array.from(atob(document.getElementById('ProgramWasm').textContent.trim()),
+                                   (c) => c.charCodeAt(0));
+    new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((result) => done(result.instance, result.module),
+              (error) => console.error('the program could not start: ' + error));
+    return {};
+  },
   printErr: (text) => console.error(text),
 };

@@ -233,30 +233,43 @@ var TorumikaPage = (function () {
     return stops.sort((a, b) => order(a) - order(b));
   }
 
-  // A click the shield took, as if given now: the control under the point
-  // as it is now receives it.
-  function heldClick(x, y) {
-    const element = document.elementFromPoint(x, y);
-    if (!element || !form.element.contains(element)) return null;
-    const handle = controlOf(element);
-    const control = controls[handle];
+  // The control (and of a radio group the item) under a point of the
+  // shield, looking through it: what a click there was given to.
+  function targetAt(x, y) {
+    for (const element of document.elementsFromPoint(x, y)) {
+      if (element === form.shield) continue;
+      if (!form.element.contains(element)) return null;
+      const handle = controlOf(element);
+      const control = controls[handle];
+      if (!control) return null;
+      if (control.kind !== 'radiogroup') return {handle: handle, item: -1};
+      const label = element.closest('label');
+      const input = label ? label.querySelector('input') : null;
+      return input ? {handle: handle, item: Number(input.value)} : null;
+    }
+    return null;
+  }
+
+  // A click the shield took, as if given now to the control it was given
+  // to, wherever that stands now.
+  function heldClick(target) {
+    const control = target ? controls[target.handle] : null;
     if (!control) return null;
     if (control.kind === 'button' && !control.element.disabled) {
       control.element.focus({preventScroll: true});
-      return {kind: kClick, handle: handle, index: 0};
+      return {kind: kClick, handle: target.handle, index: 0};
     }
     if (control.kind === 'checkbox' && !control.input.disabled) {
       control.input.checked = !control.input.checked;
       control.input.focus({preventScroll: true});
-      return {kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0};
+      return {kind: kCheck, handle: target.handle, index: control.input.checked ? 1 : 0};
     }
     if (control.kind === 'radiogroup') {
-      const label = element.closest('label');
-      const input = label ? label.querySelector('input') : null;
+      const input = control.inputs[target.item];
       if (input && !input.disabled) {
         input.checked = true;
         input.focus({preventScroll: true});
-        return {kind: kItem, handle: handle, index: Number(input.value)};
+        return {kind: kItem, handle: target.handle, index: target.item};
       }
     }
     return null;
@@ -361,7 +374,7 @@ var TorumikaPage = (function () {
         control.shield.addEventListener('mousedown', (e) => e.preventDefault());
         control.shield.addEventListener('click', (e) => {
           e.preventDefault();
-          if (!ended) post({held: 'click', x: e.clientX, y: e.clientY});
+          if (!ended) post({held: 'click', target: targetAt(e.clientX, e.clientY)});
         });
         element.appendChild(control.shield);
         control.width = 0;
@@ -723,7 +736,7 @@ var TorumikaPage = (function () {
       while (queue.length) {
         const entry = queue.shift();
         if (!entry.held) return entry;
-        const event = entry.held === 'click' ? heldClick(entry.x, entry.y) : heldKey(entry.key, entry.shift);
+        const event = entry.held === 'click' ? heldClick(entry.target) : heldKey(entry.key, entry.shift);
         if (event) return event;
       }
       return null;

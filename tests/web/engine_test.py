@@ -205,7 +205,8 @@ class Page(PageTest):
                 self.assertEqual(self.handled(), before, "step 2 ended before the viewport changed")
                 self.wait_handled(before + 2)
                 self.assertEqual(self.enabled_steps(), ["ステップ４"])
-                self.assertEqual([tuple(r[:2]) for r in self.state()["radios"]],
+                # The curve's choice is untouched.
+                self.assertEqual([tuple(r[:2]) for r in self.state()["radios"][:2]],
                                  [("ｓｉｎθ", True), ("ｃｏｓθ", False)])
 
     def set_viewport(self, width, height):

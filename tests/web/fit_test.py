@@ -23,6 +23,8 @@ from page_test import (DESIGN_HEIGHT, DESIGN_WIDTH, PICTURE_HEIGHT, PICTURE_WIDT
                        handled_count, png_rgb, set_viewport, start_browser, stop_browser, wait_handled)
 
 WHITE = b"\xff\xff\xff"
+# A screen pixel lighter than this in every channel shows no line: white.
+VISIBLE = 254
 # The scales of the form the page is checked at, as the README's iframe gives
 # them in a column of a page: every one below one device pixel per picture pixel.
 REDUCED_SCALES = [0.5, 0.6, 0.75, 0.9]
@@ -60,8 +62,9 @@ def run_lesson(driver, frame=None):
 
 
 def lost_pixels(shot, shot_width, picture, box):
-    """Picture pixels that are not white but show as white on the screen
-    pixel under their centre; BOX is the picture's place on the screen."""
+    """Picture pixels that are not white but show as white, or nearly, on
+    the screen pixel under their centre; BOX is the picture's place on the
+    screen."""
     left, top, width, height = box
     scale_x, scale_y = width / PICTURE_WIDTH, height / PICTURE_HEIGHT
     lost = []
@@ -73,7 +76,7 @@ def lost_pixels(shot, shot_width, picture, box):
                 continue
             sx = int(left + (x + 0.5) * scale_x)
             j = (sy * shot_width + sx) * 3
-            if shot[j:j + 3] == WHITE:
+            if min(shot[j:j + 3]) > VISIBLE:
                 lost.append((x, y))
     return lost
 

@@ -25,6 +25,39 @@ var TorumikaPage = (function () {
   let form = null;
   let busy = false;
   let ended = false;
+  // The language the page is shown in, and the name of each in itself.
+  let language = '';
+  let languageNames = [];
+
+  // Says what the picture shows after a step, politely (it waits for the
+  // screen reader to finish what it is saying).
+  const stepStatus = document.createElement('div');
+  stepStatus.id = 'StepStatus';
+  stepStatus.className = 'Unseen';
+  stepStatus.setAttribute('role', 'status');
+  stepStatus.setAttribute('aria-live', 'polite');
+  document.body.appendChild(stepStatus);
+  // Texts that describe controls (their hints, the picture's description),
+  // read by assistive technology through aria-describedby, never shown.
+  const descriptions = document.createElement('div');
+  descriptions.hidden = true;
+  document.body.appendChild(descriptions);
+
+  function describe(control, key, text) {
+    const id = 'Description' + key + control.element.torumikaHandle;
+    let element = document.getElementById(id);
+    if (!element) {
+      element = document.createElement('div');
+      element.id = id;
+      descriptions.appendChild(element);
+    }
+    element.textContent = text;
+    const target = control.kind === 'checkbox' ? control.input : control.element;
+    const ids = (target.getAttribute('aria-describedby') || '').split(' ').filter((i) => i && i !== id);
+    if (text) ids.push(id);
+    if (ids.length) target.setAttribute('aria-describedby', ids.join(' '));
+    else target.removeAttribute('aria-describedby');
+  }
 
   function post(event) {
     queue.push(event);
@@ -162,38 +195,53 @@ var TorumikaPage = (function () {
     return 0;
   }
 
-  // The controls Tab visits, in order: enabled, with a positive tab index;
-  // of a radio group only the checked item.
+  // The controls Tab visits, in order: enabled, with a positive tab index,
+  // then those the keyboard reaches last (tab index 0); of a radio group only
+  // the checked item.
   function tabStops() {
     const stops = Array.from(form.element.querySelectorAll('[tabindex]')).filter(
-        (e) => e.tabIndex > 0 && !e.disabled && (e.type !== 'radio' || e.checked));
-    return stops.sort((a, b) => a.tabIndex - b.tabIndex);
+        (e) => e.tabIndex >= 0 && !e.disabled && (e.type !== 'radio' || e.checked));
+    const order = (e) => (e.tabIndex > 0 ? e.tabIndex : Infinity);
+    return stops.sort((a, b) => order(a) - order(b));
   }
 
-  // A click the shield took, as if given now: the control under the point
-  // as it is now receives it.
-  function heldClick(x, y) {
-    const element = document.elementFromPoint(x, y);
-    if (!element || !form.element.contains(element)) return null;
-    const handle = controlOf(element);
-    const control = controls[handle];
+  // The control (and of a radio group the item) under a point of the
+  // shield, looking through it: what a click there was given to.
+  function targetAt(x, y) {
+    for (const element of document.elementsFromPoint(x, y)) {
+      if (element === form.shield) continue;
+      if (!form.element.contains(element)) return null;
+      const handle = controlOf(element);
+      const control = controls[handle];
+      if (!control) return null;
+      if (control.kind !== 'radiogroup') return {handle: handle, item: -1};
+      const label = element.closest('label');
+      const input = label ? label.querySelector('input') : null;
+      return input ? {handle: handle, item: Number(input.value)} : null;
+    }
+    return null;
+  }
+
+  // A click the shield took, as if given now to the control it was given
+  // to, wherever that stands now.
+  function heldClick(target) {
+    const control = target ? controls[target.handle] : null;
     if (!control) return null;
     if (control.kind === 'button' && !control.element.disabled) {
       control.element.focus({preventScroll: true});
-      return {kind: kClick, handle: handle, index: 0};
+      return {kind: kClick, handle: target.handle, index: 0};
     }
     if (control.kind === 'checkbox' && !control.input.disabled) {
       control.input.checked = !control.input.checked;
       control.input.focus({preventScroll: true});
-      return {kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0};
+      return {kind: kCheck, handle: target.handle, index: control.input.checked ? 1 : 0};
     }
     if (control.kind === 'radiogroup') {
-      const label = element.closest('label');
-      const input = label ? label.querySelector('input') : null;
+      const input = control.inputs[target.item];
       if (input && !input.disabled) {
         input.checked = true;
         input.focus({preventScroll: true});
-        return {kind: kItem, handle: handle, index: Number(input.value)};
+        return {kind: kItem, handle: target.handle, index: target.item};
       }
     }
     return null;
@@ -255,6 +303,19 @@ var TorumikaPage = (function () {
   }, true);
   for (const type of ['keyup', 'keypress']) window.addEventListener(type, holdKey, true);
 
+  // A button's key (P, R) clicks it wherever the focus is: at once during a
+  // step when the button acts during one, as a click on it would.
+  window.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.altKey || event.metaKey || event.repeat || ended || event.key.length !== 1) return;
+    const key = event.key.toUpperCase();
+    const handle = controls.findIndex((c) => c && c.shortcut === key);
+    if (handle < 0 || controls[handle].element.disabled) return;
+    event.preventDefault();
+    const click = {kind: kClick, handle: handle, index: 0};
+    if (busy && controls[handle].live) liveQueue.push(click);
+    else post(click);
+  }, true);
+
   // The overlay's canvas lies exactly over the picture's, at its size.
   function placeLayer(control) {
     const from = control.element, to = control.layer.element;
@@ -285,7 +346,7 @@ var TorumikaPage = (function () {
         control.shield.addEventListener('mousedown', (e) => e.preventDefault());
         control.shield.addEventListener('click', (e) => {
           e.preventDefault();
-          if (!ended) post({held: 'click', x: e.clientX, y: e.clientY});
+          if (!ended) post({held: 'click', target: targetAt(e.clientX, e.clientY)});
         });
         element.appendChild(control.shield);
         control.width = 0;
@@ -332,7 +393,10 @@ var TorumikaPage = (function () {
       element.torumikaHandle = handle;
       if (kind === 'button') {
         element.addEventListener('click', () => {
-          if (!busy && !ended) post({kind: kClick, handle: handle, index: 0});
+          if (ended) return;
+          const event = {kind: kClick, handle: handle, index: 0};
+          if (!busy) post(event);
+          else if (control.live) liveQueue.push(event);
         });
       }
       if (kind === 'checkbox') {
@@ -397,14 +461,78 @@ var TorumikaPage = (function () {
       const element = controls[handle].element;
       if (text) element.title = text;
       else element.removeAttribute('title');
+      // Read with the control, also without a pointer to hover with.
+      describe(controls[handle], 'Hint', text);
     },
 
-    // Tab order: a position from 1 up, or 0 for no tab stop.
+    // What assistive technology calls the control: the picture is an image
+    // with a name.
+    setName(handle, text) {
+      const control = controls[handle];
+      if (control.kind === 'image') control.element.setAttribute('role', 'img');
+      control.element.setAttribute('aria-label', text);
+    },
+
+    // What the control shows now; a change after the first is announced.
+    setDescription(handle, text) {
+      const control = controls[handle];
+      if (control.described) stepStatus.textContent = text;
+      control.described = true;
+      describe(control, 'Text', text);
+    },
+
+    // The language among LANGUAGES ("ja\nen", the default first): the one
+    // the address asks for (?lang=en), else the browser's first language
+    // when the page has it ("en-GB" is English), else the default. Returns
+    // its index.
+    chooseLanguage(joined) {
+      const codes = joined.split('\n');
+      const asked = new URLSearchParams(window.location.search).get('lang');
+      const browser = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+      const primary = browser.toLowerCase().split('-')[0];
+      let index = codes.indexOf(asked);
+      if (index < 0) index = Math.max(0, codes.indexOf(primary));
+      language = codes[index];
+      document.documentElement.lang = language;
+      return index;
+    },
+
+    // Each language's name in itself ("ja\n日本語\nen\nEnglish"): the
+    // switch offers the others, as links to this page in that language.
+    setLanguageNames(joined) {
+      const parts = joined.split('\n');
+      languageNames = [];
+      for (let i = 0; i + 1 < parts.length; i += 2) languageNames.push([parts[i], parts[i + 1]]);
+      const nav = document.getElementById('LanguageSwitch');
+      nav.replaceChildren();
+      for (const [code, name] of languageNames) {
+        if (code === language) continue;
+        const link = document.createElement('a');
+        link.href = '?lang=' + encodeURIComponent(code);
+        link.lang = code;
+        link.hreflang = code;
+        link.textContent = name;
+        nav.appendChild(link);
+      }
+    },
+
+    // A text of the page outside the form, by its element's id; a list of
+    // links gets it as its name.
+    setPageText(id, text) {
+      const element = document.getElementById(id);
+      if (!element) return;
+      if (element.tagName === 'NAV') element.setAttribute('aria-label', text);
+      else element.textContent = text;
+    },
+
+    // Tab order: a position from 1 up, or 0 for no tab stop. A button
+    // without a tab stop is still reached by the keyboard, after the others.
     setTabPosition(handle, position) {
       const control = controls[handle];
       const targets = control.kind === 'radiogroup' ? control.inputs
                     : control.kind === 'checkbox' ? [control.input] : [control.element];
-      for (const target of targets) target.tabIndex = position > 0 ? position : -1;
+      const none = control.kind === 'button' ? 0 : -1;
+      for (const target of targets) target.tabIndex = position > 0 ? position : none;
       control.tabPosition = position;
     },
 
@@ -423,7 +551,10 @@ var TorumikaPage = (function () {
         input.tabIndex = control.tabPosition > 0 ? control.tabPosition : -1;
         input.disabled = control.element.disabled;
         input.addEventListener('change', () => {
-          if (input.checked && !busy && !ended) post({kind: kItem, handle: handle, index: index});
+          if (!input.checked || ended) return;
+          const event = {kind: kItem, handle: handle, index: index};
+          if (!busy) post(event);
+          else if (control.live) liveQueue.push(event);
         });
         label.appendChild(input);
         label.appendChild(document.createTextNode(text));
@@ -464,6 +595,14 @@ var TorumikaPage = (function () {
       controls[handle].input.checked = checked;
     },
 
+    // The key (a capital letter's code) that clicks the button, with no
+    // modifier, wherever the focus is.
+    setShortcut(handle, key) {
+      const control = controls[handle];
+      control.shortcut = String.fromCharCode(key);
+      control.element.setAttribute('aria-keyshortcuts', control.shortcut);
+    },
+
     // Acting during a step, the control stands above the shield.
     setLive(handle, live) {
       const control = controls[handle];
@@ -474,6 +613,7 @@ var TorumikaPage = (function () {
     show(handle) {
       controls[handle].element.hidden = false;
       document.getElementById('Licence').hidden = false;
+      document.getElementById('LanguageSwitch').hidden = false;
       fit();
     },
 
@@ -570,7 +710,7 @@ var TorumikaPage = (function () {
       while (queue.length) {
         const entry = queue.shift();
         if (!entry.held) return entry;
-        const event = entry.held === 'click' ? heldClick(entry.x, entry.y) : heldKey(entry.key, entry.shift);
+        const event = entry.held === 'click' ? heldClick(entry.target) : heldKey(entry.key, entry.shift);
         if (event) return event;
       }
       return null;
@@ -611,8 +751,16 @@ var TorumikaPage = (function () {
 })();
 
 // The program's WebAssembly comes from the page itself (a data block of
-// base64), never from a request.
+// base64 of its gzip form, which keeps the page small), never from a request.
 var Module = {
-  wasmBinary: Uint8Array.from(atob(document.getElementById('ProgramWasm').textContent.trim()), (c) => c.charCodeAt(0)),
+  instantiateWasm(imports, done) {
+    const packed = Uint8Array.from(atob(document.getElementById('ProgramWasm').textContent.trim()),
+                                   (c) => c.charCodeAt(0));
+    new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((result) => done(result.instance, result.module),
+              (error) => console.error('the program could not start: ' + error));
+    return {};
+  },
   printErr: (text) => console.error(text),
 };

@@ -77,7 +77,9 @@ def main():
     args = parser.parse_args()
     if not os.path.isfile(args.page):
         sys.exit(f"web_bench.py: {args.page} does not exist: build it with make web")
-    url = "file://" + os.path.abspath(args.page)
+    # In Japanese, whatever the browser's language: the bench clicks the
+    # Japanese captions.
+    url = "file://" + os.path.abspath(args.page) + "?lang=ja"
     misses = []
     print(f"engine: {args.engine}, viewport {VIEWPORT[0]} x {VIEWPORT[1]}")
 

@@ -34,7 +34,9 @@ STEP_TIMEOUT_S = 60
 
 
 def page_url():
-    return "file://" + os.path.abspath(PAGE)
+    # In Japanese, whatever language the browser has: the checks name the
+    # Japanese captions.
+    return "file://" + os.path.abspath(PAGE) + "?lang=ja"
 
 
 def step_button(number):
@@ -143,12 +145,13 @@ class Page(PageTest):
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         try:
-            url = f"http://127.0.0.1:{server.server_address[1]}/{name}"
+            url = f"http://127.0.0.1:{server.server_address[1]}/{name}?lang=ja"
             self.assertEqual(self.browser.load_messages(url), [])
             self.browser.wait_until("const f = document.querySelector('.Form'); return f !== null && !f.hidden")
             self.act(step_button(1))
             self.assertEqual(self.browser.console_errors(), [])
-            self.assertEqual(requested, ["/" + name], "the page asked the server for something of its own")
+            self.assertEqual(requested, ["/" + name + "?lang=ja"],
+                             "the page asked the server for something of its own")
         finally:
             server.shutdown()
             server.server_close()

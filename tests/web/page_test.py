@@ -302,7 +302,8 @@ class Window(BrowserTest):
         self.assertEqual(problems, [])
         csp = self.driver.execute_script(
             "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
-        for directive in ("default-src 'none'", "connect-src 'none'", "img-src 'none'"):
+        # Images only from the page itself (its icon is a data: URL).
+        for directive in ("default-src 'none'", "connect-src 'none'", "img-src data:"):
             self.assertIn(directive, csp)
 
     def test_close_ends_the_lesson(self):

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "FormMain.h"
+#include "LessonPictures.h"
 #include "QtBackend.h"
 #include "XSession.h"
 
@@ -38,16 +39,7 @@ constexpr int kCaptionInk = 0x50;
 std::vector<QImage> ReferencePictures()
 {
     TVirtualClock Clock;
-    TFormMain Form(Clock);
-    Form.Show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
-    QCoreApplication::processEvents();
-    std::vector<QImage> Pictures;
-    for (TButton* Button : {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4}) {
-        QtButton(*Button)->click();
-        Pictures.push_back(QtPicture(*Form.QuorImage).copy());
-    }
-    return Pictures;
+    return LessonPictures(Clock);
 }
 
 class FitWindowTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "../lesson/LessonFixture.h"
+#include "LessonPictures.h"
 
 namespace {
 
@@ -57,16 +58,7 @@ protected:
     static std::vector<QImage> ReferencePictures()
     {
         TRecordingClock Clock;
-        TFormMain Form(Clock);
-        Form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
-        QCoreApplication::processEvents();
-        std::vector<QImage> Pictures;
-        for (TButton* Button : {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4}) {
-            QtButton(*Button)->click();
-            Pictures.push_back(QtPicture(*Form.QuorImage).copy());
-        }
-        return Pictures;
+        return LessonPictures(Clock);
     }
 
     QImage Screen()

@@ -31,6 +31,8 @@ PICTURE_WIDTH, PICTURE_HEIGHT = 828, 657
 STEPS = ["ステップ１", "ステップ２", "ステップ３", "ステップ４"]
 # The longest step (step 2, 9 s at its floor), with room for a loaded machine.
 STEP_TIMEOUT_S = 60
+# At most this much is kept free below the form for the corner links.
+kCornerBand = 48
 
 
 def page_url():
@@ -52,9 +54,13 @@ CLOSE = "//button[text()='終了']"
 STATE = """
     const form = document.querySelector('.Form');
     return {
-      buttons: Array.from(form.querySelectorAll('button')).map(b => [b.textContent, !b.disabled]),
+      // The lesson's own controls: the step buttons, "終了" and the sine/cosine
+      // choice (the pace controls have tests of their own).
+      buttons: Array.from(form.querySelectorAll('button')).map(b => [b.textContent, !b.disabled]).filter(
+          ([caption]) => caption === '終了' || caption.startsWith('ステップ')),
       radios: Array.from(form.querySelectorAll('input[type=radio]')).map(
-          r => [r.parentElement.textContent, r.checked, !r.disabled]),
+          r => [r.parentElement.textContent, r.checked, !r.disabled]).filter(
+          ([label]) => label === 'ｓｉｎθ' || label === 'ｃｏｓθ'),
       ended: !document.getElementById('Ended').hidden,
       inert: form.inert,
     };"""
@@ -235,7 +241,9 @@ class Page(PageTest):
         self.act(step_button(1))
         _, _, rgba = self.browser.canvas_rgba("QuorImage")
         picture = rgb_of(rgba)
-        for width, height in [(1366, 768), (768, 1024)]:
+        # Landscape: a portrait viewport stacks the panel under the picture
+        # (its own tests in fit_test.py).
+        for width, height in [(1366, 768), (1024, 768)]:
             with self.subTest(viewport=(width, height)):
                 self.browser.set_viewport(width, height)
                 self.browser.wait_until("return innerWidth === arguments[0] && innerHeight === arguments[1]",
@@ -249,7 +257,10 @@ class Page(PageTest):
                 self.assertLessEqual(left + w, width + 0.5)
                 self.assertLessEqual(top + h, height + 0.5)
                 self.assertAlmostEqual(w / h, DESIGN_WIDTH / DESIGN_HEIGHT, delta=0.002)
-                self.assertTrue(abs(w - width) < 1 or abs(h - height) < 1, "the form fills the viewport one way")
+                # Or it leaves a band below it for the licence link and the
+                # language switch.
+                self.assertTrue(abs(w - width) < 1 or abs(h - height) < 1 or height - (top + h) < kCornerBand,
+                                "the form fills the viewport one way")
                 self.assertEqual(self.unlike_the_picture(picture, canvas, width, height), [])
 
     def unlike_the_picture(self, picture, canvas, width, height):

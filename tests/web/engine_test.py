@@ -153,10 +153,14 @@ class Page(PageTest):
         try:
             url = f"http://127.0.0.1:{server.server_address[1]}/{name}?lang=ja"
             self.assertEqual(self.browser.load_messages(url), [])
-            self.browser.wait_until("const f = document.querySelector('.Form'); return f !== null && !f.hidden")
+            # WebKit reads the load's messages from a browser of its own, so
+            # the driven browser loads the page here in every engine.
+            self.browser.open(url)
+            self.browser.wait_until("const f = document.querySelector('.Form'); return f !== null && !f.hidden"
+                                    " && location.protocol === 'http:'")
             self.act(step_button(1))
             self.assertEqual(self.browser.console_errors(), [])
-            self.assertEqual(requested, ["/" + name + "?lang=ja"],
+            self.assertEqual(set(requested), {"/" + name + "?lang=ja"},
                              "the page asked the server for something of its own")
         finally:
             server.shutdown()

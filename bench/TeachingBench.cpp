@@ -1,8 +1,8 @@
-// What the teaching layer adds to the lesson: steps 2 and 3 run under a
-// virtual clock with a listener that shows each moment on a layer ("on"), or
-// that only hears the moments ("off"), with the window shown, as the user
-// sees it. The "moment" counter is the time per moment the step reports, so
-// on minus off is the layer's cost per moment; on over off is its share.
+// What the labels add to the lesson: steps 2 to 4 run under a virtual clock
+// in the window, shown, as the user sees it, with its labels box on ("on")
+// or off ("off"). The "moment" counter is the time per moment the step
+// reports, so on minus off is the labels' cost per moment; on over off is
+// their share.
 
 #include <QApplication>
 #include <QTest>
@@ -11,44 +11,21 @@
 
 #include "FormMain.h"
 #include "QtBackend.h"
-#include "TeachingLayer.h"
 
 namespace {
 
 // Moments each step reports, the picture it leaves included.
 constexpr int kStepMoments[] = {1, 91, 4187, 179};
 
-class TLayerListener : public TLessonListener {
-public:
-    TTeachingLayer* Layer = nullptr;
-    const TBitmap* Picture = nullptr;
-    void MomentShown(const TLessonMoment& Moment) override
-    {
-        if (Layer)
-            benchmark::DoNotOptimize(Layer->Show(Moment, *Picture));
-    }
-};
-
 void BM_StepWithLayer(benchmark::State& State, int Step, bool LayerOn)
 {
     TVirtualClock Clock;
     TFormMain Form{Clock};
+    Form.ShowLabels(LayerOn);
     Form.Show();
     if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
         qFatal("the lesson window was never shown");
     TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
-    TTeachingLayer::TTexts Texts;
-    for (int I = 0; I < 4; ++I) {
-        Texts.Captions.at(static_cast<std::size_t>(I)) = Buttons[I]->Caption();
-        Texts.Hints.at(static_cast<std::size_t>(I)) = Buttons[I]->Hint();
-    }
-    const TBitmap& Picture = Form.QuorImage->Canvas().Bitmap();
-    TTeachingLayer Layer(Picture.Size(), {Form.ProjectionOf(0), Form.ProjectionOf(1)}, 1, false, false,
-                         Texts);
-    TLayerListener Listener;
-    Listener.Layer = LayerOn ? &Layer : nullptr;
-    Listener.Picture = &Picture;
-    Form.SetListener(&Listener);
     for (int Earlier = 1; Earlier < Step; ++Earlier)
         Form.ButtonPhase1Click(Buttons[Earlier - 1]);
     QCoreApplication::processEvents();
@@ -58,7 +35,6 @@ void BM_StepWithLayer(benchmark::State& State, int Step, bool LayerOn)
         QCoreApplication::processEvents();
         State.ResumeTiming();
     }
-    Form.SetListener(nullptr);
     State.counters["moment"] = benchmark::Counter(
         kStepMoments[Step - 1], benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -110,6 +110,8 @@ private:
     // Repaints the picture, with the labels of the moment when they are on,
     // and tells the listener what it shows.
     void ShowFrame(TLessonMoment&& Moment);
+    // When a frame of FrameDays that starts now is to end (see Steps.cpp).
+    double FrameDeadline(double FrameDays);
     // Brings the labels to Moment, when they are on and there is a picture;
     // what they change is painted with the picture's next paint.
     void ShowLabelsAt(const TLessonMoment& Moment);
@@ -132,6 +134,8 @@ private:
     // The pictures shown so far by the running step, and the last of them
     // (or the picture the last step left).
     int FFrame = 0;
+    // The end of the step's last frame, 0 before its first.
+    double FLastDeadline = 0;
     TLessonMoment FLastMoment;
     // The teaching layer while the labels are on and a picture exists, made
     // for the choice it was made with.

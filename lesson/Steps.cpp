@@ -2,6 +2,7 @@
 // inverting pen: a segment drawn a second time, in the same colour and
 // direction, vanishes and leaves what lay beneath.
 
+#include <algorithm>
 #include <cmath>
 
 #include "FormMain.h"
@@ -14,6 +15,18 @@ constexpr double kTurnFrameDays = 1.1574074074074074e-07;
 // The half-axes run 1.5 units out; their labels stand 0.1 beyond.
 constexpr double kAxisLength = 1.5;
 constexpr double kLabelDistance = 1.6;
+// A wait that ends this much after its deadline or less is on time: an
+// ordinary machine's wake-ups and the drawing between two frames stay
+// within it.
+constexpr double kOnTimeDays = 0.0005 / kSecondsPerDay;
+// A turn of PH in step 3 is 46 repaints within one 10 ms frame, faster than
+// a screen shows them. The labels follow it at every ninth turn and at both
+// ends, where P moves on and where PH stands upright, which spares the
+// window most of their cost; the moments between are passed to the layer.
+constexpr int kLabelTurnStride = 9;
+static_assert(kTurnSteps % kLabelTurnStride == 0, "the upright PH is labelled");
+
+bool LabelsDue(const TLessonMoment& Moment) { return Moment.Step != 3 || Moment.Turn % kLabelTurnStride == 0; }
 
 } // namespace
 
@@ -28,6 +41,22 @@ TProjection TFormMain::ProjectionOf(int View) const
     return ViewProjection(ViewTable.at(static_cast<std::size_t>(View)), QuorImage->Origin());
 }
 
+double TFormMain::FrameDeadline(double FrameDays)
+{
+    // A frame lasts FrameDays from its start. One that starts late, because
+    // the wait before it ended late (a busy machine, a browser's timer), makes
+    // up the lost time: it ends FrameDays after the last frame was due to
+    // end, though no sooner than half a frame from now, so that every frame
+    // is still seen and the step keeps its length. A frame on time starts
+    // now, as it always has.
+    const double Now = FClock.Now();
+    double Start = Now;
+    if (FLastDeadline > 0 && Now - FLastDeadline > kOnTimeDays)
+        Start = std::max(FLastDeadline, Now - FrameDays / 2);
+    FLastDeadline = Start + FrameDays;
+    return FLastDeadline;
+}
+
 void TFormMain::ShowFrame(TLessonMoment&& Moment)
 {
     Moment.Frame = ++FFrame;
@@ -40,7 +69,10 @@ void TFormMain::ShowFrame(TLessonMoment&& Moment)
     if (CheckBoxLabels->Checked()) {
         // The labels of the moment are painted with the frame, not after it.
         Moment.Changed = QuorImage->PendingChanges();
-        ShowLabelsAt(Moment);
+        if (LabelsDue(Moment))
+            ShowLabelsAt(Moment);
+        else if (FLabels)
+            FLabels->Pass(Moment);
         QuorImage->Repaint();
     } else {
         Moment.Changed = QuorImage->Repaint();
@@ -82,7 +114,7 @@ void TFormMain::Step2DropPerpendicular()
     QuorImage->SetPenColor(clBlue);
     DrawInViews(0, 0, 0, C, S, 0);
     for (int I = 1; I <= kPointCount; ++I) {
-        const double Deadline = FClock.Now() + kFrameDays;
+        const double Deadline = FrameDeadline(kFrameDays);
         // PH, from the foot H to P: it stays.
         QuorImage->SetPenColor(clRed);
         DrawInViews(FSin * C, FCos * S, 0, C, S, 0);
@@ -103,7 +135,7 @@ void TFormMain::Step3RaisePerpendicular()
 {
     QuorImage->SetPenMode(pmNotXor);
     for (int I = 0; I <= kPointCount; ++I) {
-        const double Deadline = FClock.Now() + kTurnFrameDays;
+        const double Deadline = FrameDeadline(kTurnFrameDays);
         const double T = LessonAngle(I);
         const double C = std::cos(T);
         const double S = std::sin(T);
@@ -170,7 +202,7 @@ void TFormMain::Step4PeelSide()
     // joining point's upright segment), the radius to the new line of
     // contact, the peeled part about it, the wait, the radius removed.
     const auto Frame = [&](const auto& DrawPeelPart) {
-        const double Deadline = FClock.Now() + kFrameDays;
+        const double Deadline = FrameDeadline(kFrameDays);
         DrawPeelPart();
         A = LessonAngle(K);
         Ca = std::cos(A);

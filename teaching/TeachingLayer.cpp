@@ -9,6 +9,7 @@
 #include <numeric>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -217,9 +218,12 @@ struct TTeachingLayer::TState {
     // O goes into the widest opening between the three half-axes of a view.
     std::array<TVector2, 2> OriginSide;
     TMarks Marks;
-    // The moment the layer last showed, to tell what of the picture changed since.
+    // The moment the layer last showed or was passed, to tell what of the
+    // picture changed since, and the changes of the moments passed since it
+    // last showed one.
     int LastStep = 0;
     int LastFrame = 0;
+    std::vector<TRect> Passed;
     // Scratch space kept between moments.
     std::vector<TRect> Moved;
     std::vector<TRect> Taken;
@@ -891,8 +895,11 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
     const bool Same = Moment.Step == S.LastStep && Moment.Frame > 0 && Moment.Frame == S.LastFrame;
     const bool Next = Moment.Step == S.LastStep && S.LastFrame > 0 && Moment.Frame == S.LastFrame + 1;
     const bool Whole = !Same && !Next;
-    static const std::vector<TRect> kNothing;
-    const std::vector<TRect>& Changed = Next ? Moment.Changed : kNothing;
+    std::vector<TRect> Changed = std::exchange(S.Passed, {});
+    if (Next)
+        Changed.insert(Changed.end(), Moment.Changed.begin(), Moment.Changed.end());
+    else if (Whole)
+        Changed.clear();
     S.LastStep = Moment.Step;
     S.LastFrame = Moment.Frame;
     S.Picture = &Picture;
@@ -936,9 +943,26 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
     return S.Redraw(S.Moved);
 }
 
+void TTeachingLayer::Pass(const TLessonMoment& Moment)
+{
+    TState& S = *FState;
+    if (Moment.Step == S.LastStep && Moment.Frame > 0 && Moment.Frame == S.LastFrame)
+        return;
+    if (Moment.Step == S.LastStep && S.LastFrame > 0 && Moment.Frame == S.LastFrame + 1) {
+        S.LastFrame = Moment.Frame;
+        S.Passed.insert(S.Passed.end(), Moment.Changed.begin(), Moment.Changed.end());
+        return;
+    }
+    // Out of sequence: the next moment shown looks at the whole picture.
+    S.LastStep = 0;
+    S.LastFrame = 0;
+    S.Passed.clear();
+}
+
 std::vector<TRect> TTeachingLayer::Clear()
 {
     TState& S = *FState;
+    S.Passed.clear();
     S.Moved.clear();
     for (TState::TMark& Mark : S.Marks)
         if (Mark.Sprite) {

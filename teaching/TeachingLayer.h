@@ -54,6 +54,12 @@ public:
     // marks stay as they were, which is most moments, so the cost of the
     // layer is paid only where a mark moves.
     std::vector<TRect> Show(const TLessonMoment& Moment, const TBitmap& Picture);
+    // The picture has moved on to Moment, which the layer does not show: its
+    // changes are kept for the next Show, so that a surface that shows only
+    // some moments (one in a few of a fast turn) pays for the others no more
+    // than keeping their changed areas. The next Show draws what a layer
+    // shown every moment would.
+    void Pass(const TLessonMoment& Moment);
     // Clears the layer (nothing shown), as before step 1.
     std::vector<TRect> Clear();
 

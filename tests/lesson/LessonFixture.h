@@ -18,6 +18,8 @@ class TRecordingClock : public TVirtualClock {
 public:
     std::vector<double> Deadlines;
     std::function<void()> DuringWait;
+    // How long after its deadline a wait ends, as on a busy machine.
+    double LateSeconds = 0;
 
     void WaitUntil(double Deadline) override
     {
@@ -25,6 +27,7 @@ public:
         if (DuringWait)
             std::exchange(DuringWait, nullptr)();
         TVirtualClock::WaitUntil(Deadline);
+        Advance(LateSeconds);
     }
 };
 

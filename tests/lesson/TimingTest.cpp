@@ -42,4 +42,40 @@ TEST_F(LessonTest, EachStepRepaintsAndWaitsFrameByFrame)
     }
 }
 
+// A wait that ends late: within half a millisecond, as an ordinary machine's
+// waits do, the next frame starts when it ends, as always; later, the next
+// frame makes the lost time up and ends one frame after the last was due,
+// though it lasts at least half a frame, so that a step on a busy machine
+// keeps its length and still shows every frame.
+TEST_F(LessonTest, FramesMakeUpForWaitsThatEndLate)
+{
+    struct Case {
+        int Step;
+        double FrameSeconds;
+        double LateSeconds;
+        double Spacing; // seconds from one frame's deadline to the next
+    };
+    const Case Cases[] = {
+        {2, 0.1, 0.0002, 0.1002},
+        {2, 0.1, 0.003, 0.1},
+        {3, 0.01, 0.004, 0.01},
+        {3, 0.01, 0.008, 0.013},
+        {4, 0.1, 0.07, 0.12},
+    };
+    Press(1);
+    for (int Step = 2; Step <= 4; ++Step)
+        for (const Case& C : Cases) {
+            if (C.Step != Step)
+                continue;
+            SCOPED_TRACE(testing::Message() << "step " << C.Step << ", waits " << C.LateSeconds << " s late");
+            Clock.LateSeconds = C.LateSeconds;
+            Clock.Deadlines.clear();
+            Form.ButtonPhase1Click(StepButton(Step));
+            ASSERT_GT(Clock.Deadlines.size(), 80u);
+            for (std::size_t I = 1; I < Clock.Deadlines.size(); ++I)
+                ASSERT_NEAR((Clock.Deadlines[I] - Clock.Deadlines[I - 1]) * 86400.0, C.Spacing, 2e-6)
+                    << "frame " << I;
+        }
+}
+
 } // namespace

@@ -78,17 +78,30 @@ TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
     EXPECT_GT(Moments, 4000);
 }
 
-// The layer kept up moment by moment is the layer a fresh one draws for that
-// moment alone: what a surface shows does not depend on which moments it saw.
+// The layer kept up moment by moment, and one shown only every fifth moment
+// and passed the others, are the layer a fresh one draws for that moment
+// alone: what a surface shows does not depend on which moments it saw.
 TEST_P(LayerLessonTest, KeptUpLayerEqualsAFreshOne)
 {
     int Compared = 0;
+    std::unique_ptr<TTeachingLayer> Sparse;
     Seen = [&](const TLessonMoment& Moment, const std::vector<TRect>&) {
-        if (!Moment.Finished && Moment.Frame % 37 != 5)
+        if (!Sparse)
+            Sparse = MakeLayer(1, Cosine());
+        const bool Shown = Moment.Finished || Moment.Frame % 5 == 0;
+        if (Shown)
+            static_cast<void>(Sparse->Show(Moment, LessonPicture()));
+        else
+            Sparse->Pass(Moment);
+        if (!Moment.Finished && Moment.Frame % 35 != 5)
             return;
         const auto Fresh = MakeLayer(1, Cosine());
         static_cast<void>(Fresh->Show(Moment, LessonPicture()));
         ASSERT_TRUE(Fresh->Layer() == Layer().Layer()) << "step " << Moment.Step << " frame " << Moment.Frame;
+        if (Shown) {
+            ASSERT_TRUE(Fresh->Layer() == Sparse->Layer())
+                << "shown every fifth moment: step " << Moment.Step << " frame " << Moment.Frame;
+        }
         ++Compared;
     };
     RunLesson(Cosine());

@@ -234,7 +234,7 @@ void TFormMain::RunStep(int Tag, bool Replay)
     }
     for (;;) {
         FFrame = 0;
-        FLastDeadline = 0;
+        FGridEnd = 0;
         FLastMoment = {.Step = Tag};
         if (FListener)
             FListener->StepStarted(Tag);

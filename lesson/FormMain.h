@@ -134,8 +134,9 @@ private:
     // The pictures shown so far by the running step, and the last of them
     // (or the picture the last step left).
     int FFrame = 0;
-    // The end of the step's last frame, 0 before its first.
-    double FLastDeadline = 0;
+    // Where the step's last frame was due to end on its grid, 0 before its
+    // first frame.
+    double FGridEnd = 0;
     TLessonMoment FLastMoment;
     // The teaching layer while the labels are on and a picture exists, made
     // for the choice it was made with.

@@ -19,6 +19,8 @@ constexpr double kLabelDistance = 1.6;
 // ordinary machine's wake-ups and the drawing between two frames stay
 // within it.
 constexpr double kOnTimeDays = 0.0005 / kSecondsPerDay;
+// Further behind than this, a step is not made to hurry to catch up.
+constexpr double kHeldUpDays = 0.5 / kSecondsPerDay;
 // A turn of PH in step 3 is 46 repaints within one 10 ms frame, faster than
 // a screen shows them. The labels follow it at every ninth turn and at both
 // ends, where P moves on and where PH stands upright, which spares the
@@ -43,18 +45,22 @@ TProjection TFormMain::ProjectionOf(int View) const
 
 double TFormMain::FrameDeadline(double FrameDays)
 {
-    // A frame lasts FrameDays from its start. One that starts late, because
-    // the wait before it ended late (a busy machine, a browser's timer), makes
-    // up the lost time: it ends FrameDays after the last frame was due to
-    // end, though no sooner than half a frame from now, so that every frame
-    // is still seen and the step keeps its length. A frame on time starts
-    // now, as it always has.
+    // A frame lasts FrameDays from its start, and the frames of a step follow
+    // one another on a grid of that length. When a wait ends late (a busy
+    // machine, a browser's timer), the frames after it make the lost time up
+    // by ending on the grid again, each lasting at least half a frame so
+    // that every frame is still seen; the step keeps its length. A wait that
+    // ends on time, or one so late that the step has plainly been held up
+    // (a stalled machine), starts the grid afresh: the frame starts now, as
+    // it always has.
     const double Now = FClock.Now();
-    double Start = Now;
-    if (FLastDeadline > 0 && Now - FLastDeadline > kOnTimeDays)
-        Start = std::max(FLastDeadline, Now - FrameDays / 2);
-    FLastDeadline = Start + FrameDays;
-    return FLastDeadline;
+    const double Behind = Now - FGridEnd;
+    if (FGridEnd > 0 && Behind > kOnTimeDays && Behind < kHeldUpDays) {
+        FGridEnd += FrameDays;
+        return std::max(FGridEnd, Now + FrameDays / 2);
+    }
+    FGridEnd = Now + FrameDays;
+    return FGridEnd;
 }
 
 void TFormMain::ShowFrame(TLessonMoment&& Moment)

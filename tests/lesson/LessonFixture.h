@@ -18,6 +18,7 @@ class TRecordingClock : public TVirtualClock {
 public:
     std::vector<double> Deadlines;
     std::function<void()> DuringWait;
+    std::function<void()> DuringEveryWait;
     // How long after its deadline a wait ends, as on a busy machine.
     double LateSeconds = 0;
 
@@ -26,6 +27,8 @@ public:
         Deadlines.push_back(Deadline);
         if (DuringWait)
             std::exchange(DuringWait, nullptr)();
+        if (DuringEveryWait)
+            DuringEveryWait();
         TVirtualClock::WaitUntil(Deadline);
         Advance(LateSeconds);
     }

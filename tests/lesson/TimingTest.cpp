@@ -42,38 +42,44 @@ TEST_F(LessonTest, EachStepRepaintsAndWaitsFrameByFrame)
     }
 }
 
-// A wait that ends late: within half a millisecond, as an ordinary machine's
-// waits do, the next frame starts when it ends, as always; later, the next
-// frame makes the lost time up and ends one frame after the last was due,
-// though it lasts at least half a frame, so that a step on a busy machine
-// keeps its length and still shows every frame.
+// Waits that end late. Within half a millisecond, as an ordinary machine's
+// waits do, the next frame starts when the wait ends, as always. Later, the
+// frames after it make the lost time up, each lasting at least half a
+// frame: a step on a busy machine keeps its length and shows every frame.
 TEST_F(LessonTest, FramesMakeUpForWaitsThatEndLate)
 {
     struct Case {
         int Step;
         double FrameSeconds;
-        double LateSeconds;
-        double Spacing; // seconds from one frame's deadline to the next
+        std::vector<double> Late; // how late the waits end, in turn
+        double StepSeconds;       // from the first frame's start to the last wait's end
     };
     const Case Cases[] = {
-        {2, 0.1, 0.0002, 0.1002},
-        {2, 0.1, 0.003, 0.1},
-        {3, 0.01, 0.004, 0.01},
-        {3, 0.01, 0.008, 0.013},
-        {4, 0.1, 0.07, 0.12},
+        {2, 0.1, {0.0002}, 90 * 0.1002},
+        {2, 0.1, {0.003}, 9.003},
+        {2, 0.1, {0.03, 0.0, 0.0}, 9.0},
+        {3, 0.01, {0.009, 0.0}, 0.919},
+        // Later than half a frame every time: made up as far as it can be.
+        {3, 0.01, {0.008}, 0.01 + 90 * 0.013 + 0.008},
+        {4, 0.1, {0.02}, 8.92},
     };
     Press(1);
     for (int Step = 2; Step <= 4; ++Step)
         for (const Case& C : Cases) {
             if (C.Step != Step)
                 continue;
-            SCOPED_TRACE(testing::Message() << "step " << C.Step << ", waits " << C.LateSeconds << " s late");
-            Clock.LateSeconds = C.LateSeconds;
+            SCOPED_TRACE(testing::Message() << "step " << C.Step << ", waits " << C.Late.front() << " s late");
+            std::size_t Wait = 0;
             Clock.Deadlines.clear();
+            Clock.DuringEveryWait = [&] { Clock.LateSeconds = C.Late[Wait++ % C.Late.size()]; };
+            const double Start = Clock.Now();
             Form.ButtonPhase1Click(StepButton(Step));
+            Clock.DuringEveryWait = nullptr;
+            Clock.LateSeconds = 0;
+            EXPECT_NEAR((Clock.Now() - Start) * 86400.0, C.StepSeconds, 1e-4);
             ASSERT_GT(Clock.Deadlines.size(), 80u);
             for (std::size_t I = 1; I < Clock.Deadlines.size(); ++I)
-                ASSERT_NEAR((Clock.Deadlines[I] - Clock.Deadlines[I - 1]) * 86400.0, C.Spacing, 2e-6)
+                ASSERT_GE((Clock.Deadlines[I] - Clock.Deadlines[I - 1]) * 86400.0, C.FrameSeconds / 2 - 1e-6)
                     << "frame " << I;
         }
 }

@@ -20,8 +20,27 @@ var TorumikaPage = (function () {
   // Actions on controls that act during a step, given while one runs.
   const liveQueue = [];
   let resume = null;
-  // Images whose front buffer has changes not yet on the canvas.
+  // Images whose front buffer has changes not yet on the canvas, and
+  // whether a display frame is asked for to put them there.
   const pending = new Set();
+  let presentAsked = false;
+
+  // TARGET (an image, or its layer) has a front buffer of WIDTH x HEIGHT
+  // pixels at ADDRESS in the program's memory, changed over AREA (left, top,
+  // right, bottom); CONTROL is the image.
+  function frontChanged(target, control, address, width, height, area) {
+    const front = target.front;
+    if (!front || front.address !== address || front.image.width !== width || front.image.height !== height) {
+      const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, address, width * height * 4);
+      target.front = {address: address, image: new ImageData(bytes, width, height)};
+    }
+    const d = target.dirty;
+    target.dirty = d ? [Math.min(d[0], area[0]), Math.min(d[1], area[1]), Math.max(d[2], area[2]),
+                        Math.max(d[3], area[3])]
+                     : area;
+    pending.add(target);
+    reduceLater(control, area);
+  }
   let form = null;
   let busy = false;
   let ended = false;
@@ -641,17 +660,7 @@ var TorumikaPage = (function () {
     // the program's memory) has changed over the given area.
     showPixels(handle, address, width, height, left, top, areaWidth, areaHeight) {
       const control = controls[handle];
-      const front = control.front;
-      if (!front || front.address !== address || front.image.width !== width || front.image.height !== height) {
-        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, address, width * height * 4);
-        control.front = {address: address, image: new ImageData(bytes, width, height)};
-      }
-      const d = control.dirty;
-      const right = left + areaWidth, bottom = top + areaHeight;
-      control.dirty = d ? [Math.min(d[0], left), Math.min(d[1], top), Math.max(d[2], right), Math.max(d[3], bottom)]
-                        : [left, top, right, bottom];
-      pending.add(control);
-      reduceLater(control, [left, top, right, bottom]);
+      frontChanged(control, control, address, width, height, [left, top, left + areaWidth, top + areaHeight]);
     },
 
     // The same for the image's overlay, which goes onto its own canvas.
@@ -664,22 +673,12 @@ var TorumikaPage = (function () {
         control.element.after(control.layer.element);
         placeLayer(control);
       }
-      const layer = control.layer;
-      const front = layer.front;
-      if (!front || front.address !== address || front.image.width !== width || front.image.height !== height) {
-        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, address, width * height * 4);
-        layer.front = {address: address, image: new ImageData(bytes, width, height)};
-      }
-      const d = layer.dirty;
-      const right = left + areaWidth, bottom = top + areaHeight;
-      layer.dirty = d ? [Math.min(d[0], left), Math.min(d[1], top), Math.max(d[2], right), Math.max(d[3], bottom)]
-                      : [left, top, right, bottom];
-      pending.add(layer);
-      reduceLater(control, [left, top, right, bottom]);
+      frontChanged(control.layer, control, address, width, height, [left, top, left + areaWidth, top + areaHeight]);
     },
 
-    // Puts what changed in the front buffers on the canvases: called before
-    // the program hands the browser its turn.
+    // Puts what changed in the front buffers on the canvases: called when
+    // the program waits for the user, so that what a step leaves is on the
+    // canvas by the time its handler has returned.
     flush() {
       for (const control of pending) {
         const d = control.dirty;
@@ -697,6 +696,21 @@ var TorumikaPage = (function () {
                                                      Math.max(u[2], a[2]), Math.max(u[3], a[3])]));
       }
       reducedPending.clear();
+    },
+
+    // The same at the browser's next display frame: called when a step
+    // waits out a frame. A step may repaint several times within one display
+    // frame (step 3 turns PH 46 times in 10 ms); the canvas takes only what
+    // the screen can show, once a display frame, which spares the browser
+    // work that no one would see.
+    present() {
+      if (pending.size === 0 && reducedPending.size === 0) return;
+      if (presentAsked) return;
+      presentAsked = true;
+      requestAnimationFrame(() => {
+        presentAsked = false;
+        api.flush();
+      });
     },
 
     // The next action on a control that acts during a step, or null.

@@ -69,9 +69,10 @@ EM_JS(void, JsWaitEvent, (), {
     TorumikaPage.flush();
     Asyncify.handleSleep(function(wakeUp) { TorumikaPage.whenEvent(function() { wakeUp(); }); });
 });
-// Suspends the program for Ms milliseconds; the browser runs meanwhile.
+// Suspends the program for Ms milliseconds; the browser runs meanwhile and
+// shows the last repaint at its next display frame.
 EM_JS(void, JsSleep, (double Ms), {
-    TorumikaPage.flush();
+    TorumikaPage.present();
     Asyncify.handleSleep(function(wakeUp) { TorumikaPage.sleep(Ms, function() { wakeUp(); }); });
 });
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.

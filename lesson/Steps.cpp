@@ -2,7 +2,6 @@
 // inverting pen: a segment drawn a second time, in the same colour and
 // direction, vanishes and leaves what lay beneath.
 
-#include <algorithm>
 #include <cmath>
 
 #include "FormMain.h"
@@ -47,19 +46,18 @@ double TFormMain::FrameDeadline(double FrameDays)
 {
     // A frame lasts FrameDays from its start, and the frames of a step follow
     // one another on a grid of that length. When a wait ends late (a busy
-    // machine, a browser's timer), the frames after it make the lost time up
-    // by ending on the grid again, each lasting at least half a frame so
-    // that every frame is still seen; the step keeps its length. A wait that
-    // ends on time, or one so late that the step has plainly been held up
-    // (a stalled machine), starts the grid afresh: the frame starts now, as
-    // it always has.
+    // machine, a browser's timer), the frames after it end on the grid
+    // again, which makes the lost time up: a frame already due is drawn and
+    // passed without a wait. The step keeps its length, and each frame's
+    // drawing still happens. A wait that ends on time, or one so late that
+    // the step has plainly been held up (a stalled machine), starts the grid
+    // afresh: the frame starts now, as it always has.
     const double Now = FClock.Now();
     const double Behind = Now - FGridEnd;
-    if (FGridEnd > 0 && Behind > kOnTimeDays && Behind < kHeldUpDays) {
+    if (FGridEnd > 0 && Behind > kOnTimeDays && Behind < kHeldUpDays)
         FGridEnd += FrameDays;
-        return std::max(FGridEnd, Now + FrameDays / 2);
-    }
-    FGridEnd = Now + FrameDays;
+    else
+        FGridEnd = Now + FrameDays;
     return FGridEnd;
 }
 

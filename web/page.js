@@ -684,7 +684,7 @@ var TorumikaPage = (function () {
         const d = control.dirty;
         control.dirty = null;
         if (control.element.width === 0) continue;
-        if (!control.context) control.context = control.element.getContext('2d', {alpha: control.kind === 'layer'});
+        if (!control.context) control.context = control.element.getContext('2d', {alpha: control.kind === 'layer', willReadFrequently: true});
         control.context.putImageData(control.front.image, 0, 0, d[0], d[1], d[2] - d[0], d[3] - d[1]);
       }
       pending.clear();

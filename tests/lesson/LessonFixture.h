@@ -29,8 +29,11 @@ public:
             std::exchange(DuringWait, nullptr)();
         if (DuringEveryWait)
             DuringEveryWait();
+        // A deadline already passed is no wait, and is never late.
+        const bool Waits = Now() <= Deadline;
         TVirtualClock::WaitUntil(Deadline);
-        Advance(LateSeconds);
+        if (Waits)
+            Advance(LateSeconds);
     }
 };
 

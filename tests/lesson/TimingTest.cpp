@@ -1,5 +1,7 @@
 // How the steps pace themselves: repaints per step and frame deadlines.
 
+#include <algorithm>
+
 #include "LessonFixture.h"
 
 namespace {
@@ -44,24 +46,25 @@ TEST_F(LessonTest, EachStepRepaintsAndWaitsFrameByFrame)
 
 // Waits that end late. Within half a millisecond, as an ordinary machine's
 // waits do, the next frame starts when the wait ends, as always. Later, the
-// frames after it make the lost time up, each lasting at least half a
-// frame: a step on a busy machine keeps its length and shows every frame.
+// frames after it end on the grid of the step's frames again, a frame
+// already due passing without a wait: a step on a busy machine keeps its
+// length, and every frame is drawn in its turn.
 TEST_F(LessonTest, FramesMakeUpForWaitsThatEndLate)
 {
     struct Case {
         int Step;
-        double FrameSeconds;
         std::vector<double> Late; // how late the waits end, in turn
         double StepSeconds;       // from the first frame's start to the last wait's end
     };
     const Case Cases[] = {
-        {2, 0.1, {0.0002}, 90 * 0.1002},
-        {2, 0.1, {0.003}, 9.003},
-        {2, 0.1, {0.03, 0.0, 0.0}, 9.0},
-        {3, 0.01, {0.009, 0.0}, 0.919},
-        // Later than half a frame every time: made up as far as it can be.
-        {3, 0.01, {0.008}, 0.01 + 90 * 0.013 + 0.008},
-        {4, 0.1, {0.02}, 8.92},
+        {2, {0.0002}, 90 * 0.1002},
+        {2, {0.003}, 9.003},
+        {2, {0.03, 0.0, 0.0}, 9.0},
+        {3, {0.009, 0.0}, 0.919},
+        {3, {0.008}, 0.918},
+        // Later than a whole frame: every other frame is due at once.
+        {3, {0.015}, 0.925},
+        {4, {0.02}, 8.92},
     };
     Press(1);
     for (int Step = 2; Step <= 4; ++Step)
@@ -78,9 +81,7 @@ TEST_F(LessonTest, FramesMakeUpForWaitsThatEndLate)
             Clock.LateSeconds = 0;
             EXPECT_NEAR((Clock.Now() - Start) * 86400.0, C.StepSeconds, 1e-4);
             ASSERT_GT(Clock.Deadlines.size(), 80u);
-            for (std::size_t I = 1; I < Clock.Deadlines.size(); ++I)
-                ASSERT_GE((Clock.Deadlines[I] - Clock.Deadlines[I - 1]) * 86400.0, C.FrameSeconds / 2 - 1e-6)
-                    << "frame " << I;
+            EXPECT_TRUE(std::is_sorted(Clock.Deadlines.begin(), Clock.Deadlines.end()));
         }
 }
 

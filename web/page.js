@@ -684,7 +684,14 @@ var TorumikaPage = (function () {
         const d = control.dirty;
         control.dirty = null;
         if (control.element.width === 0) continue;
-        if (!control.context) control.context = control.element.getContext('2d', {alpha: control.kind === 'layer', willReadFrequently: true});
+        // A canvas in the program's memory, not the graphics card's: it only
+        // ever takes whole pixels from the program, and WebKit would put a
+        // card canvas on a layer of its own and redraw the scaled form's
+        // text beside it from a magnified copy, blurred.
+        if (!control.context) {
+          control.context = control.element.getContext('2d', {alpha: control.kind === 'layer',
+                                                                 willReadFrequently: true});
+        }
         control.context.putImageData(control.front.image, 0, 0, d[0], d[1], d[2] - d[0], d[3] - d[1]);
       }
       pending.clear();

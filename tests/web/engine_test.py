@@ -5,7 +5,9 @@ request or a console message and over http:// asking for nothing else, shows
 the window's controls in their states, runs the lesson for sine and cosine
 with the canvas equal pixel for pixel to the exporter's picture after every
 step, holds a click given during a step for the control it was given to
-though the viewport changes, fits the viewport with square picture pixels, and "終了" ends the lesson.
+though the viewport changes, fits the viewport with square picture pixels,
+keeps the panel's captions sharp while and after the picture is drawn, and
+"終了" ends the lesson.
 
 usage: engine_test.py --engine ENGINE --page PAGE --exporter TORUMIKA_EXPORT [unittest args]
 """
@@ -266,6 +268,43 @@ class Page(PageTest):
                 self.assertTrue(abs(w - width) < 1 or abs(h - height) < 1 or height - (top + h) < kCornerBand,
                                 "the form fills the viewport one way")
                 self.assertEqual(self.unlike_the_picture(picture, canvas, width, height), [])
+
+    def test_captions_stay_sharp_during_and_after_the_steps(self):
+        # The sine/cosine choice looks the same before step 1, once it has
+        # drawn and while step 2 runs: at a scale above one and one below.
+        # (An engine that puts the drawn picture on a layer of its own may
+        # redraw the form's text beside it from a magnified copy, blurred.)
+        for width, height in [(1366, 768), (800, 560)]:
+            with self.subTest(viewport=(width, height)):
+                self.browser.set_viewport(width, height)
+                self.open()
+                time.sleep(0.3)
+                box = self.browser.run("""
+                    const b = document.querySelector('fieldset').getBoundingClientRect();
+                    return [Math.ceil(b.left), Math.ceil(b.top), Math.floor(b.right), Math.floor(b.bottom)];""")
+                before = self.sharpness(box)
+                self.act(step_button(1))
+                time.sleep(0.3)
+                self.assertGreater(self.sharpness(box), 0.95 * before, "after step 1")
+                handled = self.handled()
+                self.browser.click(step_button(2))
+                time.sleep(1.0)
+                self.assertEqual(self.handled(), handled, "step 2 ended too soon to look at it running")
+                self.assertGreater(self.sharpness(box), 0.95 * before, "during step 2")
+                self.wait_handled(handled + 1)
+
+    def sharpness(self, box):
+        """How sharp the screen is within BOX (left, top, right, bottom): the
+        sum of the squared steps in brightness between neighbouring pixels.
+        Blurring spreads each step of a letter's edge over several pixels
+        and lowers it; the engines' own rounding moves it by a few parts in
+        a thousand."""
+        shot_width, _, shot = png_rgb(self.browser.screenshot_png())
+        left, top, right, bottom = box
+        grey = [[sum(shot[(y * shot_width + x) * 3:(y * shot_width + x) * 3 + 3]) for x in range(left, right)]
+                for y in range(top, bottom)]
+        return sum((row[x + 1] - row[x]) ** 2 for row in grey for x in range(len(row) - 1)) + sum(
+            (below[x] - above[x]) ** 2 for above, below in zip(grey, grey[1:]) for x in range(len(above)))
 
     def unlike_the_picture(self, picture, canvas, width, height):
         """Screen pixels inside the canvas (every third, one in from its edges)

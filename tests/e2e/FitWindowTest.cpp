@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QCoreApplication>
@@ -179,10 +180,24 @@ protected:
         return false;
     }
 
+    // A key typed into the window. The window manager marks a window active
+    // before it hands it the keyboard, so the key waits for the focus too:
+    // typed earlier, it would go to whatever had the focus.
     void Key(const char* Name)
     {
         FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), FWindow});
+        FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), FWindow});
         FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(Name)});
+    }
+
+    // What the window manager and the window system say of the window, for a
+    // failure's message.
+    std::string WindowState()
+    {
+        const QString Focus = FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        const QString State = FSession->Tool(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), FWindow, QStringLiteral("_NET_WM_STATE")});
+        return ("window " + FWindow + ", focus on " + Focus.trimmed() + ", " + State.trimmed()).toStdString();
     }
 
     static void Keep(const QImage& Shot, const QString& Name)
@@ -233,7 +248,10 @@ TEST_F(FitWindowTest, ResizedDuringAStepMaximisedAndFullScreenShowsTheWholePictu
     EXPECT_GT(Scale(Shot.size()), 1.5) << "the unit circle is magnified on the projector";
 
     Key("F11");
-    ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size == kProjector; })) << "F11 did not fill the screen";
+    if (!WaitForClientSize([](QSize Size) { return Size == kProjector; })) {
+        Keep(Look(), QStringLiteral("fit-f11-not-full-screen"));
+        FAIL() << "F11 did not fill the screen: " << WindowState();
+    }
     ClickStep(4);
     ASSERT_TRUE(WaitForEnabledStep(1, kStepMs)) << "step 4 did not end";
     Shot = SettledLook();

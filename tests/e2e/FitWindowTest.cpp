@@ -49,17 +49,7 @@ protected:
     {
         FSession = std::make_unique<TXSession>(kProjector);
         ASSERT_TRUE(FSession->Valid()) << FSession->Problem().toStdString();
-        FManager.setProcessEnvironment(FSession->Environment());
-        FManager.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(FManager.waitForStarted()) << "cannot start openbox";
-        QElapsedTimer Waited;
-        Waited.start();
-        while (!FSession
-                    ->Tool(QStringLiteral("xprop"),
-                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QLatin1String("window id")) &&
-               Waited.elapsed() < kShownMs)
-            QThread::msleep(kPollMs);
+        ASSERT_TRUE(FSession->StartWindowManager(FManager, kShownMs)) << "openbox does not manage the screen";
     }
     void TearDown() override
     {

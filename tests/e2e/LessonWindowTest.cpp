@@ -518,17 +518,7 @@ TEST_F(LessonWindowTest, OpensCentredWithItsFrame)
     FSession = std::make_unique<TXSession>(kScreen);
     ASSERT_TRUE(FSession->Valid()) << FSession->Problem().toStdString();
     QProcess Manager;
-    Manager.setProcessEnvironment(FSession->Environment());
-    Manager.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(Manager.waitForStarted()) << "cannot start openbox";
-    QElapsedTimer Waited;
-    Waited.start();
-    while (!FSession
-                ->Tool(QStringLiteral("xprop"),
-                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QLatin1String("window id")) &&
-           Waited.elapsed() < kWindowShownMs)
-        QThread::msleep(kPollMs);
+    ASSERT_TRUE(FSession->StartWindowManager(Manager, kWindowShownMs)) << "openbox does not manage the screen";
 
     FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM));
     FWindow = FSession->FindWindow(FProgram->Process().processId(), kWindowShownMs);

@@ -177,3 +177,20 @@ TProgramRun::~TProgramRun()
 }
 
 QString TProgramRun::Errors() { return QString::fromLocal8Bit(FProcess.readAllStandardError()); }
+
+bool TXSession::StartWindowManager(QProcess& Manager, int TimeoutMs)
+{
+    Manager.setProcessEnvironment(Environment());
+    Manager.start(QStringLiteral("openbox"), {});
+    if (!Manager.waitForStarted())
+        return false;
+    QElapsedTimer Waited;
+    Waited.start();
+    while (Waited.elapsed() < TimeoutMs) {
+        if (Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id")))
+            return true;
+        QThread::msleep(kManagerPollMs);
+    }
+    return false;
+}

@@ -41,9 +41,14 @@ public:
     QImage Grab(const QString& Window);
     // A left click at a point of the window.
     void Click(const QString& Window, QPoint At);
+    // Starts openbox as Manager on this display and waits until it manages
+    // the screen (it has announced itself on the root window); false if it
+    // cannot be started or does not announce itself within TimeoutMs.
+    bool StartWindowManager(QProcess& Manager, int TimeoutMs);
 
 private:
     static constexpr int kToolTimeoutMs = 20000;
+    static constexpr int kManagerPollMs = 100;
 
     QProcess FServer;
     QString FDisplay;

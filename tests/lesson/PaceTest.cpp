@@ -126,6 +126,22 @@ struct TLesson {
     }
 };
 
+// The times and pictures of steps 1 to 4 run one after the other with no
+// pause at 1 x, indexed by step (index 0 is empty).
+struct TPlainRun {
+    std::vector<double> Seconds{0};
+    std::vector<TBitmap> Pictures{TBitmap()};
+
+    TPlainRun()
+    {
+        TLesson Plain;
+        for (int Step = 1; Step <= 4; ++Step) {
+            Seconds.push_back(Plain.Run(Step));
+            Pictures.push_back(Plain.Picture());
+        }
+    }
+};
+
 // The step times of the lesson with no pause, at 1 x: each frame's floor.
 struct TStepPause {
     int Step;
@@ -181,13 +197,9 @@ TEST(Pace, ControlsStandBelowTheLabelsBoxAfterItInTheTabOrder)
 // floor plus the pause, and its picture is that of a run with no pause.
 TEST(Pace, APauseFreezesTheStepWhichThenGoesOnAsIfUnpaused)
 {
-    TLesson Plain;
-    std::vector<double> PlainSeconds{0};
-    std::vector<TBitmap> PlainPictures{TBitmap()};
-    for (int Step = 1; Step <= 4; ++Step) {
-        PlainSeconds.push_back(Plain.Run(Step));
-        PlainPictures.push_back(Plain.Picture());
-    }
+    const TPlainRun Plain;
+    const std::vector<double>& PlainSeconds = Plain.Seconds;
+    const std::vector<TBitmap>& PlainPictures = Plain.Pictures;
 
     TLesson L;
     L.Run(1);
@@ -235,13 +247,9 @@ TEST(Pace, APauseFreezesTheStepWhichThenGoesOnAsIfUnpaused)
 // the same pictures; back at 1 x the steps take their own times again.
 TEST(Pace, SlowerSpeedsMultiplyTheStepTimes)
 {
-    TLesson Plain;
-    std::vector<double> PlainSeconds{0};
-    std::vector<TBitmap> PlainPictures{TBitmap()};
-    for (int Step = 1; Step <= 4; ++Step) {
-        PlainSeconds.push_back(Plain.Run(Step));
-        PlainPictures.push_back(Plain.Picture());
-    }
+    const TPlainRun Plain;
+    const std::vector<double>& PlainSeconds = Plain.Seconds;
+    const std::vector<TBitmap>& PlainPictures = Plain.Pictures;
     ASSERT_NEAR(PlainSeconds[2], 9.0, 1e-6);
     ASSERT_NEAR(PlainSeconds[3], 0.91, 1e-6);
     ASSERT_NEAR(PlainSeconds[4], 8.9, 1e-6);

@@ -170,13 +170,9 @@ protected:
         return false;
     }
 
-    // A key typed into the window. The window manager marks a window active
-    // before it hands it the keyboard, so the key waits for the focus too:
-    // typed earlier, it would go to whatever had the focus.
     void Key(const char* Name)
     {
         FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), FWindow});
-        FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), FWindow});
         FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(Name)});
     }
 

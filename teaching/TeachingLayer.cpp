@@ -224,6 +224,15 @@ struct TTeachingLayer::TState {
     int LastStep = 0;
     int LastFrame = 0;
     std::vector<TRect> Passed;
+    // Whether Moment is that moment again, or the one right after it.
+    bool IsLast(const TLessonMoment& Moment) const
+    {
+        return Moment.Step == LastStep && Moment.Frame > 0 && Moment.Frame == LastFrame;
+    }
+    bool FollowsLast(const TLessonMoment& Moment) const
+    {
+        return Moment.Step == LastStep && LastFrame > 0 && Moment.Frame == LastFrame + 1;
+    }
     // Scratch space kept between moments.
     std::vector<TRect> Moved;
     std::vector<TRect> Taken;
@@ -892,8 +901,8 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
     // What of the picture may have changed since the layer last looked: the
     // moment's own changes when it comes right after the last one shown,
     // nothing when it is that one again, else all of it.
-    const bool Same = Moment.Step == S.LastStep && Moment.Frame > 0 && Moment.Frame == S.LastFrame;
-    const bool Next = Moment.Step == S.LastStep && S.LastFrame > 0 && Moment.Frame == S.LastFrame + 1;
+    const bool Same = S.IsLast(Moment);
+    const bool Next = S.FollowsLast(Moment);
     const bool Whole = !Same && !Next;
     std::vector<TRect> Changed = std::exchange(S.Passed, {});
     if (Next)
@@ -946,9 +955,9 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
 void TTeachingLayer::Pass(const TLessonMoment& Moment)
 {
     TState& S = *FState;
-    if (Moment.Step == S.LastStep && Moment.Frame > 0 && Moment.Frame == S.LastFrame)
+    if (S.IsLast(Moment))
         return;
-    if (Moment.Step == S.LastStep && S.LastFrame > 0 && Moment.Frame == S.LastFrame + 1) {
+    if (S.FollowsLast(Moment)) {
         S.LastFrame = Moment.Frame;
         S.Passed.insert(S.Passed.end(), Moment.Changed.begin(), Moment.Changed.end());
         return;

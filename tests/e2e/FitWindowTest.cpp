@@ -30,7 +30,10 @@ constexpr int kPanelLeft = kDesign.width() - TFormMain::kPanelWidth;
 const QRect kPicture(0, 0, kPanelLeft, kDesign.height());
 QRect StepButton(int Step) { return {kPanelLeft + 60, 150 + 52 * (Step - 1), 75, 25}; }
 
-constexpr int kShownMs = 20000;
+// How long a window may take to show itself or change. Only a failure waits
+// this long: the first start of a freshly linked sanitizer build has taken
+// over twenty seconds on a busy machine.
+constexpr int kShownMs = 60000;
 constexpr int kStepMs = 120000;
 constexpr int kPollMs = 250;
 constexpr int kSettleMs = 300;

@@ -28,7 +28,10 @@ constexpr QSize kScreen{1280, 1024};
 constexpr QSize kHighDensityScreen{2200, 1400};
 constexpr int kHighDensityScale = 2;
 
-constexpr int kWindowShownMs = 20000;
+// How long a window may take to show itself or change. Only a failure waits
+// this long: the first start of a freshly linked sanitizer build has taken
+// over twenty seconds on a busy machine.
+constexpr int kWindowShownMs = 60000;
 // Steps 2 and 4 take nine seconds at least; a sanitizer build on a busy
 // machine may take several times as long.
 constexpr int kStepMs = 120000;

@@ -49,7 +49,7 @@ bench: build
 	./build/bench/plot_bench
 
 bench-export: build
-	./build/tools/export_bench
+	./build/bench/export_bench
 
 bench-realtime: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bench/lesson_realtime

@@ -10,6 +10,7 @@
 #include "FormMain.h"
 #include "FrameCentring.h"
 #include "FullScreenKeys.h"
+#include "LabelsOverlay.h"
 #include "QtBackend.h"
 #include "StartupFailure.h"
 #include "StartupProbe.h"
@@ -103,8 +104,12 @@ int main(int argc, char* argv[])
     SetLanguage(Options.Language);
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    TQtBackend Backend;
+    const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
     TFormMain FormMain(Clock);
+    TLabelsOverlay Labels(*FormMain.QuorImage);
+    FormMain.SetLabelsOverlay(&Labels);
     if (Options.Labels)
         FormMain.ShowLabels(true);
     QWidget& Window = *QtWidget(FormMain);

@@ -1,9 +1,9 @@
 // Costs of one frame of each step, without the frame's wait, and of one
 // repaint of the drawing control.
 //
-// A step's frames are private to the lesson window, so a whole step runs
-// under a virtual clock, whose waits return at once, and its time is divided
-// by the step's frames. "draw" runs with the window hidden, where a repaint
+// A step's frames are private to the lesson, so a whole step runs under a
+// virtual clock, whose waits return at once, and its time is divided by the
+// step's frames. "draw" runs with the window hidden, where a repaint
 // has nothing to show; "draw+repaint" with the window shown, as the user sees
 // it. Step 1 has no frames: its figure is the whole step. Times are wall
 // times: on a display a repaint also waits for the window system.
@@ -20,9 +20,8 @@ namespace {
 
 constexpr int kStepFrames[] = {1, 90, 91, 89};
 
-// The lesson window on a clock that never waits, shown once so that the
-// drawing control's pixel origin sits at its centre, with the steps before
-// the measured one run, as a user would have run them.
+// The lesson window on a clock that never waits, shown once, with the steps
+// before the measured one run, as a user would have run them.
 struct TLessonWindow {
     TVirtualClock Clock;
     TFormMain Form{Clock};
@@ -33,27 +32,18 @@ struct TLessonWindow {
         if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
             qFatal("the lesson window was never shown");
         for (int Earlier = 1; Earlier < Step; ++Earlier)
-            Form.ButtonPhase1Click(Button(Earlier));
+            Form.Lesson().RunStep(Earlier);
         if (!Shown)
             QtWidget(Form)->hide();
         QCoreApplication::processEvents();
-    }
-    TButton* Button(int Step) const
-    {
-        TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3,
-                                    Form.ButtonPhase4};
-        return Buttons[Step - 1];
     }
 };
 
 void BM_StepFrame(benchmark::State& State, int Step, bool Shown)
 {
     TLessonWindow Window(Step, Shown);
-    TButton* Button = Window.Button(Step);
     for (auto _ : State) {
-        // The handler a click reaches; the button's own enabled state would
-        // refuse a second run of the same step.
-        Window.Form.ButtonPhase1Click(Button);
+        Window.Form.Lesson().RunStep(Step);
         State.PauseTiming();
         QCoreApplication::processEvents();
         State.ResumeTiming();

@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include "FormMain.h"
+#include "LabelsOverlay.h"
 #include "QtBackend.h"
 #include "SystemClock.h"
 
@@ -331,8 +332,12 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
                 DefaultHandler(Type, Context, Text);
         });
     QApplication Application(Argc, Argv);
+    TQtBackend Backend;
+    const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
     TFormMain Form(Clock);
+    TLabelsOverlay Labels(*Form.QuorImage);
+    Form.SetLabelsOverlay(&Labels);
     Form.ShowLabels(LabelsOn);
     Form.Show();
     if (!QTest::qWaitForWindowExposed(QtWidget(Form))) {
@@ -418,6 +423,8 @@ int RunPace(int Argc, char** Argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication Application(Argc, Argv);
+    TQtBackend Backend;
+    const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
     TFormMain Form(Clock);
     Form.Show();

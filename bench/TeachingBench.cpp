@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FormMain.h"
+#include "LabelsOverlay.h"
 #include "QtBackend.h"
 
 namespace {
@@ -21,16 +22,17 @@ void BM_StepWithLayer(benchmark::State& State, int Step, bool LayerOn)
 {
     TVirtualClock Clock;
     TFormMain Form{Clock};
+    TLabelsOverlay Labels(*Form.QuorImage);
+    Form.SetLabelsOverlay(&Labels);
     Form.ShowLabels(LayerOn);
     Form.Show();
     if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
         qFatal("the lesson window was never shown");
-    TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
     for (int Earlier = 1; Earlier < Step; ++Earlier)
-        Form.ButtonPhase1Click(Buttons[Earlier - 1]);
+        Form.Lesson().RunStep(Earlier);
     QCoreApplication::processEvents();
     for (auto _ : State) {
-        Form.ButtonPhase1Click(Buttons[Step - 1]);
+        Form.Lesson().RunStep(Step);
         State.PauseTiming();
         QCoreApplication::processEvents();
         State.ResumeTiming();

@@ -19,6 +19,6 @@ std::string TFormMain::StepDescription(int Step) const
         return std::string(Tr("ステップ３完了：垂線ＰＨを点Ｐの上に立て、単位円柱の側面に並べたもの"));
     default:
         return TrFormat("ステップ４完了：円柱の側面を平らに広げ、線分の先端が y = {1} のグラフを一周期描く",
-                        {FCos ? Tr("cos θ") : Tr("sin θ")});
+                        {Cos() ? Tr("cos θ") : Tr("sin θ")});
     }
 }

@@ -7,18 +7,19 @@
 
 #include "Clock.h"
 #include "Controls.h"
+#include "Lesson.h"
 #include "LessonMoment.h"
-#include "PacedClock.h"
+#include "LessonOverlay.h"
 #include "QuorImage.h"
-#include "TeachingLayer.h"
-#include "Views.h"
 
 // The lesson window: the drawing control on the left, the sine/cosine choice,
 // the four step buttons, the labels box and the Close button on the right.
+// The lesson itself (TLesson) draws into the drawing control; the window's
+// handlers only call it.
 class TFormMain : public TForm {
 public:
     static constexpr int kPanelWidth = 185;
-    static constexpr TSize kDesignClientSize{1013, 657};
+    static constexpr TSize kDesignClientSize{kPictureDesignSize.Width + kPanelWidth, kPictureDesignSize.Height};
 
     explicit TFormMain(TClock& Clock);
     ~TFormMain() override;
@@ -61,27 +62,25 @@ public:
     // step keeps the frame it shows until resumed, then goes on with the
     // rest of that frame's time.
     void SetPaused(bool Paused);
-    bool Paused() const { return FClock.Paused(); }
-    // 1, 2 or 4: how many times longer than the lesson's own every frame
-    // lasts; chooses the speed as the radio group does.
+    bool Paused() const { return FLesson->Pace().Paused(); }
+    // One of kSlowdowns: how many times longer than the lesson's own every
+    // frame lasts; chooses the speed as the radio group does.
     void SetSlowdown(int Factor);
-    int Slowdown() const { return FClock.Slowdown(); }
+    int Slowdown() const { return FLesson->Pace().Slowdown(); }
     // The step that "もう一度" runs again, 0 while there is none.
-    int ReplayStep() const { return FStepStart.Step; }
+    int ReplayStep() const { return FLesson->ReplayStep(); }
 
-    // Who hears where the lesson stands; none by default.
-    void SetListener(TLessonListener* Listener) { FListener = Listener; }
-    // The projection of View (0 below, 1 above, as in ViewTable) onto the
-    // picture about its pixel origin.
-    TProjection ProjectionOf(int View) const;
+    // The lesson the window shows.
+    TLesson& Lesson() const { return *FLesson; }
+    // What the labels box shows over the picture while it is checked; none
+    // by default (the box then shows nothing). It must live while the form
+    // does, or until it is replaced.
+    void SetLabelsOverlay(TLessonOverlay* Overlay);
 
-    std::uint8_t Sin() const { return FSin; }
-    std::uint8_t Cos() const { return FCos; }
+    std::uint8_t Sin() const { return FLesson->Curve().Sin; }
+    std::uint8_t Cos() const { return FLesson->Curve().Cos; }
     bool StepRunning() const { return Busy(); }
 
-    // The teaching layer's texts in the chosen language, as the step buttons
-    // read now (their hints follow the choice).
-    TTeachingLayer::TTexts LabelTexts() const;
     // The picture's name, and what it shows once step Step has run (0: before
     // step 1), in the chosen language: for assistive technology.
     static std::string PictureName();
@@ -92,56 +91,15 @@ protected:
     void CloseDeferred() override;
 
 private:
-    struct TStepEntry;
-    // What a replay of the last step starts from: the picture and the
-    // moment before that step drew anything.
-    struct TStepStart {
-        int Step = 0;
-        TBitmap Picture;
-        TLessonMoment Moment;
-    };
-    // The four step buttons in their order, and what each does.
-    static const std::array<TStepEntry, 4> kSteps;
+    // The four step buttons in their order.
+    static const std::array<TButton* TFormMain::*, 4> kStepButtons;
 
     void CreateControls();
     void ApplyLayout();
-    void ShowInView(const TViewSetup& View);
-    void DrawInViews(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
-    // Repaints the picture, with the labels of the moment when they are on,
-    // and tells the listener what it shows.
-    void ShowFrame(TLessonMoment&& Moment);
-    // When a frame of FrameDays that starts now is to end (see Steps.cpp).
-    double FrameDeadline(double FrameDays);
-    // Brings the labels to Moment, when they are on and there is a picture;
-    // what they change is painted with the picture's next paint.
-    void ShowLabelsAt(const TLessonMoment& Moment);
-    // Runs step Step to its end (again, from its start, when Replay), and
-    // runs it once more each time "もう一度" is pressed meanwhile.
+    // Runs step Step to its end (again, from its start, when Replay), then
+    // sets the buttons for what comes next.
     void RunStep(int Step, bool Replay);
-    void RestoreStepStart();
-    void Step1DrawCircle();
-    void Step2DropPerpendicular();
-    void Step3RaisePerpendicular();
-    void Step4PeelSide();
 
-    // The clock the steps wait on: the one the form was given, at the pace
-    // chosen (at 1 x, never paused, that clock itself).
-    TPacedClock FClock;
-    TStepStart FStepStart;
-    // "もう一度" was pressed while the step ran out unseen.
-    bool FReplayAsked = false;
-    TLessonListener* FListener = nullptr;
-    // The pictures shown so far by the running step, and the last of them
-    // (or the picture the last step left).
-    int FFrame = 0;
-    // Where the step's last frame was due to end on its grid, 0 before its
-    // first frame.
-    double FGridEnd = 0;
-    TLessonMoment FLastMoment;
-    // The teaching layer while the labels are on and a picture exists, made
-    // for the choice it was made with.
-    std::unique_ptr<TTeachingLayer> FLabels;
-    std::uint8_t FLabelsCos = 0;
-    std::uint8_t FSin = 0;
-    std::uint8_t FCos = 0;
+    std::unique_ptr<TLesson> FLesson;
+    TLessonOverlay* FLabels = nullptr;
 };

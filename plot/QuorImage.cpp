@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Formulas.h"
+
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295769;
@@ -19,17 +21,10 @@ TImageO::TImageO(TWinControl* Owner) : TImage(Owner)
 
 TImageO::~TImageO() = default;
 
-// The origin is the centre of the picture. Before the picture exists that
-// is the centre of the control; once it exists, the picture's own centre, so
-// that a window resized between or during steps cannot move the origin away
-// from where the segments still to be removed were drawn.
-void TImageO::Paint()
+void TImageO::PictureCreated()
 {
-    TImage::Paint();
-    if (const TBitmap* Bitmap = Picture())
-        SetOrigin(Bitmap->Width() / 2, Bitmap->Height() / 2);
-    else
-        SetOrigin(Width() / 2, Height() / 2);
+    const TPoint Centre = PictureOrigin({Width(), Height()});
+    SetOrigin(Centre.X, Centre.Y);
 }
 
 void TImageO::SetOrigin(int X, int Y) { FOrigin = {X, Y}; }
@@ -56,8 +51,6 @@ void TImageO::Clear(TColor Color)
 TImageI::TImageI(TWinControl* Owner) : TImageO(Owner) { ResetDots(); }
 
 TImageI::~TImageI() = default;
-
-void TImageI::Paint() { TImageO::Paint(); }
 
 void TImageI::ResetDots() { FDots = kDefaultDots; }
 
@@ -92,8 +85,6 @@ void TImageI::ChartTextOut(std::string_view S, double X, double Y)
 TImageII::TImageII(TWinControl* Owner) : TImageI(Owner) { InitPlane(); }
 
 TImageII::~TImageII() = default;
-
-void TImageII::Paint() { TImageI::Paint(); }
 
 void TImageII::InitPlane()
 {
@@ -153,8 +144,6 @@ void TImageII::PlaneTextOut(std::string_view S, double X, double Y)
 TImageIII::TImageIII(TWinControl* Owner) : TImageII(Owner) { InitView(); }
 
 TImageIII::~TImageIII() = default;
-
-void TImageIII::Paint() { TImageII::Paint(); }
 
 void TImageIII::InitView()
 {
@@ -332,8 +321,6 @@ TQuorImage::TQuorImage(TWinControl* Owner) : TImageIII(Owner) {}
 
 TQuorImage::~TQuorImage() = default;
 
-void TQuorImage::Paint() { TImageIII::Paint(); }
-
 void TQuorImage::TraceCurve(TSpaceCurve F, std::uint16_t N, double T0, double T1)
 {
     // No segments: nothing to step over and nothing to draw.
@@ -349,9 +336,4 @@ void TQuorImage::TraceCurve(TSpaceCurve F, std::uint16_t N, double T0, double T1
         F(T, X, Y, Z);
         SpaceLineTo(X, Y, Z);
     }
-}
-
-TProjection TQuorImage::Projection() const
-{
-    return {Origin(), Dots(), Placement(), Target(), AxisImages()};
 }

@@ -27,7 +27,10 @@ public:
     void Clear(TColor Color);
 
 protected:
-    void Paint() override;
+    // The origin is the picture's centre, fixed when the picture comes into
+    // being: a window resized between or during steps cannot move it away
+    // from where the segments still to be removed were drawn.
+    void PictureCreated() override;
     void SetOrigin(int X, int Y);
 
 private:
@@ -37,8 +40,6 @@ private:
 class TImageI : public TImageO {
 public:
     static constexpr std::uint16_t kDefaultDots = 20;
-    // Beyond this a pixel coordinate is held at the limit, the same on both sides.
-    static constexpr double kPixelLimit = 2147483647.0;
 
     explicit TImageI(TWinControl* Owner = nullptr);
     ~TImageI() override;
@@ -51,9 +52,6 @@ public:
     void ChartMoveTo(double X, double Y);
     void ChartLineTo(double X, double Y);
     void ChartTextOut(std::string_view S, double X, double Y);
-
-protected:
-    void Paint() override;
 
 private:
     std::uint16_t FDots = kDefaultDots;
@@ -82,9 +80,6 @@ public:
     void PlaneMoveTo(double X, double Y);
     void PlaneLineTo(double X, double Y);
     void PlaneTextOut(std::string_view S, double X, double Y);
-
-protected:
-    void Paint() override;
 
 private:
     TPlacement FPlacement;
@@ -132,7 +127,6 @@ public:
     bool Parallel() const { return FParallel; }
 
 protected:
-    void Paint() override;
     bool FParallel = false;
 
 private:
@@ -158,11 +152,4 @@ public:
     // Draws F from T0 towards T1 as a polyline of N segments. The parameter
     // advances by repeated addition of the step.
     void TraceCurve(TSpaceCurve F, std::uint16_t N, double T0, double T1);
-
-    // Where space lands on the picture with the control's state as it is
-    // now. Only a parallel projection can be taken out so.
-    TProjection Projection() const;
-
-protected:
-    void Paint() override;
 };

@@ -47,6 +47,7 @@ public:
     TTeachingLayer& operator=(const TTeachingLayer&) = delete;
 
     int Zoom() const { return FZoom; }
+    bool Cosine() const { return FCosine; }
 
     // Brings the layer to Moment, with Picture the lesson's picture as that
     // moment shows it (labels go where it has nothing drawn). Returns the
@@ -80,7 +81,8 @@ public:
     std::string Heading(int Step) const;
 
 private:
-    // The marks placed, their pictures, and what the layer last looked at.
+    // The layer's parts (its ink map, sprites, the lesson's marks and the
+    // place search) and the moments it last looked at.
     struct TState;
     TSize FPictureSize;
     std::array<TProjection, 2> FViews;

@@ -5,6 +5,11 @@
 
 #include <sys/types.h>
 
+#include "PartSwap.h"
+
+// Writing the outputs: every write checked, and each output appearing whole
+// or not at all.
+
 // Writes all of Bytes to Fd; returns 0 or the error number.
 int WriteFully(int Fd, const void* Bytes, std::size_t Size);
 
@@ -12,55 +17,33 @@ int WriteFully(int Fd, const void* Bytes, std::size_t Size);
 // every write and the close. Throws TExportError naming Name.
 void WriteNewFile(const std::string& File, const void* Bytes, std::size_t Size, const std::string& Name);
 
-// What an output's name leads to, for telling whether two names are one
-// file: the file's identity when it exists, and where it is or would be
-// created with links and "." and ".." resolved.
-struct TOutputIdentity {
-    bool Exists = false;
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    std::string Where;
-
-    bool SameAs(const TOutputIdentity& Other) const;
-    // True when this lies inside the folder Folder.
-    bool Inside(const TOutputIdentity& Folder) const;
-};
-TOutputIdentity IdentifyOutput(const std::string& Path);
-
 // An output file that appears whole or not at all.
 //
 // A name that leads to a regular file, or to nothing yet, is written to a
 // temporary file beside the place (after following symbolic links, so that
-// a link stays a link), which Commit() renames into place with the old
+// a link stays a link), which Place() renames into place with the old
 // file's permission bits and, where allowed, its owner and group. Another
 // name linked to the old file keeps the old content. A name that leads to a
-// device or a FIFO is written into as a stream at Commit(), from a
+// device or a FIFO is written into as a stream at Place(), from a
 // temporary file in the temporary folder. A socket or a folder is refused.
-//
-// A temporary file is locked while its run lives, so that one left by a
-// killed run is known as such and removed by the next run on that place.
 class TAtomicFile {
 public:
     // Creates the temporary file, so that an unwritable place is found before
     // any work is done. Throws TExportError.
     explicit TAtomicFile(std::string Path);
-    ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
 
     // The name as given, for messages.
     const std::string& Path() const { return FPath; }
-    // Where the content is to be written until Commit(), as bytes.
-    const std::string& TempPath() const { return FTempPath; }
+    // Where the content is to be written until Place(), as bytes.
+    const std::string& TempPath() const { return FPart.PartPath(); }
     bool IsStream() const { return FStream; }
     // Writes Bytes as the whole content of the temporary file.
     void WriteAll(const void* Bytes, std::size_t Size);
     // Flushes the temporary file to disk; a full disk or a broken device
     // shows here at the latest, while the old file is still in place.
     void Verify();
-    // Verifies, then renames the temporary file onto the place or copies it
-    // into the stream: Place() and Settle() at once.
-    void Commit();
     // Verifies and puts the new content in place, keeping the old file aside
     // under the temporary name so that RollBack() can put it back. A stream
     // is written into and cannot be taken back.
@@ -76,22 +59,15 @@ private:
     std::string FPath;
     // The place after symbolic links.
     std::string FPlace;
-    std::string FTempPath;
-    int FFd = -1;
     bool FStream = false;
     bool FReplacing = false;
     mode_t FMode = 0;
     uid_t FOwner = 0;
     gid_t FGroup = 0;
     bool FVerified = false;
-    bool FPlaced = false;
-    // The old file, locked while it waits aside at the temporary name.
-    int FOldFd = -1;
-    bool FOldAside = false;
-    // Where the old file waits when it could not be swapped with the new
-    // one in one step; empty: at the temporary name.
-    std::string FAsidePath;
-    bool FCommitted = false;
+    // The stream has been written into, which happens once.
+    bool FStreamWritten = false;
+    TPartSwap FPart;
 };
 
 // A folder of outputs that appears whole or not at all, built as a temporary
@@ -103,18 +79,14 @@ class TAtomicFolder {
 public:
     // IsOwnFile tells the names an earlier export of this kind leaves.
     TAtomicFolder(std::string Path, bool (*IsOwnFile)(const std::string& Name));
-    ~TAtomicFolder();
     TAtomicFolder(const TAtomicFolder&) = delete;
     TAtomicFolder& operator=(const TAtomicFolder&) = delete;
 
     const std::string& Path() const { return FPath; }
-    const std::string& TempPath() const { return FTempPath; }
+    const std::string& TempPath() const { return FPart.PartPath(); }
     // Flushes the folder's files to disk and checks that the target may
     // still be replaced.
     void Verify();
-    // Swaps the finished folder into place and removes the one it replaces:
-    // Place() and Settle() at once.
-    void Commit();
     // Verifies and puts the finished folder in place, keeping the old one
     // aside so that RollBack() can put it back.
     void Place();
@@ -124,22 +96,10 @@ public:
 
 private:
     void CheckReplaceable() const;
-    // Finds out before the run whether this file system can swap two
-    // folders in one step; where it cannot (exFAT, FAT), the old folder is
-    // moved aside first and the new one renamed into its place.
-    void ProbeSwap();
 
     std::string FPath;
     std::string FPlace;
-    std::string FTempPath;
-    int FFd = -1;
     bool (*FIsOwnFile)(const std::string& Name);
     bool FVerified = false;
-    bool FSwapInOneStep = true;
-    bool FPlaced = false;
-    bool FReplaced = false;
-    // Where the old folder waits while placed, locked through FOldFd.
-    std::string FAsidePath;
-    int FOldFd = -1;
-    bool FCommitted = false;
+    TPartSwap FPart;
 };

@@ -1,12 +1,8 @@
 #include "Exporter.h"
 
 #include <csignal>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include <QBuffer>
@@ -18,7 +14,8 @@
 #include "FramesWriter.h"
 #include "GifWriter.h"
 #include "LessonRecorder.h"
-#include "ShownName.h"
+#include "MemoryBudget.h"
+#include "OutputIdentity.h"
 #include "TeachingFrames.h"
 #include "VideoWriter.h"
 #include "Views.h"
@@ -62,29 +59,6 @@ double StepDone(const TLessonMoment& Moment)
     }
 }
 
-// What the machine can still give this run, in bytes: the memory the
-// kernel counts as available, and the free swap.
-std::size_t AvailableMemory()
-{
-    std::FILE* Info = std::fopen("/proc/meminfo", "r");
-    if (!Info)
-        return SIZE_MAX;
-    constexpr std::size_t kBytesPerKiB = 1024;
-    std::size_t Available = 0;
-    bool Known = false;
-    char Line[256];
-    while (std::fgets(Line, sizeof Line, Info)) {
-        unsigned long long KiB = 0;
-        if (std::sscanf(Line, "MemAvailable: %llu kB", &KiB) == 1 ||
-            std::sscanf(Line, "SwapFree: %llu kB", &KiB) == 1) {
-            Available += static_cast<std::size_t>(KiB) * kBytesPerKiB;
-            Known = true;
-        }
-    }
-    std::fclose(Info);
-    return Known ? Available : SIZE_MAX;
-}
-
 // Refuses what cannot be made at all, before anything is done.
 void CheckLimits(const TExportOptions& Options)
 {
@@ -94,62 +68,6 @@ void CheckLimits(const TExportOptions& Options)
                                  std::to_string(Options.Size.height()) +
                                  (Options.Zoom > 1 ? " --zoom " + std::to_string(Options.Zoom) : "") +
                                  " with --video: " + Problem);
-}
-
-// Adds up the memory the run will hold at once, asks for it and gives it
-// back, and compares it with what the machine has free. An encoder that
-// runs out of memory half way has wasted the run, so a size beyond the
-// memory at hand must be refused before the lesson starts.
-void CheckMemory(const TExportOptions& Options)
-{
-    constexpr double kBytesPerMiB = 1024.0 * 1024.0;
-    // The program, the toolkit and the fonts.
-    constexpr std::size_t kProgramBytes = 64u << 20;
-    // Frames waiting for the writing thread, as palette pictures, and the
-    // one being written.
-    constexpr std::size_t kFramesHeld = 10;
-    // The pictures, animations and frames are made at the magnified size.
-    const QSize Exported = Options.ZoomedSize();
-    const std::size_t Pixels =
-        static_cast<std::size_t>(Exported.width()) * static_cast<std::size_t>(Exported.height());
-    const std::size_t Copy = PictureBytes(Exported);
-    // The lesson's picture.
-    std::size_t Bytes = kProgramBytes + PictureBytes(Options.Size);
-    // The magnified, labelled picture, and the layer of labels.
-    if (Options.Zoom > 1 || Options.Labels)
-        Bytes += Copy;
-    if (Options.Labels)
-        Bytes += Copy;
-    // The sampled picture, the GIF's and the video's own copies, the GIF's
-    // palette indices and the video's padded frame in colour planes.
-    if (!Options.GifPath.empty() || !Options.VideoPath.empty())
-        Bytes += Copy;
-    if (!Options.GifPath.empty())
-        Bytes += Copy + Pixels;
-    if (!Options.VideoPath.empty())
-        Bytes += Copy + VideoEncoderBytes(Exported, Options.VideoPath);
-    // The worksheet's picture after each step, magnified to print sharp, its
-    // layer of labels, and the PDF being put together.
-    if (!Options.PdfPath.empty())
-        Bytes += PictureBytes(Options.Size * TWorksheet::PictureZoom(Options.Size)) *
-                 static_cast<std::size_t>(Options.Steps + 2);
-    if (!Options.FramesDir.empty())
-        Bytes += Copy + Pixels * kFramesHeld;
-    // The encoded picture.
-    if (!Options.PngPath.empty())
-        Bytes += Copy;
-    const auto Needs = [&] {
-        return "a picture of " + std::to_string(Options.Size.width()) + "x" +
-               std::to_string(Options.Size.height()) + " pixels needs " +
-               std::to_string(static_cast<long long>(Bytes / kBytesPerMiB)) + " MiB for this export";
-    };
-    if (const std::size_t Free = AvailableMemory(); Bytes > Free)
-        throw TExportError(Needs() + ", and " + std::to_string(static_cast<long long>(Free / kBytesPerMiB)) +
-                           " MiB are free");
-    void* Trial = std::malloc(Bytes);
-    if (!Trial)
-        throw TExportError(Needs() + ", which cannot be allocated");
-    std::free(Trial);
 }
 
 // The picture is encoded in memory and written with every write checked:
@@ -172,40 +90,6 @@ void WritePdf(const TWorksheet& Worksheet, TAtomicFile& File)
     Encoded.open(QIODevice::WriteOnly);
     Worksheet.Write(Encoded, File.Path());
     File.WriteAll(Encoded.data().constData(), static_cast<std::size_t>(Encoded.data().size()));
-}
-
-// Two outputs that name one file, through whatever spelling or link, or a
-// file inside the frames folder, would overwrite each other.
-void CheckOutputsDistinct(const TExportOptions& Options)
-{
-    struct TNamed {
-        const char* Option;
-        const std::string& Path;
-        bool Folder;
-    };
-    const TNamed All[] = {{"--png", Options.PngPath, false},
-                          {"--gif", Options.GifPath, false},
-                          {"--video", Options.VideoPath, false},
-                          {"--pdf", Options.PdfPath, false},
-                          {"--frames", Options.FramesDir, true}};
-    std::vector<std::pair<const TNamed*, TOutputIdentity>> Asked;
-    for (const TNamed& Output : All)
-        if (!Output.Path.empty())
-            Asked.emplace_back(&Output, IdentifyOutput(Output.Path));
-    const auto Named = [](const TNamed& Output) {
-        return std::string(Output.Option) + " " + ShownName(Output.Path);
-    };
-    for (std::size_t I = 0; I < Asked.size(); ++I)
-        for (std::size_t J = I + 1; J < Asked.size(); ++J) {
-            const auto& [First, FirstIdentity] = Asked[I];
-            const auto& [Second, SecondIdentity] = Asked[J];
-            if (FirstIdentity.SameAs(SecondIdentity))
-                throw TExportRefused(Named(*First) + " and " + Named(*Second) +
-                                     " are the same file: give each output its own");
-            if (Second->Folder && FirstIdentity.Inside(SecondIdentity))
-                throw TExportRefused(Named(*First) + " lies inside the folder of " + Named(*Second) +
-                                     ": give each output its own place");
-        }
 }
 
 // The outputs put in place so far, taken back in reverse order unless all

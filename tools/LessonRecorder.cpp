@@ -3,25 +3,18 @@
 #include <cmath>
 
 #include "ExportError.h"
-#include "FormMain.h"
+#include "LabelTexts.h"
+#include "LessonTexts.h"
 
 namespace {
 
 constexpr double kBytesPerMiB = 1024.0 * 1024.0;
 constexpr int kBytesPerPixel = 4;
 constexpr double kMicrosPerSecond = 1e6;
-constexpr int kSteps = 4;
 
 std::string SizeText(QSize Size)
 {
     return std::to_string(Size.width()) + "x" + std::to_string(Size.height());
-}
-
-TButton* StepButton(const TFormMain& Form, int Step)
-{
-    TButton* const Buttons[kSteps] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3,
-                                      Form.ButtonPhase4};
-    return Buttons[Step - 1];
 }
 
 } // namespace
@@ -33,51 +26,36 @@ std::size_t PictureBytes(QSize PictureSize)
 }
 
 TLessonRecorder::TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintMs)
-    : FForm(std::make_unique<TFormMain>(FClock)), FRepaintSeconds(RepaintMs / 1000.0)
+    : FRepaintSeconds(RepaintMs / 1000.0)
 {
-    TQuorImage* Image = FForm->QuorImage;
-    FForm->SetClientSize(PictureSize.width() + TFormMain::kPanelWidth, PictureSize.height());
-    FForm->Show();
-    const QSize ImageSize(Image->Width(), Image->Height());
-    if (ImageSize != PictureSize)
-        throw TExportError("the lesson window cannot be made large enough for a picture of " +
-                           SizeText(PictureSize) + " (it got " + SizeText(ImageSize) + ")");
-
+    {
+        const TBackendInUse Headless(FBackend);
+        FImage = std::make_unique<TQuorImage>();
+    }
+    FImage->SetBounds(0, 0, PictureSize.width(), PictureSize.height());
     // The picture comes into being at the control's size, as at the first
     // step; failing here is failing before any work is done.
-    if (Image->Canvas().Bitmap().IsNull()) {
+    if (FImage->Canvas().Bitmap().IsNull()) {
         const double MiB = PictureBytes(PictureSize) / kBytesPerMiB;
         throw TExportError("a picture of " + SizeText(PictureSize) + " pixels (" +
                            std::to_string(static_cast<long long>(MiB)) + " MiB) cannot be allocated");
     }
-    // The window's first paint puts the pixel origin at the picture's
-    // centre; the lesson draws about it, so it must come before step 1.
-    Image->Repaint();
-
-    if (Cosine) {
-        FForm->RadioGroupSinCos->ItemClicked(1);
-        if (FForm->Cos() != 1)
-            throw TExportError("the lesson window did not take the cosine choice");
-    }
-    FForm->SetListener(this);
+    FLesson = std::make_unique<TLesson>(*FImage, FClock);
+    FLesson->SetCurve(TCurveChoice::Of(Cosine));
+    FLesson->SetListener(this);
 }
 
-TLessonRecorder::~TLessonRecorder()
-{
-    if (FForm)
-        FForm->SetListener(nullptr);
-}
+TLessonRecorder::~TLessonRecorder() = default;
 
 void TLessonRecorder::Run(int Steps)
 {
     FStartDays = FClock.Now();
     for (int Step = 1; Step <= Steps; ++Step) {
-        TButton* Button = StepButton(*FForm, Step);
-        if (!Button->Enabled())
-            throw TExportError("the button of step " + std::to_string(Step) + " is not enabled");
-        // The click's handler runs the step to its end before it returns,
-        // and reports the picture it leaves last.
-        Button->Click();
+        if (FLesson->NextStep() != Step)
+            throw TExportError("the lesson is not ready for step " + std::to_string(Step));
+        // The step runs to its end before this returns, and reports the
+        // picture it leaves last.
+        FLesson->RunStep(Step);
         if (FFinishedStep != Step)
             throw TExportError("step " + std::to_string(Step) + " did not report its end");
         const long long End = LessonMicros();
@@ -89,7 +67,7 @@ void TLessonRecorder::Run(int Steps)
         Sink->LessonFinished(End);
 }
 
-void TLessonRecorder::SetSlowdown(int Factor) { FForm->SetSlowdown(Factor); }
+void TLessonRecorder::SetSlowdown(int Factor) { FLesson->Pace().SetSlowdown(Factor); }
 
 void TLessonRecorder::MomentShown(const TLessonMoment& Moment)
 {
@@ -98,7 +76,7 @@ void TLessonRecorder::MomentShown(const TLessonMoment& Moment)
         Sink->FrameShown(Picture(), Frame, Moment.Changed);
     if (Moment.Finished)
         FFinishedStep = Moment.Step;
-    FClock.Advance(FRepaintSeconds * FForm->Slowdown());
+    FClock.Advance(FRepaintSeconds * FLesson->Pace().Slowdown());
     if (OnFrame)
         OnFrame(Frame);
 }
@@ -108,17 +86,10 @@ long long TLessonRecorder::LessonMicros()
     return std::llround((FClock.Now() - FStartDays) * kSecondsPerDay * kMicrosPerSecond);
 }
 
-const TBitmap& TLessonRecorder::Picture() const { return *FForm->QuorImage->Picture(); }
+const TBitmap& TLessonRecorder::Picture() const { return *FImage->Picture(); }
 
-std::array<TProjection, 2> TLessonRecorder::Views() const { return {FForm->ProjectionOf(0), FForm->ProjectionOf(1)}; }
+std::array<TProjection, 2> TLessonRecorder::Views() const { return FLesson->Projections(); }
 
-TTeachingLayer::TTexts TLessonRecorder::StepTexts() const
-{
-    return FForm->LabelTexts();
-}
+TTeachingLayer::TTexts TLessonRecorder::StepTexts() const { return LabelTexts(FLesson->Curve().Cosine()); }
 
-std::string TLessonRecorder::ChoiceText() const
-{
-    const TRadioGroup& Group = *FForm->RadioGroupSinCos;
-    return Group.Items().at(static_cast<std::size_t>(Group.ItemIndex()));
-}
+std::string TLessonRecorder::ChoiceText() const { return std::string(CurveName(FLesson->Curve().Cosine())); }

@@ -10,11 +10,12 @@
 
 #include "Bitmap.h"
 #include "Clock.h"
+#include "Lesson.h"
 #include "LessonMoment.h"
+#include "NullBackend.h"
 #include "Projection.h"
+#include "QuorImage.h"
 #include "TeachingLayer.h"
-
-class TFormMain;
 
 // One picture of the lesson's timeline: a moment the lesson reported.
 struct TTimelineFrame {
@@ -52,16 +53,16 @@ public:
 // Bytes of one copy of a picture of that size.
 std::size_t PictureBytes(QSize PictureSize);
 
-// Runs the lesson in a lesson window on the headless backend, driven by a
-// virtual clock: the steps' frame deadlines set the pace and each picture
+// Runs the lesson into a drawing control of the headless backend, driven by
+// a virtual clock: the steps' frame deadlines set the pace and each picture
 // the lesson reports costs a fixed time, so a whole lesson takes
 // milliseconds whatever its length in lesson time. The frames are the
 // lesson's own reports of its moments, with its own bitmap.
 class TLessonRecorder : private TLessonListener {
 public:
-    // Creates the window with the drawing control at PictureSize, the
-    // picture, and makes the choice of curve. Throws TExportError when the
-    // picture cannot be allocated.
+    // Creates the drawing control at PictureSize and its picture, and
+    // chooses the curve. Throws TExportError when the picture cannot be
+    // allocated.
     TLessonRecorder(bool Cosine, QSize PictureSize, double RepaintMs);
     ~TLessonRecorder() override;
     TLessonRecorder(const TLessonRecorder&) = delete;
@@ -71,7 +72,7 @@ public:
     // Called after every frame has reached the sinks; may throw to stop.
     std::function<void(const TTimelineFrame&)> OnFrame;
 
-    // Clicks the step buttons 1 to Steps in turn, each once its step has
+    // Runs the steps 1 to Steps in turn, each once the one before has
     // finished, as a user would.
     void Run(int Steps);
     // Runs the lesson with every frame Factor (1, 2 or 4) times as long, as
@@ -83,9 +84,9 @@ public:
     const TBitmap& Picture() const;
     // The lesson's two views on its picture, in ViewTable's order.
     std::array<TProjection, 2> Views() const;
-    // The step buttons' captions and hints as the window shows them.
+    // The labels' texts for the curve, as the window shows them.
     TTeachingLayer::TTexts StepTexts() const;
-    // The sine/cosine choice as the radio group names it.
+    // The curve as the window's choice names it.
     std::string ChoiceText() const;
     int FrameCount() const { return FFrameCount; }
     // Lesson time since step 1 was clicked, in whole microseconds.
@@ -95,7 +96,10 @@ private:
     void MomentShown(const TLessonMoment& Moment) override;
 
     TVirtualClock FClock;
-    std::unique_ptr<TFormMain> FForm;
+    // The control's backend: it shows nothing.
+    TNullBackend FBackend;
+    std::unique_ptr<TQuorImage> FImage;
+    std::unique_ptr<TLesson> FLesson;
     std::vector<TFrameSink*> FSinks;
     double FRepaintSeconds;
     double FStartDays = 0;

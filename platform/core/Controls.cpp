@@ -1,7 +1,21 @@
 #include "Controls.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
+
+// ---- TBackendInUse ----
+
+TBackendInUse::TBackendInUse(TBackendFactory& Factory) : FPrevious(FCurrent) { FCurrent = &Factory; }
+
+TBackendInUse::~TBackendInUse() { FCurrent = FPrevious; }
+
+TBackendFactory& TBackendInUse::Factory()
+{
+    if (!FCurrent)
+        throw std::logic_error("a control was made before the program chose its platform backend");
+    return *FCurrent;
+}
 
 // ---- TControl ----
 
@@ -148,7 +162,7 @@ std::vector<TControl*> TabSequence(const TWinControl& Root)
 
 // ---- TForm ----
 
-TForm::TForm() : TWinControl(nullptr, false) { AttachBackend(CreateFormBackend(*this)); }
+TForm::TForm() : TWinControl(nullptr, false) { AttachBackend(TBackendInUse::Factory().MakeForm(*this)); }
 
 TForm::~TForm() = default;
 
@@ -206,10 +220,10 @@ TFormBusy::~TFormBusy()
 TPanel::TPanel(TWinControl* Parent, TBevelCut BevelOuter)
     : TWinControl(Parent, false), FBevelOuter(BevelOuter)
 {
-    AttachBackend(CreatePanelBackend(*this));
+    AttachBackend(TBackendInUse::Factory().MakePanel(*this));
 }
 
-TButton::TButton(TWinControl* Parent) : TControl(Parent, true) { AttachBackend(CreateButtonBackend(*this)); }
+TButton::TButton(TWinControl* Parent) : TControl(Parent, true) { AttachBackend(TBackendInUse::Factory().MakeButton(*this)); }
 
 void TButton::Click()
 {
@@ -225,7 +239,7 @@ void TButton::SetShortcutKey(char Key)
 
 TRadioGroup::TRadioGroup(TWinControl* Parent) : TControl(Parent, true)
 {
-    AttachBackend(CreateRadioGroupBackend(*this));
+    AttachBackend(TBackendInUse::Factory().MakeRadioGroup(*this));
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& Items, int Columns)
@@ -252,7 +266,7 @@ void TRadioGroup::ItemClicked(int Index)
         OnClick();
 }
 
-TCheckBox::TCheckBox(TWinControl* Parent) : TControl(Parent, true) { AttachBackend(CreateCheckBoxBackend(*this)); }
+TCheckBox::TCheckBox(TWinControl* Parent) : TControl(Parent, true) { AttachBackend(TBackendInUse::Factory().MakeCheckBox(*this)); }
 
 void TCheckBox::SetChecked(bool Value)
 {

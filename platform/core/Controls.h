@@ -92,13 +92,37 @@ public:
     virtual void ShowPicture() = 0;
 };
 
-// Made by the backend library the program links.
-std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form);
-std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel);
-std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button);
-std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group);
-std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox& Box);
-std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image);
+// Makes a backend for each control: one per platform (platform/qt,
+// platform/web, platform/null). A program's main hands the one it runs on to
+// the core with TBackendInUse before it makes any control.
+class TBackendFactory {
+public:
+    virtual ~TBackendFactory() = default;
+    virtual std::unique_ptr<TFormBackend> MakeForm(TForm& Form) = 0;
+    virtual std::unique_ptr<TControlBackend> MakePanel(TPanel& Panel) = 0;
+    virtual std::unique_ptr<TControlBackend> MakeButton(TButton& Button) = 0;
+    virtual std::unique_ptr<TRadioGroupBackend> MakeRadioGroup(TRadioGroup& Group) = 0;
+    virtual std::unique_ptr<TCheckBoxBackend> MakeCheckBox(TCheckBox& Box) = 0;
+    virtual std::unique_ptr<TImageBackend> MakeImage(TImage& Image) = 0;
+};
+
+// While one lives, the controls made take their backends from Factory; the
+// one made before it is in use again when it ends. A control made with no
+// factory in use is a fault of the program, reported by std::logic_error.
+class TBackendInUse {
+public:
+    explicit TBackendInUse(TBackendFactory& Factory);
+    ~TBackendInUse();
+    TBackendInUse(const TBackendInUse&) = delete;
+    TBackendInUse& operator=(const TBackendInUse&) = delete;
+
+    // The factory in use.
+    static TBackendFactory& Factory();
+
+private:
+    TBackendFactory* FPrevious;
+    static inline TBackendFactory* FCurrent = nullptr;
+};
 
 // A control: owned by its parent, which frees it.
 class TControl {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-TImage::TImage(TWinControl* Parent) : TControl(Parent, false) { AttachBackend(CreateImageBackend(*this)); }
+TImage::TImage(TWinControl* Parent) : TControl(Parent, false) { AttachBackend(TBackendInUse::Factory().MakeImage(*this)); }
 
 TImage::~TImage() { std::erase(FHeldImages, this); }
 
@@ -12,6 +12,7 @@ TCanvas& TImage::Canvas()
     if (!FCanvas) {
         FCanvas = std::make_unique<TCanvas>(Width(), Height());
         FCanvas->OnChange = [this] { ImageBackend().PictureChanged(); };
+        PictureCreated();
     }
     return *FCanvas;
 }

@@ -61,8 +61,10 @@ public:
     std::vector<TRect> TakeDeferredPaint();
 
 protected:
-    // Shows the picture; the levels above add their own work after it.
-    virtual void Paint();
+    // Shows the picture.
+    void Paint();
+    // Runs once, when the picture's bitmap has just come into being.
+    virtual void PictureCreated() {}
 
 private:
     friend class TPaintHold;

@@ -22,7 +22,8 @@ void TPacedClock::Rebase()
 
 void TPacedClock::SetSlowdown(int Factor)
 {
-    Factor = Factor == 2 || Factor == 4 ? Factor : 1;
+    if (std::find(kSlowdowns.begin(), kSlowdowns.end(), Factor) == kSlowdowns.end())
+        Factor = 1;
     if (Factor == FSlowdown)
         return;
     Rebase();

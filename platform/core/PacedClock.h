@@ -1,6 +1,12 @@
 #pragma once
 
+#include <array>
+
 #include "Clock.h"
+
+// The paces the class can choose, as how many times longer than the
+// lesson's own every frame lasts: 1 x, 1/2 x, 1/4 x.
+inline constexpr std::array<int, 3> kSlowdowns{1, 2, 4};
 
 // The lesson's clock at the class's pace. It runs as the real clock does, at
 // a half or a quarter of its rate, or stands still while paused, so that a
@@ -25,7 +31,8 @@ public:
     double Now() override;
     void WaitUntil(double Deadline) override;
 
-    // 1, 2 or 4: how many times longer than the lesson's own every frame lasts.
+    // One of kSlowdowns: how many times longer than the lesson's own every
+    // frame lasts.
     int Slowdown() const { return FSlowdown; }
     void SetSlowdown(int Factor);
     bool Paused() const { return FPaused; }

@@ -1,12 +1,10 @@
-// The backend that shows nothing: every control's state stays in the core,
-// where the program reads it, and no window system is asked for anything.
-// The picture is painted only when the lesson repaints it, and that paint
-// runs the control's own paint code, which is where the picture's pixel
-// origin is set.
+// The backend that shows nothing: a repaint paints nowhere, and drawing's
+// changes wait for the next Repaint, which hands them to its caller.
+
+#include "NullBackend.h"
 
 #include <memory>
 
-#include "Controls.h"
 #include "Image.h"
 
 namespace {
@@ -40,31 +38,26 @@ public:
 
 class TNullImage : public TImageBackend {
 public:
-    explicit TNullImage(TImage& Image) : FImage(Image) {}
     void SetBounds(const TRect&) override {}
-    // No message loop will come round to paint what drawing changed: the
-    // changes wait for the next Repaint, which hands them to its caller.
+    // No message loop will come round to paint what drawing changed.
     void PictureChanged() override {}
-    void RepaintNow(const std::vector<TRect>&) override { FImage.HandlePaint(); }
+    void RepaintNow(const std::vector<TRect>&) override {}
     void ShowPicture() override {}
-
-private:
-    TImage& FImage;
 };
 
 } // namespace
 
-std::unique_ptr<TFormBackend> CreateFormBackend(TForm&) { return std::make_unique<TNullForm>(); }
+std::unique_ptr<TFormBackend> TNullBackend::MakeForm(TForm&) { return std::make_unique<TNullForm>(); }
 
-std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel&) { return std::make_unique<TNullControl>(); }
+std::unique_ptr<TControlBackend> TNullBackend::MakePanel(TPanel&) { return std::make_unique<TNullControl>(); }
 
-std::unique_ptr<TControlBackend> CreateButtonBackend(TButton&) { return std::make_unique<TNullControl>(); }
+std::unique_ptr<TControlBackend> TNullBackend::MakeButton(TButton&) { return std::make_unique<TNullControl>(); }
 
-std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup&)
+std::unique_ptr<TRadioGroupBackend> TNullBackend::MakeRadioGroup(TRadioGroup&)
 {
     return std::make_unique<TNullRadioGroup>();
 }
 
-std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox&) { return std::make_unique<TNullCheckBox>(); }
+std::unique_ptr<TCheckBoxBackend> TNullBackend::MakeCheckBox(TCheckBox&) { return std::make_unique<TNullCheckBox>(); }
 
-std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image) { return std::make_unique<TNullImage>(Image); }
+std::unique_ptr<TImageBackend> TNullBackend::MakeImage(TImage&) { return std::make_unique<TNullImage>(); }

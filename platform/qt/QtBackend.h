@@ -12,6 +12,18 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
+// The Qt 6 backend: every control a Qt widget. The desktop program's main
+// hands it to the core (TBackendInUse), with the application object made.
+class TQtBackend : public TBackendFactory {
+public:
+    std::unique_ptr<TFormBackend> MakeForm(TForm& Form) override;
+    std::unique_ptr<TControlBackend> MakePanel(TPanel& Panel) override;
+    std::unique_ptr<TControlBackend> MakeButton(TButton& Button) override;
+    std::unique_ptr<TRadioGroupBackend> MakeRadioGroup(TRadioGroup& Group) override;
+    std::unique_ptr<TCheckBoxBackend> MakeCheckBox(TCheckBox& Box) override;
+    std::unique_ptr<TImageBackend> MakeImage(TImage& Image) override;
+};
+
 // The Qt widgets behind the core's controls, for the program body, the
 // exporter and the tests. The lesson itself never needs them.
 

@@ -355,27 +355,24 @@ QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index)
 
 QCheckBox* QtCheckBox(const TCheckBox& Box) { return static_cast<QCheckBox*>(QtWidget(Box)); }
 
-std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form)
-{
-    return std::make_unique<TQtFormBackend>(Form);
-}
+std::unique_ptr<TFormBackend> TQtBackend::MakeForm(TForm& Form) { return std::make_unique<TQtFormBackend>(Form); }
 
-std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel)
+std::unique_ptr<TControlBackend> TQtBackend::MakePanel(TPanel& Panel)
 {
     return std::make_unique<TQtPanelBackend>(Panel);
 }
 
-std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button)
+std::unique_ptr<TControlBackend> TQtBackend::MakeButton(TButton& Button)
 {
     return std::make_unique<TQtButtonBackend>(Button);
 }
 
-std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group)
+std::unique_ptr<TRadioGroupBackend> TQtBackend::MakeRadioGroup(TRadioGroup& Group)
 {
     return std::make_unique<TQtRadioGroupBackend>(Group);
 }
 
-std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox& Box)
+std::unique_ptr<TCheckBoxBackend> TQtBackend::MakeCheckBox(TCheckBox& Box)
 {
     return std::make_unique<TQtCheckBoxBackend>(Box);
 }

@@ -73,12 +73,13 @@ public:
 
     void RepaintNow(const std::vector<TRect>& Areas) override
     {
+        // Nothing changed is nothing to paint.
+        if (Areas.empty())
+            return;
         if (!FImage.HasPicture())
             Widget()->repaint();
         else
-            // With nothing changed one pixel is still painted, so that Paint
-            // runs as a repaint promises.
-            Widget()->repaint(Areas.empty() ? QRegion(0, 0, 1, 1) : ScreenArea(Areas));
+            Widget()->repaint(ScreenArea(Areas));
     }
 
     void ShowPicture() override
@@ -322,7 +323,7 @@ const QImage& QtPicture(const TImage& Image)
     return static_cast<TQtImageBackend&>(*Image.Backend()).Picture();
 }
 
-std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image)
+std::unique_ptr<TImageBackend> TQtBackend::MakeImage(TImage& Image)
 {
     return std::make_unique<TQtImageBackend>(Image);
 }

@@ -133,7 +133,11 @@ public:
         Expose();
     }
 
-    void RepaintNow(const std::vector<TRect>& Areas) override { PaintAreas(Areas); }
+    void RepaintNow(const std::vector<TRect>& Areas) override
+    {
+        if (!Areas.empty())
+            PaintAreas(Areas);
+    }
 
     void ShowPicture() override
     {
@@ -297,33 +301,33 @@ void Dispatch(const TWebEvent& Event)
 
 } // namespace
 
-std::unique_ptr<TFormBackend> CreateFormBackend(TForm& Form)
+std::unique_ptr<TFormBackend> TWebBackend::MakeForm(TForm& Form)
 {
     return std::make_unique<TWebFormBackend>(Form);
 }
 
-std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel& Panel)
+std::unique_ptr<TControlBackend> TWebBackend::MakePanel(TPanel& Panel)
 {
     return std::make_unique<TWebControlBackend<TControlBackend>>(Panel, "panel",
                                                                  Panel.BevelOuter() == bvRaised);
 }
 
-std::unique_ptr<TControlBackend> CreateButtonBackend(TButton& Button)
+std::unique_ptr<TControlBackend> TWebBackend::MakeButton(TButton& Button)
 {
     return std::make_unique<TWebControlBackend<TControlBackend>>(Button, "button");
 }
 
-std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup& Group)
+std::unique_ptr<TRadioGroupBackend> TWebBackend::MakeRadioGroup(TRadioGroup& Group)
 {
     return std::make_unique<TWebRadioGroupBackend>(Group);
 }
 
-std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox& Box)
+std::unique_ptr<TCheckBoxBackend> TWebBackend::MakeCheckBox(TCheckBox& Box)
 {
     return std::make_unique<TWebCheckBoxBackend>(Box);
 }
 
-std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image)
+std::unique_ptr<TImageBackend> TWebBackend::MakeImage(TImage& Image)
 {
     return std::make_unique<TWebImageBackend>(Image);
 }

@@ -354,7 +354,11 @@ TEST_P(RestTest, HoldsThePictureEachStepLeaves)
     EXPECT_EQ(ReadVideo(Folder.filePath("lesson.mp4")).Frames, Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holds, RestTest, ::testing::Values(0.5, 3.0));
+INSTANTIATE_TEST_SUITE_P(
+    Holds, RestTest, ::testing::Values(0.5, 3.0), [](const ::testing::TestParamInfo<double>& Info) {
+        return "Hold" +
+               QString::number(Info.param).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString() + "s";
+    });
 
 
 struct TVideoCase {
@@ -447,6 +451,9 @@ TEST_P(SpeedTest, MultipliesEveryFrameTimeAndKeepsThePictures)
     EXPECT_EQ(ReadVideo(Slow.filePath("lesson.mp4")).Frames, Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, SpeedTest, ::testing::Values(2, 4));
+INSTANTIATE_TEST_SUITE_P(Speeds, SpeedTest, ::testing::Values(2, 4),
+                         [](const ::testing::TestParamInfo<int>& Info) {
+                             return "Speed1Over" + std::to_string(Info.param);
+                         });
 
 } // namespace

@@ -27,8 +27,6 @@ TWindowRun RunInWindow(bool Cosine, QSize Size, int Steps, int KeepEvery)
     TFormMain Form(Clock);
     Form.SetClientSize(Size.width() + TFormMain::kPanelWidth, Size.height());
     Form.Show();
-    // The window's first paint, before any click: it sets the pixel origin.
-    Form.QuorImage->Repaint();
     int Step = 0;
     int Repaints = 0;
     Form.QuorImage->OnRepaint = [&] {

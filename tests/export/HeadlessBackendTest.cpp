@@ -1,11 +1,12 @@
-// The lesson window on the headless backend: nothing is shown, yet a repaint
-// runs the picture's own paint code, so the pixel origin lands where a
-// window's first paint puts it, and the lesson draws about it.
+// The lesson window on the headless backend: nothing is shown and nothing
+// is painted, yet the pixel origin lands at the picture's centre when the
+// picture is made, and the lesson draws about it.
 
 #include <gtest/gtest.h>
 
 #include "Clock.h"
 #include "FormMain.h"
+#include "NullBackend.h"
 
 namespace {
 
@@ -16,9 +17,11 @@ struct TOriginCase {
 
 class HeadlessBackendTest : public ::testing::TestWithParam<TOriginCase> {};
 
-TEST_P(HeadlessBackendTest, RepaintSetsTheOriginAtThePicturesCentre)
+TEST_P(HeadlessBackendTest, ThePictureComesWithItsOriginAtItsCentre)
 {
     const TOriginCase& Case = GetParam();
+    TNullBackend Headless;
+    const TBackendInUse UsingIt(Headless);
     TVirtualClock Clock;
     TFormMain Form(Clock);
     Form.SetClientSize(Case.Picture.Width + TFormMain::kPanelWidth, Case.Picture.Height);
@@ -26,7 +29,6 @@ TEST_P(HeadlessBackendTest, RepaintSetsTheOriginAtThePicturesCentre)
     ASSERT_EQ(Form.QuorImage->Width(), Case.Picture.Width);
     ASSERT_EQ(Form.QuorImage->Height(), Case.Picture.Height);
     ASSERT_FALSE(Form.QuorImage->Canvas().Bitmap().IsNull());
-    EXPECT_TRUE(Form.QuorImage->Repaint().empty());
     EXPECT_EQ(Form.QuorImage->Origin(), Case.Origin);
     // The first step draws about that origin: the circle passes through
     // the point at angle 0 as the view below projects it from there.
@@ -41,6 +43,10 @@ TEST_P(HeadlessBackendTest, RepaintSetsTheOriginAtThePicturesCentre)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HeadlessBackendTest,
                          ::testing::Values(TOriginCase{{828, 657}, {414, 328}}, TOriginCase{{401, 299}, {200, 149}},
-                                           TOriginCase{{1, 1}, {0, 0}}));
+                                           TOriginCase{{1, 1}, {0, 0}}),
+                         [](const ::testing::TestParamInfo<TOriginCase>& Info) {
+                             return "Picture" + std::to_string(Info.param.Picture.Width) + "x" +
+                                    std::to_string(Info.param.Picture.Height);
+                         });
 
 } // namespace

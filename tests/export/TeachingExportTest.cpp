@@ -275,6 +275,10 @@ TEST_P(LabelledGifTest, KeepsToThePaletteEndsOnThePngAndRestsForTheHold)
     EXPECT_LE(Gif.Frames.back().DelayCs, HoldCs + 2 * kCentisecondsPerSecond / kFps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holds, LabelledGifTest, ::testing::Values(0.0, 5.5));
+INSTANTIATE_TEST_SUITE_P(
+    Holds, LabelledGifTest, ::testing::Values(0.0, 5.5), [](const ::testing::TestParamInfo<double>& Info) {
+        return "Hold" +
+               QString::number(Info.param).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString() + "s";
+    });
 
 } // namespace

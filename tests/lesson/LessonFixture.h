@@ -1,81 +1,29 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
-#include "FormMain.h"
-#include "QtBackend.h"
+#include "Lesson.h"
+#include "LessonMoment.h"
+#include "QuorImage.h"
+#include "RecordingClock.h"
 
-// A virtual clock that remembers every frame deadline it was asked to wait
-// for, and can act while a step waits, as the window system would.
-class TRecordingClock : public TVirtualClock {
-public:
-    std::vector<double> Deadlines;
-    std::function<void()> DuringWait;
-    std::function<void()> DuringEveryWait;
-    // How long after its deadline a wait ends, as on a busy machine.
-    double LateSeconds = 0;
-
-    void WaitUntil(double Deadline) override
-    {
-        Deadlines.push_back(Deadline);
-        if (DuringWait)
-            std::exchange(DuringWait, nullptr)();
-        if (DuringEveryWait)
-            DuringEveryWait();
-        // A deadline already passed is no wait, and is never late.
-        const bool Waits = Now() <= Deadline;
-        TVirtualClock::WaitUntil(Deadline);
-        if (Waits)
-            Advance(LateSeconds);
-    }
-};
-
-// The lesson window at its design size, shown and painted once, as a user
-// first sees it; its steps run on the recording clock.
+// The lesson on its own, drawing into a drawing control of the design
+// picture's size on the headless backend, its steps on the recording clock.
 class LessonTest : public ::testing::Test {
 protected:
     TRecordingClock Clock;
-    TFormMain Form{Clock};
+    TQuorImage Image;
+    TLesson Lesson{Image, Clock};
 
-    void SetUp() override
+    LessonTest() { Image.SetBounds(0, 0, kPictureDesignSize.Width, kPictureDesignSize.Height); }
+
+    void Press(int Step) { Lesson.RunStep(Step); }
+    // 0: the sine, 1: the cosine, as the window's choice numbers them.
+    void Choose(int Item) { Lesson.SetCurve(TCurveChoice::Of(Item == 1)); }
+    // The picture, made now if it has not been yet.
+    const TBitmap& Picture()
     {
-        Form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
-        // Let the first paint of the drawing control happen.
-        QCoreApplication::processEvents();
-    }
-
-    QWidget* Window() const { return QtWidget(Form); }
-
-    TButton* StepButton(int Step) const
-    {
-        TButton* Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
-        return Buttons[Step - 1];
-    }
-
-    // The one enabled step button, 0 when none or more than one is.
-    int EnabledStep() const
-    {
-        int Enabled = 0;
-        for (int Step = 1; Step <= 4; ++Step)
-            if (StepButton(Step)->Enabled())
-                Enabled = Enabled ? -1 : Step;
-        return std::max(Enabled, 0);
-    }
-
-    void Press(int Step) { QtButton(*StepButton(Step))->click(); }
-    void Choose(int Item) { QtRadioItem(*Form.RadioGroupSinCos, Item)->click(); }
-    // The drawing control's picture, made now if it has not been yet.
-    const QImage& Picture()
-    {
-        Form.QuorImage->Canvas();
-        return QtPicture(*Form.QuorImage);
+        Image.Canvas();
+        return *Image.Picture();
     }
 };

@@ -20,7 +20,7 @@ TEST_F(LessonTest, EachStepRepaintsAndWaitsFrameByFrame)
     int Repaints = 0;
     // Each repaint takes a millisecond, as on a real screen, so that step 3's
     // 46 repaints outlast its frames' deadlines.
-    Form.QuorImage->OnRepaint = [&] {
+    Image.OnRepaint = [&] {
         ++Repaints;
         Clock.Advance(0.001);
     };
@@ -76,7 +76,7 @@ TEST_F(LessonTest, FramesMakeUpForWaitsThatEndLate)
             Clock.Deadlines.clear();
             Clock.DuringEveryWait = [&] { Clock.LateSeconds = C.Late[Wait++ % C.Late.size()]; };
             const double Start = Clock.Now();
-            Form.ButtonPhase1Click(StepButton(Step));
+            Press(Step);
             Clock.DuringEveryWait = nullptr;
             Clock.LateSeconds = 0;
             EXPECT_NEAR((Clock.Now() - Start) * 86400.0, C.StepSeconds, 1e-4);

@@ -75,31 +75,35 @@ private:
     TImage& FImage;
 };
 
-} // namespace
-
-std::unique_ptr<TFormBackend> CreateFormBackend(TForm&) { return std::make_unique<TRecordingForm>(); }
-std::unique_ptr<TControlBackend> CreatePanelBackend(TPanel&)
-{
-    return std::make_unique<TRecording<TControlBackend>>("panel");
-}
-std::unique_ptr<TControlBackend> CreateButtonBackend(TButton&)
-{
-    return std::make_unique<TRecording<TControlBackend>>("button");
-}
-std::unique_ptr<TRadioGroupBackend> CreateRadioGroupBackend(TRadioGroup&)
-{
-    return std::make_unique<TRecordingGroup>();
-}
-std::unique_ptr<TCheckBoxBackend> CreateCheckBoxBackend(TCheckBox&) { return std::make_unique<TRecordingCheckBox>(); }
-std::unique_ptr<TImageBackend> CreateImageBackend(TImage& Image)
-{
-    return std::make_unique<TRecordingImage>(Image);
-}
-
-namespace {
+class TRecordingBackend : public TBackendFactory {
+public:
+    std::unique_ptr<TFormBackend> MakeForm(TForm&) override { return std::make_unique<TRecordingForm>(); }
+    std::unique_ptr<TControlBackend> MakePanel(TPanel&) override
+    {
+        return std::make_unique<TRecording<TControlBackend>>("panel");
+    }
+    std::unique_ptr<TControlBackend> MakeButton(TButton&) override
+    {
+        return std::make_unique<TRecording<TControlBackend>>("button");
+    }
+    std::unique_ptr<TRadioGroupBackend> MakeRadioGroup(TRadioGroup&) override
+    {
+        return std::make_unique<TRecordingGroup>();
+    }
+    std::unique_ptr<TCheckBoxBackend> MakeCheckBox(TCheckBox&) override
+    {
+        return std::make_unique<TRecordingCheckBox>();
+    }
+    std::unique_ptr<TImageBackend> MakeImage(TImage& Image) override
+    {
+        return std::make_unique<TRecordingImage>(Image);
+    }
+};
 
 class ControlsTest : public ::testing::Test {
 protected:
+    TRecordingBackend Backend;
+    TBackendInUse UsingIt{Backend};
     void SetUp() override { Calls.clear(); }
     std::vector<std::string> TakeCalls() { return std::exchange(Calls, {}); }
 };

@@ -1,11 +1,8 @@
 #include <cmath>
 #include <limits>
 
-#include <QTest>
-
 #include <gtest/gtest.h>
 
-#include "QtBackend.h"
 #include "TestImage.h"
 
 namespace {
@@ -81,12 +78,18 @@ TEST(Chart, ZeroDotsPutsEveryPointOnTheOrigin)
     EXPECT_EQ((TPoint{PX, PY}), (TPoint{414, 328}));
 }
 
-TEST(Chart, PaintPutsTheOriginAtTheCentreOfTheControl)
+TEST(Chart, TheOriginIsThePicturesCentreFromWhenThePictureIsMade)
 {
-    TTestImage Image;
+    TQuorImage Image;
     Image.SetBounds(0, 0, 827, 657);
-    QtWidget(Image)->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Image)));
+    // No picture, no origin yet: a paint does not make one.
+    Image.Repaint();
+    EXPECT_EQ(Image.Origin(), (TPoint{0, 0}));
+    Image.Canvas();
+    EXPECT_EQ(Image.Origin(), (TPoint{413, 328}));
+    // The picture keeps its size, and the origin its place, whatever the
+    // control does after.
+    Image.SetBounds(0, 0, 1500, 900);
     Image.Repaint();
     EXPECT_EQ(Image.Origin(), (TPoint{413, 328}));
 }

@@ -8,7 +8,7 @@
 #include <QGroupBox>
 #include <QScreen>
 
-#include "../lesson/LessonFixture.h"
+#include "../window/WindowFixture.h"
 #include "LessonPictures.h"
 
 namespace {

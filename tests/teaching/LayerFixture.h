@@ -3,33 +3,28 @@
 #include <functional>
 #include <memory>
 
+#include "LabelTexts.h"
 #include "LessonFixture.h"
 #include "TeachingLayer.h"
 
-// The lesson window on the recording clock with teaching layers listening:
-// every moment the lesson reports is shown on each layer at once, as the
-// window shows it, then handed to Seen with the changed areas the first
-// layer returned.
+// The lesson on the recording clock with teaching layers listening: every
+// moment the lesson reports is shown on each layer at once, as the window
+// shows it, then handed to Seen with the changed areas the first layer
+// returned.
 class TeachingLayerTest : public LessonTest, public TLessonListener {
 protected:
     std::vector<std::unique_ptr<TTeachingLayer>> Layers;
     std::function<void(const TLessonMoment&, const std::vector<TRect>&)> Seen;
 
-    void TearDown() override { Form.SetListener(nullptr); }
+    void TearDown() override { Lesson.SetListener(nullptr); }
 
     TTeachingLayer& Layer() { return *Layers.front(); }
 
-    // A layer over the form's picture, its texts those of the step buttons.
+    // A layer over the lesson's picture, its texts those of the step buttons.
     std::unique_ptr<TTeachingLayer> MakeLayer(int Zoom, bool Cosine, bool InRadians = false)
     {
-        TTeachingLayer::TTexts Texts;
-        for (int Step = 1; Step <= 4; ++Step) {
-            Texts.Captions.at(Step - 1) = StepButton(Step)->Caption();
-            Texts.Hints.at(Step - 1) = StepButton(Step)->Hint();
-        }
-        return std::make_unique<TTeachingLayer>(LessonPicture().Size(),
-                                                std::array{Form.ProjectionOf(0), Form.ProjectionOf(1)}, Zoom,
-                                                Cosine, InRadians, Texts);
+        return std::make_unique<TTeachingLayer>(LessonPicture().Size(), Lesson.Projections(), Zoom, Cosine,
+                                                InRadians, LabelTexts(Cosine));
     }
 
     // Chooses the curve, puts a layer at each of Zooms over the picture and
@@ -39,13 +34,13 @@ protected:
         Choose(Cosine ? 1 : 0);
         for (const int Zoom : Zooms)
             Layers.push_back(MakeLayer(Zoom, Cosine));
-        Form.SetListener(this);
+        Lesson.SetListener(this);
         for (int Step = 1; Step <= LastStep; ++Step)
             Press(Step);
-        Form.SetListener(nullptr);
+        Lesson.SetListener(nullptr);
     }
 
-    const TBitmap& LessonPicture() { return Form.QuorImage->Canvas().Bitmap(); }
+    const TBitmap& LessonPicture() { return Picture(); }
 
     void MomentShown(const TLessonMoment& Moment) override
     {

@@ -138,7 +138,7 @@ TEST_P(LayerLessonTest, TicksStandOnTheDrawnCurve)
     RunLesson(Cosine());
     const TBitmap& Picture = LessonPicture();
     const TBitmap& Layer = this->Layer().Layer();
-    const TProjection Upper = Form.ProjectionOf(1);
+    const TProjection Upper = Lesson.ProjectionOf(1);
     const auto Tick = [&](int X, int Y) { return Layer.Pixel(X, Y) == kTickInk; };
 
     for (const int Index : {0, 45, 90}) {
@@ -244,7 +244,7 @@ TEST_F(TeachingLayerTest, FootFollowsTheTurningEndOfPH)
         if (Moment.Step != 3 || Moment.Point != kPoint || Moment.Finished ||
             (Moment.Turn != 0 && Moment.Turn != kTurnSteps))
             return;
-        const TProjection Upper = Form.ProjectionOf(1);
+        const TProjection Upper = Lesson.ProjectionOf(1);
         const double Theta = LessonAngle(kPoint);
         const TPoint OldFoot = Upper.Project({std::cos(Theta), 0, 0});
         const TPoint End = Upper.Project(Moment.Foot);
@@ -273,7 +273,7 @@ TEST_P(LayerLessonTest, FootIsNamedThroughoutStepTwo)
         const TVector3 Foot = Cosine() ? TVector3{0, std::sin(Theta), 0} : TVector3{std::cos(Theta), 0, 0};
         for (const int View : {0, 1}) {
             ++Pictures;
-            if (InkNear(Layer().Layer(), Form.ProjectionOf(View).Project(Foot), kNear) == 0)
+            if (InkNear(Layer().Layer(), Lesson.ProjectionOf(View).Project(Foot), kNear) == 0)
                 ++Missing;
         }
     };
@@ -307,10 +307,11 @@ TEST_F(TeachingLayerTest, LabelFaceHoldsEveryCharacterWritten)
         "Ｏ",   "Ｐ", "Ｈ", "θ = 360°", "θ = 22π/45", "0",         "π/2",
         "3π/2", "2π", "1",  "−1",       "y = sin θ",  "y = cos θ", "円周上の点Ｐからｙ軸に垂線ＰＨを下ろす",
         "　"};
-    for (int Step = 1; Step <= 4; ++Step) {
-        Texts.push_back(StepButton(Step)->Caption());
-        Texts.push_back(StepButton(Step)->Hint());
-    }
+    for (int Step = 1; Step <= 4; ++Step)
+        for (const bool Cosine : {false, true}) {
+            Texts.push_back(LabelTexts(Cosine).Captions.at(static_cast<std::size_t>(Step - 1)));
+            Texts.push_back(LabelTexts(Cosine).Hints.at(static_cast<std::size_t>(Step - 1)));
+        }
     for (const std::string& Text : Texts)
         ForEachCodePoint(Text, [&](char32_t Code) {
             EXPECT_EQ(kMinchoLabelFace.Find(Code).Code, Code) << Text << " U+" << std::hex << unsigned(Code);

@@ -1,4 +1,4 @@
-#include "Views.h"
+#include "Formulas.h"
 
 void UnitCircle(double T, double& X, double& Y, double& Z)
 {

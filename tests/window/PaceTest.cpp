@@ -86,10 +86,10 @@ struct TLesson {
         Form.Show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
         QCoreApplication::processEvents();
-        Form.SetListener(&Hook);
+        Form.Lesson().SetListener(&Hook);
         Form.QuorImage->OnRepaint = [this] { ++Repaints; };
     }
-    ~TLesson() { Form.SetListener(nullptr); }
+    ~TLesson() { Form.Lesson().SetListener(nullptr); }
 
     TButton* StepButton(int Step) const
     {

@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QWindow>
 
-#include "LessonFixture.h"
+#include "WindowFixture.h"
 #include "TeachingLayer.h"
 
 namespace {
@@ -44,6 +44,8 @@ TEST_P(LabelsTest, TheLayerLiesOverThePictureAndNeverInIt)
 {
     TRecordingClock OnClock;
     TFormMain On(OnClock);
+    TLabelsOverlay OnLabels(*On.QuorImage);
+    On.SetLabelsOverlay(&OnLabels);
     On.ShowLabels(true);
     On.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(On)));
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Choice, LabelsTest, ::testing::Values(0, 1),
 TEST_F(LessonTest, LabelsTurnedOnLateShowTheCurrentMomentAndGoWhenTurnedOff)
 {
     TLastMoment Last;
-    Form.SetListener(&Last);
+    Form.Lesson().SetListener(&Last);
     Choose(1);
     Press(1);
     Press(2);
@@ -92,7 +94,7 @@ TEST_F(LessonTest, LabelsTurnedOnLateShowTheCurrentMomentAndGoWhenTurnedOff)
         Texts.Captions[Step - 1] = StepButton(Step)->Caption();
         Texts.Hints[Step - 1] = StepButton(Step)->Hint();
     }
-    TTeachingLayer Expected(Form.QuorImage->Picture()->Size(), {Form.ProjectionOf(0), Form.ProjectionOf(1)}, 1,
+    TTeachingLayer Expected(Form.QuorImage->Picture()->Size(), {Form.Lesson().ProjectionOf(0), Form.Lesson().ProjectionOf(1)}, 1,
                             true, false, Texts);
     Expected.Show(Last.Moment, *Form.QuorImage->Picture());
     EXPECT_EQ(WrapBitmap(*Form.QuorImage->Overlay()), WrapBitmap(Expected.Layer()));

@@ -3,7 +3,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-#include "LessonFixture.h"
+#include "WindowFixture.h"
 
 namespace {
 

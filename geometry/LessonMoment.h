@@ -2,24 +2,34 @@
 
 #include <vector>
 
+#include "Formulas.h"
 #include "Graphics.h"
 #include "Projection.h"
 
-// Where the lesson stands at a picture it shows: the steps report each
-// picture as it reaches the screen, with what it shows, to the one listener
-// of the form (TFormMain::SetListener). With none, nothing is spent.
+// The picture the lesson is drawn at when nothing has changed its size.
+inline constexpr TSize kPictureDesignSize{828, 657};
+
+// Where the lesson stands at a picture it shows: the lesson reports each
+// picture as it reaches the screen, with what it shows, to its listener
+// (TLesson::SetListener) and to what is shown over it (TLessonOverlay). With
+// none, nothing is spent.
 struct TLessonMoment {
     // The running step, 1 to 4.
     int Step = 0;
     // Counts the step's pictures from 1; the picture the step leaves behind
     // (Finished) comes last.
     int Frame = 0;
+    // The curve the lesson draws.
+    TCurveChoice Curve{};
     // Steps 2 and 3: the index of the point P (0 to kPointCount) and its
     // angle. Step 4: the index of the line of contact the side is peeled to.
     int Point = 0;
     double Theta = 0;
-    // Step 3: the turns of PH done, 0 to kTurnSteps, and the end of PH that
-    // turns (H, which starts as the foot of the perpendicular).
+    // Steps 2 and 3: P on the circle, at Theta.
+    TVector3 P{};
+    // Step 3: the turns of PH done, 0 to kTurnSteps. Steps 2 and 3: the end
+    // of PH that is not P (H, the foot of the perpendicular, until step 3
+    // turns it).
     int Turn = 0;
     TVector3 Foot{};
     // Step 4: the angle of the line of contact the peeled part is drawn about.

@@ -1,26 +1,15 @@
 #pragma once
 
-#include <array>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
+#include "Graphics.h"
 #include "Projection.h"
 
-// Where one view of space stands on the chart, and how it shows space: the
-// offset of its origin in chart units and the plane images of the unit x, y
-// and z vectors.
-struct TViewSetup {
-    double OffsetX, OffsetY;
-    double XX, XY, YX, YY, ZX, ZY;
-};
-
-// The two views, in drawing order: 1, below, faces the plane of the circle;
-// 2, above, shows the circle lying flat like a floor.
-inline constexpr std::array<TViewSetup, 2> ViewTable{{
-    {10, -8, 5, 0, 0, 5, -1.5, -2},
-    {10, 8, 5, 0, 1.5, 2, 0, 5},
-}};
+// The lesson's geometry, each formula once: the lesson draws with these, and
+// whatever is shown over its picture finds its points with the same ones.
 
 inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // The lesson's points stand 4 degrees apart: index 90 comes round to index 0.
@@ -38,16 +27,27 @@ inline constexpr int kTurnSteps = 45;
 inline constexpr int kLastContactFromStart = 67;
 inline constexpr int kLastContactFromEnd = 68;
 
-// Where the drawing control puts space in View, about the picture's pixel
-// origin, with the plane placed as the lesson leaves it (unscaled, unturned).
-inline TProjection ViewProjection(const TViewSetup& View, TPoint Origin)
+// The curve the lesson draws, as the steps hold it: Sin is 1 for sin θ and
+// Cos is 1 for cos θ, exactly one of them; the steps multiply by them rather
+// than branch.
+struct TCurveChoice {
+    std::uint8_t Sin = 1;
+    std::uint8_t Cos = 0;
+    static constexpr TCurveChoice Of(bool Cosine) { return {std::uint8_t(Cosine ? 0 : 1), std::uint8_t(Cosine ? 1 : 0)}; }
+    bool Cosine() const { return Cos != 0; }
+};
+
+// The point P of the unit circle whose angle has cosine C and sine S.
+inline TVector3 CirclePoint(double C, double S) { return {C, S, 0}; }
+
+// The foot H of the perpendicular from that point: on the x axis for the
+// sine, on the y axis for the cosine.
+inline TVector3 PerpendicularFoot(TCurveChoice Curve, double C, double S) { return {Curve.Sin * C, Curve.Cos * S, 0}; }
+
+// The height of the curve at angle Theta: sin θ, or cos θ.
+inline double CurveHeight(TCurveChoice Curve, double Theta)
 {
-    TProjection Projection;
-    Projection.Origin = Origin;
-    Projection.Plane.OffsetX = View.OffsetX;
-    Projection.Plane.OffsetY = View.OffsetY;
-    Projection.Axes = {View.XX, View.XY, View.YX, View.YY, View.ZX, View.ZY};
-    return Projection;
+    return Curve.Sin * std::sin(Theta) + Curve.Cos * std::cos(Theta);
 }
 
 // The point at angle Theta of the cylinder's side, with the side peeled off
@@ -73,3 +73,7 @@ inline TVector3 FinalFoot(int Index)
 
 // The unit circle of the plane z = 0, as a space curve.
 void UnitCircle(double T, double& X, double& Y, double& Z);
+
+// The picture's pixel origin: its centre, fixed when the picture comes into
+// being.
+inline TPoint PictureOrigin(TSize PictureSize) { return {PictureSize.Width / 2, PictureSize.Height / 2}; }

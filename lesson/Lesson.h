@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "Bitmap.h"
+#include "Clock.h"
+#include "Formulas.h"
+#include "LessonMoment.h"
+#include "LessonOverlay.h"
+#include "PacedClock.h"
+#include "QuorImage.h"
+#include "Views.h"
+
+// The lesson itself, apart from any window: the curve chosen, the four steps
+// drawn into the drawing control it is given, the stage reached, the moments
+// it reports and the projections of its two views. A window binds its
+// controls to it; the exporter, the benchmarks and the tests drive it
+// directly.
+class TLesson {
+public:
+    // Draws into Image and waits on Clock (at the pace chosen with Pace()).
+    TLesson(TQuorImage& Image, TClock& Clock);
+    TLesson(const TLesson&) = delete;
+    TLesson& operator=(const TLesson&) = delete;
+
+    TQuorImage& Image() const { return FImage; }
+
+    // The curve; choosing one starts the lesson afresh (the picture stays
+    // until step 1 clears it), with no step to run again.
+    TCurveChoice Curve() const { return {FSin, FCos}; }
+    void SetCurve(TCurveChoice Curve);
+
+    // The last step run to its end (0: none yet, or none since the curve
+    // was chosen); the next step is the one after it, step 1 after step 4.
+    int Stage() const { return FStage; }
+    int NextStep() const { return FStage % 4 + 1; }
+    bool Running() const { return FRunning; }
+
+    // Runs step Step (1 to 4) to its end, and runs it once more from its
+    // start each time a replay is asked for meanwhile. With Replay, runs the
+    // last step again from the picture it started from, and the stage stays.
+    void RunStep(int Step, bool Replay = false);
+    // The step a replay runs, 0 while there is none.
+    int ReplayStep() const { return FStepStart.Step; }
+    // During a step: it runs out unseen, in no time, then again from its start.
+    void AskReplay();
+    // A replay asked for during the step is not to come (the window closes).
+    void DropReplay() { FReplayAsked = false; }
+
+    // The clock the steps wait on, at the class's pace: pause, speed, hurry.
+    TPacedClock& Pace() { return FClock; }
+    const TPacedClock& Pace() const { return FClock; }
+
+    // Who hears where the lesson stands; none by default.
+    void SetListener(TLessonListener* Listener) { FListener = Listener; }
+    // Shown over the picture from now on, brought to every moment shown; it
+    // must live while attached.
+    void AttachOverlay(TLessonOverlay& Overlay);
+    void DetachOverlay(TLessonOverlay& Overlay);
+
+    // Where the lesson stands: the moment of the last picture shown (or of
+    // the picture a step left), Step 0 before step 1.
+    const TLessonMoment& LastMoment() const { return FLastMoment; }
+    // The projection of View (0 below, 1 above, as in ViewTable) onto the
+    // picture about its pixel origin.
+    TProjection ProjectionOf(int View) const;
+    std::array<TProjection, 2> Projections() const { return {ProjectionOf(0), ProjectionOf(1)}; }
+
+private:
+    // What a replay of the last step starts from: the picture and the
+    // moment before that step drew anything.
+    struct TStepStart {
+        int Step = 0;
+        TBitmap Picture;
+        TLessonMoment Moment;
+    };
+
+    void KeepStepStart(int Step);
+    void RestoreStepStart();
+    void ShowInView(const TViewSetup& View);
+    void DrawInViews(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
+    // Repaints the picture, with the overlays brought to Moment first, and
+    // tells the listener what it shows.
+    void ShowFrame(TLessonMoment&& Moment);
+    // When a frame of FrameDays that starts now is to end.
+    double FrameDeadline(double FrameDays);
+    void Step1DrawCircle();
+    void Step2DropPerpendicular();
+    void Step3RaisePerpendicular();
+    void Step4PeelSide();
+
+    TQuorImage& FImage;
+    // The clock the steps wait on: the one the lesson was given, at the pace
+    // chosen (at 1 x, never paused, that clock itself).
+    TPacedClock FClock;
+    TStepStart FStepStart;
+    // A replay was asked for while the step ran out unseen.
+    bool FReplayAsked = false;
+    bool FRunning = false;
+    int FStage = 0;
+    TLessonListener* FListener = nullptr;
+    std::vector<TLessonOverlay*> FOverlays;
+    // The pictures shown so far by the running step.
+    int FFrame = 0;
+    // Where the step's last frame was due to end on its grid, 0 before its
+    // first frame.
+    double FGridEnd = 0;
+    TLessonMoment FLastMoment;
+    std::uint8_t FSin = 1;
+    std::uint8_t FCos = 0;
+};

@@ -1,0 +1,56 @@
+#include "LabelsOverlay.h"
+
+#include "LabelTexts.h"
+#include "Views.h"
+
+namespace {
+
+// In the window and the page the labels stand at the picture's own size,
+// angles in degrees.
+constexpr int kZoom = 1;
+constexpr bool kInRadians = false;
+
+static_assert(kTurnSteps % TLabelsOverlay::kTurnStride == 0, "the upright PH is labelled");
+
+} // namespace
+
+TLabelsOverlay::TLabelsOverlay(TImage& Image) : FImage(Image) {}
+
+TLabelsOverlay::~TLabelsOverlay() { Detached(); }
+
+void TLabelsOverlay::MomentDrawn(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    if (Moment.Step != 3 || Moment.Turn % kTurnStride == 0 || Moment.Finished)
+        Show(Moment, Picture);
+    else if (FLayer)
+        FLayer->Pass(Moment);
+}
+
+void TLabelsOverlay::Attached(const TLessonMoment& Moment, const TBitmap& Picture) { Show(Moment, Picture); }
+
+void TLabelsOverlay::Detached()
+{
+    if (!FLayer)
+        return;
+    if (FImage.Overlay() == &FLayer->Layer())
+        FImage.SetOverlay(nullptr);
+    FLayer.reset();
+}
+
+void TLabelsOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    if (Moment.Step == 0)
+        return;
+    const bool Cosine = Moment.Curve.Cosine();
+    if (!FLayer || FLayer->Cosine() != Cosine) {
+        // Made for the curve: the perpendicular's foot and the hints depend on it.
+        auto Made = std::make_unique<TTeachingLayer>(Picture.Size(), LessonProjections(Picture.Size()), kZoom,
+                                                     Cosine, kInRadians, LabelTexts(Cosine));
+        FImage.SetOverlay(&Made->Layer());
+        FLayer = std::move(Made);
+    }
+    const std::vector<TRect> Changed = FLayer->Show(Moment, Picture);
+    if (!Changed.empty() || !FImage.OverlayOpaqueAreas())
+        FImage.SetOverlayOpaqueAreas(FLayer->Marks());
+    FImage.OverlayChanged(Changed);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "Image.h"
+#include "LessonOverlay.h"
+#include "TeachingLayer.h"
+
+// The teaching labels live over the lesson's picture in the window and the
+// page: a teaching layer made for the curve the lesson draws when it is
+// first shown, and handed to the drawing control as its overlay.
+class TLabelsOverlay : public TLessonOverlay {
+public:
+    // In step 3 each PH turns upright in 46 repaints within one 10 ms frame,
+    // faster than a screen shows them. The labels follow it at every ninth
+    // turn and at both ends, where P moves on and where PH stands upright,
+    // which spares the window most of their cost; the moments between are
+    // passed to the layer.
+    static constexpr int kTurnStride = 9;
+
+    // Shown on Image, at the picture's own size, angles in degrees.
+    explicit TLabelsOverlay(TImage& Image);
+    // Image lets go of the layer.
+    ~TLabelsOverlay() override;
+    TLabelsOverlay(const TLabelsOverlay&) = delete;
+    TLabelsOverlay& operator=(const TLabelsOverlay&) = delete;
+
+    void MomentDrawn(const TLessonMoment& Moment, const TBitmap& Picture) override;
+    void Attached(const TLessonMoment& Moment, const TBitmap& Picture) override;
+    void Detached() override;
+
+    // The layer while shown, or none.
+    const TTeachingLayer* Layer() const { return FLayer.get(); }
+
+private:
+    void Show(const TLessonMoment& Moment, const TBitmap& Picture);
+
+    TImage& FImage;
+    std::unique_ptr<TTeachingLayer> FLayer;
+};

@@ -1,0 +1,254 @@
+// The lesson's marks: what a moment wants shown over the picture, and where.
+
+#include "LessonMarks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Sizes in pixels of the unmagnified picture; the zoom magnifies the whole
+// layer afterwards, pixel for pixel.
+constexpr int kHeadingMarginPixels = 6;
+// The space between a label and what it names.
+constexpr int kGapPixels = 1;
+constexpr int kReadoutGapPixels = 8;
+// P and H move with the lesson; they look nearer than the other labels,
+// which keeps them by their points and keeps the search cheap while they
+// move.
+constexpr int kMovingSearchPixels = 12;
+// A θ tick reaches this far above and below its foot.
+constexpr int kTickReachPixels = 4;
+// The short axis of the +1 and −1 ticks stands this far left of the curve's
+// start; the ticks run from it towards the curve.
+constexpr int kAxisGapPixels = 8;
+constexpr int kLevelTickPixels = 5;
+// A segment deeper than this below the base line puts its tick's label
+// above the line, away from the segment.
+constexpr double kTallSegment = 0.5;
+// Space vectors are carried this far before their screen direction is taken,
+// so that rounding to pixels hardly turns them.
+constexpr double kDirectionLength = 10.0;
+
+// The lesson's segments are red.
+constexpr TPixel kSegmentRed = 0xFFFF0000u;
+
+constexpr int kLowerView = 0;
+constexpr int kUpperView = 1;
+
+TVector2 Normalised(TVector2 V, TVector2 Otherwise)
+{
+    const double Length = std::hypot(V.X, V.Y);
+    return Length > 0 ? TVector2{V.X / Length, V.Y / Length} : Otherwise;
+}
+
+TVector3 Scaled(const TVector3& V, double K) { return {V.X * K, V.Y * K, V.Z * K}; }
+
+} // namespace
+
+TLessonMarks::TLessonMarks(TSize PictureSize, const std::array<TProjection, 2>& Views, TCurveChoice Curve,
+                           TSprites& Sprites)
+    : FBounds{0, 0, PictureSize.Width, PictureSize.Height}, FViews(Views), FCurve(Curve), FSprites(Sprites)
+{
+    for (const int View : {kLowerView, kUpperView}) {
+        std::array<double, 3> Angles{};
+        const TVector3 Axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (std::size_t I = 0; I < 3; ++I) {
+            const TVector2 D = Direction(View, Axes[I]);
+            Angles[I] = std::atan2(D.Y, D.X);
+        }
+        std::sort(Angles.begin(), Angles.end());
+        double Widest = 0;
+        double Middle = 0;
+        for (std::size_t I = 0; I < Angles.size(); ++I) {
+            const double From = Angles[I];
+            const double To = I + 1 < Angles.size() ? Angles[I + 1] : Angles[0] + kTwoPi;
+            if (To - From > Widest) {
+                Widest = To - From;
+                Middle = (From + To) / 2;
+            }
+        }
+        FOriginSide[static_cast<std::size_t>(View)] = {std::cos(Middle), std::sin(Middle)};
+    }
+}
+
+TVector2 TLessonMarks::Direction(int View, const TVector3& V) const
+{
+    const TPoint From = Pixel(View, {});
+    const TPoint To = Pixel(View, Scaled(V, kDirectionLength));
+    return Normalised({double(To.X - From.X), double(To.Y - From.Y)}, {0, 1});
+}
+
+TPoint TLessonMarks::Inside(const TSprite& Sprite, TPoint TopLeft) const
+{
+    return {std::clamp(TopLeft.X, 0, std::max(0, FBounds.Right - Sprite.Width)),
+            std::clamp(TopLeft.Y, 0, std::max(0, FBounds.Bottom - Sprite.Height))};
+}
+
+TPoint TLessonMarks::Beside(const TSprite& Sprite, TPoint Anchor, TVector2 Towards, int Gap) const
+{
+    const TVector2 D = Normalised(Towards, {0, 1});
+    const double HalfW = Sprite.Width / 2.0;
+    const double HalfH = Sprite.Height / 2.0;
+    // From the rectangle's centre to its edge along D.
+    double ToEdge = std::numeric_limits<double>::max();
+    if (std::abs(D.X) > 1e-9)
+        ToEdge = std::min(ToEdge, HalfW / std::abs(D.X));
+    if (std::abs(D.Y) > 1e-9)
+        ToEdge = std::min(ToEdge, HalfH / std::abs(D.Y));
+    // Anchor's pixel centre, carried out to the rectangle's centre.
+    const double CX = Anchor.X + 0.5 + D.X * (Gap + ToEdge);
+    const double CY = Anchor.Y + 0.5 + D.Y * (Gap + ToEdge);
+    return Inside(Sprite, {static_cast<int>(std::floor(CX - HalfW + 0.5)),
+                           static_cast<int>(std::floor(CY - HalfH + 0.5))});
+}
+
+TWantedMarks TLessonMarks::Wanted(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    TWantedMarks Wanted{};
+    if (Moment.Step < 1 || Moment.Step > 4)
+        return Wanted;
+    const TSprite& Title = FSprites.Heading(Moment.Step);
+    // The running step's caption stands under the drawing, at the foot of the
+    // picture, where the rows below the circle seen face on are blank; placed
+    // first of the labels, it keeps clear of what is drawn, and the angle's
+    // readout keeps clear of it.
+    Wanted[sHeading] = {
+        &Title, Inside(Title, {kHeadingMarginPixels, FBounds.Bottom - kHeadingMarginPixels - Title.Height}),
+        false};
+    const TSprite& O = FSprites.OriginName();
+    for (const int View : {kLowerView, kUpperView}) {
+        const TPoint Anchor = Pixel(View, {});
+        if (Shows(Anchor))
+            Wanted[sOrigin + View] = {
+                &O, Beside(O, Anchor, FOriginSide[static_cast<std::size_t>(View)], kGapPixels)};
+    }
+    if (Moment.Step == 2 || Moment.Step == 3)
+        AddPointAndFoot(Wanted, Moment);
+    if (Moment.Step == 4 && Moment.Finished)
+        AddCurveTicks(Wanted, Picture);
+    return Wanted;
+}
+
+void TLessonMarks::AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Moment)
+{
+    // H is the end of PH that is not P: the foot of the perpendicular in
+    // step 2, its turning end in step 3.
+    const TVector3& P = Moment.P;
+    const TVector3& H = Moment.Foot;
+    const TVector3 AwayFromAxis = FCurve.Cosine() ? TVector3{-1, 0, 0} : TVector3{0, -1, 0};
+    const TSprite& PName = FSprites.PointName();
+    const TSprite& HName = FSprites.FootName();
+    for (const int View : {kLowerView, kUpperView}) {
+        const TPoint PPixel = Pixel(View, P);
+        const TPoint HPixel = Pixel(View, H);
+        if (Shows(PPixel))
+            Wanted[sPoint + View] = {&PName, Beside(PName, PPixel, Direction(View, P), kGapPixels), false,
+                                     kMovingSearchPixels};
+        // H goes on the far side from P; where the two meet, off the axis.
+        const TVector2 Apart{double(HPixel.X - PPixel.X), double(HPixel.Y - PPixel.Y)};
+        const TVector2 Away =
+            std::abs(Apart.X) + std::abs(Apart.Y) >= 2 ? Apart : Direction(View, AwayFromAxis);
+        // In step 2 the perpendiculars crowd the axis H lies on: H looks as
+        // far as the other labels do rather than go unnamed. The search
+        // takes the nearest free place, so where one is near, it is that.
+        if (Shows(HPixel))
+            Wanted[sFoot + View] = {&HName, Beside(HName, HPixel, Away, kGapPixels), false,
+                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels,
+                                    Moment.Step == 2 ? &FSprites.Strokes(HName) : nullptr};
+    }
+    // The angle reads under the circle seen face on, where the eye follows P.
+    const TPoint Bottom = Pixel(kLowerView, {0, -1, 0});
+    if (Shows(Bottom)) {
+        const TSprite& Angle = FSprites.Readout(Moment.Point);
+        Wanted[sReadout] = {&Angle, Beside(Angle, Bottom, {0, 1}, kReadoutGapPixels)};
+    }
+}
+
+TVector3 TLessonMarks::TickFoot(int Quarter)
+{
+    // A quarter turn is 22.5 lesson points. At a whole point the tick hangs
+    // from that point's foot; between two points the picture joins their
+    // feet with a straight line (the base line on one peeled plane, where the
+    // foot goes linearly with θ; the circle's chord across the bend at 3π/2),
+    // and the tick hangs from its middle.
+    const int TwiceIndex = Quarter * kPointCount / 2;
+    const TVector3 A = FinalFoot(TwiceIndex / 2);
+    if (TwiceIndex % 2 == 0)
+        return A;
+    const TVector3 B = FinalFoot(TwiceIndex / 2 + 1);
+    return {(A.X + B.X) / 2, (A.Y + B.Y) / 2, (A.Z + B.Z) / 2};
+}
+
+int TLessonMarks::SegmentEndRow(int Index, const TBitmap& Picture) const
+{
+    const double Height = CurveHeight(FCurve, LessonAngle(Index));
+    const TVector3 Foot = FinalFoot(Index);
+    const TPoint Base = Pixel(kUpperView, Foot);
+    const TPoint Top = Pixel(kUpperView, {Foot.X, Foot.Y, Height});
+    // A line leaves out its last pixel: the top shows only where the segment
+    // was drawn from the top down, which the picture tells.
+    if (Shows(Top) && Top.X < Picture.Width() && Top.Y < Picture.Height() &&
+        Picture.Pixel(Top.X, Top.Y) == kSegmentRed)
+        return Top.Y;
+    return Top.Y + (Base.Y > Top.Y ? 1 : Base.Y < Top.Y ? -1 : 0);
+}
+
+void TLessonMarks::AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture)
+{
+    const int Reach = kTickReachPixels;
+    const TSprite& Upright = FSprites.Line(1, 2 * Reach + 1);
+    const char* const Names[] = {"0", "π/2", "π", "3π/2", "2π"};
+    for (int Quarter = 0; Quarter <= 4; ++Quarter) {
+        const TPoint Foot = Pixel(kUpperView, TickFoot(Quarter));
+        if (!Shows(Foot))
+            continue;
+        Wanted[sThetaTick + Quarter] = {&Upright, {Foot.X, Foot.Y - Reach}, true};
+        // The label stands on the side of the base line the segment there
+        // leaves free.
+        const double Height = CurveHeight(FCurve, Quarter * kTwoPi / 4);
+        const TVector2 Side = Height < -kTallSegment ? TVector2{0, -1} : TVector2{0, 1};
+        const TSprite& Name = FSprites.Text(Names[Quarter]);
+        Wanted[sThetaName + Quarter] = {&Name, Beside(Name, Foot, Side, Reach + kGapPixels)};
+    }
+    // +1 and −1 level with the ends of the highest and the lowest segment, on
+    // a short axis left of the curve's start, the ticks towards the curve.
+    int Crest = 0;
+    int Trough = 0;
+    double Highest = CurveHeight(FCurve, LessonAngle(Crest));
+    double Lowest = Highest;
+    for (int I = 0; I <= kPointCount; ++I) {
+        const double H = CurveHeight(FCurve, LessonAngle(I));
+        if (H > Highest) {
+            Crest = I;
+            Highest = H;
+        }
+        if (H < Lowest) {
+            Trough = I;
+            Lowest = H;
+        }
+    }
+    const int TopRow = SegmentEndRow(Crest, Picture);
+    const int BottomRow = SegmentEndRow(Trough, Picture);
+    const TPoint Start = Pixel(kUpperView, FinalFoot(0));
+    const int AxisX = Start.X - kAxisGapPixels;
+    if (!Shows({AxisX, TopRow}) || !Shows({AxisX, BottomRow}) || BottomRow < TopRow)
+        return;
+    Wanted[sLevelAxis] = {&FSprites.Line(1, BottomRow - TopRow + 1), {AxisX, TopRow}, true};
+    const TSprite& Level = FSprites.Line(kLevelTickPixels, 1);
+    Wanted[sPlusTick] = {&Level, {AxisX + 1, TopRow}, true};
+    Wanted[sMinusTick] = {&Level, {AxisX + 1, BottomRow}, true};
+    const TSprite& Plus = FSprites.Text("1");
+    const TSprite& Minus = FSprites.Text("−1");
+    Wanted[sPlusName] = {&Plus, Beside(Plus, {AxisX, TopRow}, {-1, 0}, kGapPixels + 1)};
+    Wanted[sMinusName] = {&Minus, Beside(Minus, {AxisX, BottomRow}, {-1, 0}, kGapPixels + 1)};
+    // The curve's equation above the top of the sine at π/2, where the
+    // cosine's would be for the cosine.
+    const TVector3 Quarter = TickFoot(1);
+    const TPoint Top = Pixel(kUpperView, {Quarter.X, Quarter.Y, 1});
+    if (Shows(Top)) {
+        const TSprite& Equation = FSprites.Text(FCurve.Cosine() ? "y = cos θ" : "y = sin θ");
+        Wanted[sEquation] = {&Equation, Beside(Equation, Top, {0, -1}, 2 * kGapPixels)};
+    }
+}

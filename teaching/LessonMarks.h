@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+
+#include "Bitmap.h"
+#include "Formulas.h"
+#include "LessonMoment.h"
+#include "Projection.h"
+#include "Sprites.h"
+
+// The lesson's marks: which marks a moment of the lesson wants over its
+// picture, each at the place that names what it marks, as the lesson's
+// geometry puts that thing at that moment.
+
+// A label whose own place is taken looks for the nearest free place within
+// this distance; farther off, it would no longer read as naming its point.
+// Where nothing is free that near (O while the perpendiculars fill the
+// circle), the label is left out until a place comes free: a label never
+// hides a line of the lesson's picture.
+inline constexpr int kSearchPixels = 24;
+
+// The marks, in the order they are placed: each label keeps clear of those
+// placed before it, so the fixed ticks come first.
+enum TSlot : int {
+    sThetaTick,
+    sLevelAxis = sThetaTick + 5,
+    sPlusTick,
+    sMinusTick,
+    sHeading,
+    sOrigin,
+    sPoint = sOrigin + 2,
+    sFoot = sPoint + 2,
+    sReadout = sFoot + 2,
+    sThetaName,
+    sPlusName = sThetaName + 5,
+    sMinusName,
+    sEquation,
+    kSlotCount
+};
+
+// A mark as a moment wants it: its picture and its own place.
+struct TWanted {
+    const TSprite* Sprite = nullptr;
+    TPoint Preferred;
+    // A tick stands where it is; a label may move to a free place.
+    bool Fixed = false;
+    int Reach = kSearchPixels;
+    // Where no free place is within reach: the label's strokes alone,
+    // without their white halo, drawn at its own place, so that every
+    // line of the picture stays visible between them.
+    const TSprite* Strokes = nullptr;
+};
+using TWantedMarks = std::array<TWanted, kSlotCount>;
+
+struct TVector2 {
+    double X = 0;
+    double Y = 0;
+};
+
+class TLessonMarks {
+public:
+    // On a picture of PictureSize showing the lesson's two Views (in
+    // ViewTable's order) of Curve, the marks' pictures taken from Sprites.
+    TLessonMarks(TSize PictureSize, const std::array<TProjection, 2>& Views, TCurveChoice Curve,
+                 TSprites& Sprites);
+
+    // The marks Moment wants, with Picture the lesson's picture as it shows
+    // that moment.
+    TWantedMarks Wanted(const TLessonMoment& Moment, const TBitmap& Picture);
+
+private:
+    TPoint Pixel(int View, const TVector3& P) const { return FViews[static_cast<std::size_t>(View)].Project(P); }
+    // The screen direction of space vector V in View.
+    TVector2 Direction(int View, const TVector3& V) const;
+    bool Shows(TPoint P) const { return FBounds.Contains(P.X, P.Y); }
+
+    // The top-left that puts Sprite Gap pixels from Anchor in the direction
+    // Towards, measured from its nearest edge, kept inside the picture.
+    TPoint Beside(const TSprite& Sprite, TPoint Anchor, TVector2 Towards, int Gap) const;
+    TPoint Inside(const TSprite& Sprite, TPoint TopLeft) const;
+
+    void AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Moment);
+    void AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture);
+    // The foot the last step's picture draws for angle Quarter · π/2.
+    static TVector3 TickFoot(int Quarter);
+    // The row of the last red pixel of the segment the last step leaves at
+    // lesson point Index, in the upper view.
+    int SegmentEndRow(int Index, const TBitmap& Picture) const;
+
+    TRect FBounds;
+    std::array<TProjection, 2> FViews;
+    TCurveChoice FCurve;
+    TSprites& FSprites;
+    // O goes into the widest opening between the three half-axes of a view.
+    std::array<TVector2, 2> FOriginSide;
+};

@@ -6,9 +6,6 @@
 #include "Graphics.h"
 #include "Projection.h"
 
-// The picture the lesson is drawn at when nothing has changed its size.
-inline constexpr TSize kPictureDesignSize{828, 657};
-
 // Where the lesson stands at a picture it shows: the lesson reports each
 // picture as it reaches the screen, with what it shows, to its listener
 // (TLesson::SetListener) and to what is shown over it (TLessonOverlay). With

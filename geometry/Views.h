@@ -15,6 +15,9 @@ struct TViewSetup {
     constexpr TAxisImages AxisImages() const { return {XX, XY, YX, YY, ZX, ZY}; }
 };
 
+// The picture the views are laid out on, at the lesson window's design size.
+inline constexpr TSize kPictureDesignSize{828, 657};
+
 // The two views, in drawing order: 1, below, faces the plane of the circle;
 // 2, above, shows the circle lying flat like a floor.
 inline constexpr std::array<TViewSetup, 2> ViewTable{{

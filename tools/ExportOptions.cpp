@@ -7,6 +7,7 @@
 #include <map>
 #include <type_traits>
 
+#include "PacedClock.h"
 #include "Texts.h"
 
 namespace {
@@ -147,12 +148,13 @@ const std::map<std::string, TSetter>& ValueOptions()
          }},
         {"--speed",
          [](TExportOptions& O, const std::string& V) -> std::string {
-             const std::map<std::string, int> Slowdowns{{"1", 1}, {"1/2", 2}, {"1/4", 4}};
-             const auto Found = Slowdowns.find(V);
-             if (Found == Slowdowns.end())
-                 return "--speed " + V + ": choose 1, 1/2 or 1/4";
-             O.Slowdown = Found->second;
-             return {};
+             // Each speed is written as the fraction of the lesson's own: 1, 1/2, 1/4.
+             for (const int Factor : kSlowdowns)
+                 if (V == (Factor == 1 ? std::string("1") : "1/" + std::to_string(Factor))) {
+                     O.Slowdown = Factor;
+                     return {};
+                 }
+             return "--speed " + V + ": choose 1, 1/2 or 1/4";
          }},
         {"--png", [](TExportOptions& O, const std::string& V) { return SetPath(O.PngPath, "--png", V); }},
         {"--gif", [](TExportOptions& O, const std::string& V) { return SetPath(O.GifPath, "--gif", V); }},

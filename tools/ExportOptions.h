@@ -6,6 +6,8 @@
 
 #include <QSize>
 
+#include "Views.h"
+
 // What one run of the exporter is asked to do.
 struct TExportOptions {
     static constexpr int kDefaultSteps = 4;
@@ -13,7 +15,7 @@ struct TExportOptions {
     static constexpr double kDefaultRepaintMs = 1.0;
     static constexpr double kDefaultHoldSeconds = 2.0;
     // The drawing control's size in the lesson window at its design size.
-    static constexpr QSize kDesignSize{828, 657};
+    static constexpr QSize kDesignSize{kPictureDesignSize.Width, kPictureDesignSize.Height};
 
     bool Cosine = false;
     int Steps = kDefaultSteps;
@@ -28,8 +30,8 @@ struct TExportOptions {
     int Zoom = 1;
     double HoldSeconds = kDefaultHoldSeconds;
     bool AngleInRadians = false;
-    // The lesson's pace: every frame 1, 2 or 4 times as long as its own
-    // (--speed 1, 1/2, 1/4); the rests after the steps keep their length.
+    // The lesson's pace: every frame one of kSlowdowns times as long as its
+    // own (--speed 1, 1/2, 1/4); the rests after the steps keep their length.
     int Slowdown = 1;
     // The language of the captions, the labels and the worksheet: one the
     // catalogue holds ("ja", "en").

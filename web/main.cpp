@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FormMain.h"
+#include "LabelsOverlay.h"
 #include "SystemClock.h"
 #include "Texts.h"
 #include "WebBackend.h"
@@ -38,8 +39,12 @@ void ChooseLanguage()
 int main()
 {
     ChooseLanguage();
+    TWebBackend Backend;
+    const TBackendInUse UsingThePage(Backend);
     TSystemClock Clock;
     TFormMain FormMain(Clock);
+    TLabelsOverlay Labels(*FormMain.QuorImage);
+    FormMain.SetLabelsOverlay(&Labels);
     FormMain.Show();
     return RunMessageLoop(FormMain);
 }

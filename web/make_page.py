@@ -15,12 +15,19 @@ import gzip
 import hashlib
 import html
 import io
+import os
 import re
 import sys
 
 import polib
 from fontTools import subset
 from fontTools.ttLib import TTFont
+
+# The texts a source asks the catalogue for are found as the check that each
+# has its entry finds them (tests/i18n/texts_in_catalogue.py).
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(SOURCE_ROOT, "tests", "i18n"))
+from texts_in_catalogue import texts_in  # noqa: E402
 
 FAMILY = "TorumikaCaptions"
 POSTSCRIPT_NAME = "TorumikaCaptions-Regular"
@@ -39,9 +46,14 @@ def read(path, mode="r"):
 
 
 def catalogue_texts(paths, sources):
-    """The texts of the gettext catalogues that the sources quote ("…"), in
-    every language."""
-    quoted = "".join(read(path) for path in sources)
+    """The texts of the gettext catalogues that the sources ask for (Tr("…"),
+    TrFormat("…", …)), in every language."""
+    asked = set()
+    for source in sources:
+        try:
+            asked.update((context, text) for _, _, context, text in texts_in(SOURCE_ROOT, source))
+        except OSError as error:
+            fail(f"cannot read {source}: {error.strerror}")
     texts = []
     for path in paths:
         try:
@@ -49,8 +61,10 @@ def catalogue_texts(paths, sources):
         except (OSError, ValueError) as error:
             fail(f"cannot read the catalogue {path}: {error}")
         for entry in catalogue:
-            if not entry.obsolete and entry.msgid and f'"{entry.msgid}"' in quoted:
+            if not entry.obsolete and entry.msgid and (entry.msgctxt, entry.msgid) in asked:
                 texts += [entry.msgid, entry.msgstr]
+    if not texts:
+        fail("the sources ask the catalogues for none of their texts")
     return texts
 
 
@@ -111,6 +125,14 @@ def licence_text(copyright_path):
     return "\n".join("" if line == "." else line for line in lines).strip() + "\n"
 
 
+def page_script(parts, loader):
+    """The page's script: its parts, in the order given, joined into one
+    closure whose value is the bridge the program calls (TorumikaPage), then
+    the loader that starts the program."""
+    return ("'use strict';\nvar TorumikaPage = (function () {\n" + "\n".join(read(path) for path in parts)
+            + "})();\n\n" + read(loader))
+
+
 def csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
 
@@ -119,25 +141,27 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--template", required=True)
     parser.add_argument("--style", required=True)
-    parser.add_argument("--page-script", required=True)
+    parser.add_argument("--page-script", nargs="+", required=True,
+                        help="the parts of the page's script (web/page/*.js but the loader), in order")
+    parser.add_argument("--loader", required=True, help="the part of the page's script that starts the program")
     parser.add_argument("--program", required=True, help="the program's script")
     parser.add_argument("--wasm", required=True, help="the program's WebAssembly")
     parser.add_argument("--font", required=True)
     parser.add_argument("--font-copyright", required=True)
     parser.add_argument("--text-from", nargs="+", required=True,
-                        help="the sources of the texts the page shows: the font holds those of them in the catalogues")
+                        help="the sources the program is built from: the font holds the texts they ask the catalogues for")
     parser.add_argument("--catalogue", nargs="+", required=True,
                         help="the gettext catalogues (po/*.po), whose texts the font holds in every language")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
     template = read(args.template)
-    page_script = read(args.page_script)
+    script = page_script(args.page_script, args.loader)
     program = read(args.program)
     # Compressed, the program takes well under half the room; the page's
     # script unpacks it with the browser's own DecompressionStream.
     wasm = base64.b64encode(gzip.compress(read(args.wasm, "rb"), compresslevel=9, mtime=0)).decode()
-    if "</script" in program.lower() or "</script" in page_script.lower():
+    if "</script" in program.lower() or "</script" in script.lower():
         fail("a script holds '</script' and cannot be put inline")
 
     # The page's own texts (the message at the end, the licence's link)
@@ -158,7 +182,7 @@ def main():
 
     csp = "; ".join([
         "default-src 'none'",
-        f"script-src {csp_hash(page_script)} {csp_hash(program)} 'wasm-unsafe-eval'",
+        f"script-src {csp_hash(script)} {csp_hash(program)} 'wasm-unsafe-eval'",
         f"style-src {csp_hash(style)}",
         "font-src data:",
         # The page's icon, inside the file.
@@ -172,7 +196,7 @@ def main():
         "@STYLE@": style,
         "@NOTICE@": notice.replace("--", "- -"),
         "@LICENCE@": html.escape(licence),
-        "@PAGE_SCRIPT@": page_script,
+        "@PAGE_SCRIPT@": script,
         "@PROGRAM_SCRIPT@": program,
         "@PROGRAM_WASM@": wasm,
     }
@@ -181,7 +205,6 @@ def main():
     try:
         with open(args.output + ".tmp", "w", encoding="utf-8") as f:
             f.write(page)
-        import os
         os.replace(args.output + ".tmp", args.output)
     except OSError as error:
         fail(f"cannot write {args.output}: {error.strerror}")

@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 TImage::TImage(TWinControl* Parent) : TControl(Parent, false) { AttachBackend(TBackendInUse::Factory().MakeImage(*this)); }
@@ -17,23 +18,101 @@ TCanvas& TImage::Canvas()
     return *FCanvas;
 }
 
-void TImage::SetOverlay(const TBitmap* Overlay)
+void TImage::SetOverlay(const TBitmap* Overlay, int Slot)
 {
-    if (Overlay == FOverlay)
+    TOverlaySlot& Set = FSlots.at(static_cast<std::size_t>(Slot));
+    if (Overlay == Set.Overlay)
         return;
-    const TBitmap* Shown = FOverlay ? FOverlay : Overlay;
-    FOverlay = Overlay;
-    FOverlayOpaque.reset();
-    if (FCanvas)
-        OverlayChanged({FCanvas->Bitmap().Rect()});
-    else if (Shown)
-        OverlayChanged({Shown->Rect()});
+    const TBitmap* Shown = Set.Overlay ? Set.Overlay : Overlay;
+    Set.Overlay = Overlay;
+    Set.Opaque.reset();
+    const TRect Whole = FCanvas ? FCanvas->Bitmap().Rect() : Shown ? Shown->Rect() : TRect{};
+    if (SlotsSet() > 1) {
+        // Composed from now on, or again: the whole of it, below.
+        if (FComposed.Size() != TSize{Whole.Width(), Whole.Height()} || FComposed.IsNull())
+            FComposed = TBitmap(Whole.Width(), Whole.Height());
+    } else {
+        FComposed = TBitmap();
+    }
+    UpdateShownOpaque();
+    if (!Whole.IsEmpty())
+        OverlayChanged({Whole});
+}
+
+const TBitmap* TImage::Overlay() const { return SlotsSet() > 1 ? &FComposed : OnlyOverlay(); }
+
+int TImage::SlotsSet() const
+{
+    return static_cast<int>(std::count_if(FSlots.begin(), FSlots.end(), [](const TOverlaySlot& S) { return S.Overlay; }));
+}
+
+const TBitmap* TImage::OnlyOverlay() const
+{
+    for (const TOverlaySlot& S : FSlots)
+        if (S.Overlay)
+            return S.Overlay;
+    return nullptr;
+}
+
+void TImage::SetOverlayOpaqueAreas(std::vector<TRect> Areas, int Slot)
+{
+    FSlots.at(static_cast<std::size_t>(Slot)).Opaque = std::move(Areas);
+    UpdateShownOpaque();
+}
+
+void TImage::UpdateShownOpaque()
+{
+    if (SlotsSet() <= 1) {
+        for (const TOverlaySlot& S : FSlots)
+            if (S.Overlay) {
+                FShownOpaque = S.Opaque;
+                return;
+            }
+        FShownOpaque.reset();
+        return;
+    }
+    // Composed: opaque where any slot may be.
+    std::vector<TRect> All;
+    for (const TOverlaySlot& S : FSlots) {
+        if (!S.Overlay)
+            continue;
+        if (!S.Opaque) {
+            FShownOpaque.reset();
+            return;
+        }
+        All.insert(All.end(), S.Opaque->begin(), S.Opaque->end());
+    }
+    FShownOpaque = std::move(All);
+}
+
+void TImage::ComposeOverlays(const std::vector<TRect>& Areas)
+{
+    if (SlotsSet() <= 1 || FComposed.IsNull())
+        return;
+    for (const TRect& Area : Areas) {
+        const TRect Part = Area.Intersected(FComposed.Rect());
+        if (Part.IsEmpty())
+            continue;
+        for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
+            TPixel* Out = FComposed.ScanLine(Y);
+            for (int X = Part.Left; X < Part.Right; ++X) {
+                TPixel Top = 0;
+                // The last slot whose pixel here is opaque is the one seen.
+                for (const TOverlaySlot& S : FSlots)
+                    if (S.Overlay && S.Overlay->Size() == FComposed.Size())
+                        if (const TPixel P = S.Overlay->Pixel(X, Y); P >> 24)
+                            Top = P;
+                Out[X] = Top;
+            }
+        }
+    }
 }
 
 void TImage::OverlayChanged(const std::vector<TRect>& Areas)
 {
     if (Areas.empty())
         return;
+    ComposeOverlays(Areas);
     FOverlayChanged.insert(FOverlayChanged.end(), Areas.begin(), Areas.end());
     ImageBackend().PictureChanged();
 }

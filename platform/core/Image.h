@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,11 +17,13 @@
 // backend to paint what changed when the window next handles its events;
 // Repaint() paints it at once. Either paints only the area drawing changed.
 //
-// An overlay (another bitmap of the picture's size, 0xAARRGGBB, alpha 0 or
-// 255) may be shown over the picture: its opaque pixels cover the picture's
-// on the screen, and the picture itself is never written. Its changes are
-// painted as drawing's are: with the next Repaint, or when the window next
-// handles its events.
+// Overlays (other bitmaps of the picture's size, 0xAARRGGBB, alpha 0 or
+// 255) may be shown over the picture, one in each slot, a later slot over an
+// earlier one: their opaque pixels cover the picture's on the screen, and
+// the picture itself is never written. Their changes are painted as
+// drawing's are: with the next Repaint, or when the window next handles its
+// events. A backend shows one overlay: the only one set, as it is, or all of
+// them composed into one.
 class TImage : public TControl {
 public:
     explicit TImage(TWinControl* Parent = nullptr);
@@ -36,18 +39,24 @@ public:
     std::vector<TRect> Repaint();
     // The areas drawing has changed that no paint has shown yet.
     std::vector<TRect> PendingChanges() const { return FCanvas ? FCanvas->Changed() : std::vector<TRect>{}; }
-    // Shows Overlay over the picture from the next paint on, or no overlay.
-    // It stays the caller's, and must live while it is shown.
-    void SetOverlay(const TBitmap* Overlay);
-    const TBitmap* Overlay() const { return FOverlay; }
-    // The overlay's pixels changed within Areas: paints them with the
+    // The slots: 0 for the teaching labels, 1 for what is shown at a chosen
+    // angle, over them.
+    static constexpr int kOverlaySlots = 2;
+    // Shows Overlay in Slot over the picture from the next paint on, or no
+    // overlay there. It stays the caller's, and must live while it is shown.
+    void SetOverlay(const TBitmap* Overlay, int Slot = 0);
+    // The overlay a backend shows: the only one set, or all of them
+    // composed; none when no slot is set.
+    const TBitmap* Overlay() const;
+    // An overlay's pixels changed within Areas: paints them with the
     // picture's next paint (Repaint or the deferred one).
     void OverlayChanged(const std::vector<TRect>& Areas);
-    // Tells where the overlay may have opaque pixels: every pixel outside
-    // Areas is transparent, so a backend blends only there. Until it is told,
-    // and after SetOverlay, any pixel may be.
-    void SetOverlayOpaqueAreas(std::vector<TRect> Areas) { FOverlayOpaque = std::move(Areas); }
-    const std::optional<std::vector<TRect>>& OverlayOpaqueAreas() const { return FOverlayOpaque; }
+    // Tells where the overlay in Slot may have opaque pixels: every pixel
+    // outside Areas is transparent, so a backend blends only there. Until it
+    // is told, and after SetOverlay, any pixel may be.
+    void SetOverlayOpaqueAreas(std::vector<TRect> Areas, int Slot = 0);
+    // The same for the overlay a backend shows.
+    const std::optional<std::vector<TRect>>& OverlayOpaqueAreas() const { return FShownOpaque; }
 
     // Called after every Repaint(), for those who record the frames.
     std::function<void()> OnRepaint;
@@ -70,11 +79,25 @@ private:
     friend class TPaintHold;
     TImageBackend& ImageBackend() const { return static_cast<TImageBackend&>(*Backend()); }
 
+    struct TOverlaySlot {
+        const TBitmap* Overlay = nullptr;
+        std::optional<std::vector<TRect>> Opaque;
+    };
+    // The slots set, and the one of them shown, or none when several are.
+    int SlotsSet() const;
+    const TBitmap* OnlyOverlay() const;
+    // Brings the composed overlay and the opaque areas shown up to date,
+    // the composed pixels within Areas.
+    void ComposeOverlays(const std::vector<TRect>& Areas);
+    void UpdateShownOpaque();
+
     std::unique_ptr<TCanvas> FCanvas;
-    const TBitmap* FOverlay = nullptr;
-    // Areas the overlay changed that no paint has shown yet.
+    std::array<TOverlaySlot, kOverlaySlots> FSlots;
+    // The overlays composed, while more than one slot is set.
+    TBitmap FComposed;
+    // Areas the overlays changed that no paint has shown yet.
     std::vector<TRect> FOverlayChanged;
-    std::optional<std::vector<TRect>> FOverlayOpaque;
+    std::optional<std::vector<TRect>> FShownOpaque;
     bool FPaintHeld = false;
     // Holds alive, and the images whose deferred paint came during one.
     static inline int FHoldDepth = 0;

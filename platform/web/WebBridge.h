@@ -1,6 +1,6 @@
 #pragma once
 
-// The calls between the program and the page's script (web/page.js, the
+// The calls between the program and the page's script (web/page/bridge.js, the
 // object TorumikaPage). A control is known to the page by a handle, a small
 // positive number; 0 is none.
 

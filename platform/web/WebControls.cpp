@@ -1,5 +1,5 @@
 // The browser backends of the form's controls: each control is a DOM element
-// that the page's script makes and keeps (web/page.js); this side tells it
+// that the page's script makes and keeps (web/page/); this side tells it
 // every change of the control's state and hands the user's actions back to
 // the core's controls, from one queue, in order.
 

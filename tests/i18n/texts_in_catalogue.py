@@ -14,7 +14,7 @@ import sys
 
 import polib
 
-SOURCE_FOLDERS = ["app", "lesson", "teaching", "tools", "web", "platform", "plot", "i18n"]
+SOURCE_FOLDERS = ["app", "geometry", "lesson", "teaching", "tools", "web", "platform", "plot", "i18n"]
 # The sources whose every non-ASCII literal is a text of the catalogue.
 WHOLLY_TRANSLATED = ["lesson/FormMain.cpp", "lesson/Descriptions.cpp", "web/main.cpp"]
 LITERAL = r'"((?:[^"\\\n]|\\.)*)"'
@@ -38,32 +38,38 @@ def unescape_one(literal):
         if "\\" in literal else literal
 
 
+def texts_in(root, path):
+    """(file, line, context or None, text) of every text the source PATH asks
+    the catalogue for; the file is named relative to the source tree ROOT."""
+    relative = os.path.relpath(path, root)
+    with open(path, encoding="utf-8") as f:
+        code = without_comments(f.read())
+    asked = []
+    for match in CALL.finditer(code):
+        line = code.count("\n", 0, match.start()) + 1
+        if match.group(2) is not None:
+            # Tr(context, source); TrFormat and Localised take one text first.
+            if code[match.start():].startswith("Tr("):
+                asked.append((relative, line, unescape(match.group(1)), unescape(match.group(2))))
+                continue
+        asked.append((relative, line, None, unescape(match.group(1))))
+    if relative in WHOLLY_TRANSLATED:
+        for match in re.finditer(LITERAL, code):
+            text = unescape_one(match.group(1))
+            if any(ord(c) > 0x7E for c in text):
+                line = code.count("\n", 0, match.start()) + 1
+                asked.append((relative, line, None, text))
+    return asked
+
+
 def texts_asked(root):
     """(file, line, context or None, text) of every text the sources ask the catalogue for."""
     asked = []
     for folder in SOURCE_FOLDERS:
         for base, _, names in os.walk(os.path.join(root, folder)):
             for name in sorted(names):
-                if not name.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(base, name)
-                relative = os.path.relpath(path, root)
-                with open(path, encoding="utf-8") as f:
-                    code = without_comments(f.read())
-                for match in CALL.finditer(code):
-                    line = code.count("\n", 0, match.start()) + 1
-                    if match.group(2) is not None:
-                        # Tr(context, source); TrFormat and Localised take one text first.
-                        if code[match.start():].startswith("Tr("):
-                            asked.append((relative, line, unescape(match.group(1)), unescape(match.group(2))))
-                            continue
-                    asked.append((relative, line, None, unescape(match.group(1))))
-                if relative in WHOLLY_TRANSLATED:
-                    for match in re.finditer(LITERAL, code):
-                        text = unescape_one(match.group(1))
-                        if any(ord(c) > 0x7E for c in text):
-                            line = code.count("\n", 0, match.start()) + 1
-                            asked.append((relative, line, None, text))
+                if name.endswith((".cpp", ".h")):
+                    asked += texts_in(root, os.path.join(base, name))
     return asked
 
 

@@ -4,6 +4,7 @@
 # make bench builds and runs the benchmarks
 # make bench-export times whole exporter runs against their targets
 # make bench-realtime runs the lesson on the real clock under Xvfb (~80 s)
+# make bench-theta times θ by hand in the window full screen at 1920 x 1080
 # make bench-startup times start-up to the first paint and idle memory
 # make package builds the .deb
 # make web   builds the lesson page build-web/torumika.html (Emscripten)
@@ -14,7 +15,7 @@ JOBS ?= $(shell nproc)
 ENGINE ?= chromium
 SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
-.PHONY: all setup build run test test-release test-asan bench bench-export bench-realtime bench-startup package web \
+.PHONY: all setup build run test test-release test-asan bench bench-export bench-realtime bench-theta bench-startup package web \
 	bench-web clean
 
 all: build
@@ -53,6 +54,9 @@ bench-export: build
 
 bench-realtime: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bench/lesson_realtime
+
+bench-theta: build
+	xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bench/theta_latency
 
 bench-startup: build
 	./bench/startup.sh 10 build/torumika

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "Formulas.h"
@@ -18,6 +19,13 @@ struct TLessonMoment {
     int Frame = 0;
     // The curve the lesson draws.
     TCurveChoice Curve{};
+    // The steps run to their end so far (TLesson::Stage): what the picture
+    // shows once no step runs.
+    int Stage = 0;
+    // The angle the class has set by hand, in radians from 0 to 2π, while
+    // no step runs; none until the class touches the control, and none
+    // again once a step starts, the curve changes or it is hidden.
+    std::optional<double> HandTheta{};
     // Steps 2 and 3: the index of the point P (0 to kPointCount) and its
     // angle. Step 4: the index of the line of contact the side is peeled to.
     int Point = 0;

@@ -16,6 +16,11 @@ public:
     // Attached while the lesson stands at Moment (step 1 or later, with a
     // picture): shows it at once.
     virtual void Attached(const TLessonMoment& Moment, const TBitmap& Picture) { MomentDrawn(Moment, Picture); }
+    // The angle set by hand changed (Moment.HandTheta, none when it is taken
+    // away) while no step runs; Moment is where the lesson stands, and the
+    // picture is painted at once after this. Only what the angle changes
+    // needs redrawing.
+    virtual void ThetaChanged(const TLessonMoment& /*Moment*/, const TBitmap& /*Picture*/) {}
     // Taken off: nothing of it is shown any more.
     virtual void Detached() {}
 };

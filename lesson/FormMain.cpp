@@ -1,11 +1,16 @@
 #include "FormMain.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
+#include "AngleText.h"
 #include "LessonTexts.h"
 #include "PacedClock.h"
 #include "Texts.h"
+#include "ThetaPick.h"
+#include "ThetaReadout.h"
 
 namespace {
 
@@ -27,6 +32,15 @@ constexpr int kSpeedTabOrder = kCheckBoxTabOrder + 2;
 constexpr int kReplayTabOrder = kCheckBoxTabOrder + 3;
 constexpr int kSpeedGroupHeight = 46;
 constexpr int kPaceGap = 10;
+// The θ control stands under the replay button, across the panel, after it
+// in the tab order; the lesson's points are 4° apart; a pointer this near
+// (in picture pixels) to the circle, its ellipse or the unrolled axis takes P.
+constexpr int kThetaTabOrder = kCheckBoxTabOrder + 4;
+constexpr int kThetaHeight = 24;
+constexpr int kThetaMargin = 8;
+constexpr int kFullTurnDegrees = 360;
+constexpr int kPointDegrees = kFullTurnDegrees / kPointCount;
+constexpr double kPickReachPixels = 12;
 constexpr char kPauseKey = 'P';
 constexpr char kReplayKey = 'R';
 
@@ -98,6 +112,12 @@ void TFormMain::CreateControls()
     ButtonReplay->SetEnabled(false);
     ButtonReplay->SetActsDuringStep(true);
     ButtonReplay->SetShortcutKey(kReplayKey);
+    TrackBarTheta = new TTrackBar(PanelMain);
+    TrackBarTheta->SetRange(0, kFullTurnDegrees);
+    TrackBarTheta->SetTabOrder(kThetaTabOrder);
+    TrackBarTheta->SetAccessibleName(std::string(Tr("θ（角度）")));
+    TrackBarTheta->OnKey = &TFormMain::ThetaAfterKey;
+    SayTheta(0);
 
     ButtonClose->OnClick = [this] { ButtonCloseClick(); };
     RadioGroupSinCos->OnClick = [this] { RadioGroupSinCosClick(); };
@@ -105,6 +125,8 @@ void TFormMain::CreateControls()
     ButtonPause->OnClick = [this] { ButtonPauseClick(); };
     RadioGroupSpeed->OnClick = [this] { RadioGroupSpeedClick(); };
     ButtonReplay->OnClick = [this] { ButtonReplayClick(); };
+    TrackBarTheta->OnChange = [this] { TrackBarThetaChange(); };
+    QuorImage->OnPointer = [this](TImage::TPointer Kind, TPoint At) { PictureDragged(Kind, At); };
     OnResize = [this] { ApplyLayout(); };
 
     SetClientSize(kDesignClientSize.Width, kDesignClientSize.Height);
@@ -140,6 +162,8 @@ void TFormMain::ApplyLayout()
     RadioGroupSpeed->SetBounds(Border, Top, Inner, kSpeedGroupHeight);
     Top += kSpeedGroupHeight + kPaceGap;
     ButtonReplay->SetBounds(kStepButtonLeft, Top, ButtonReplay->Width(), ButtonReplay->Height());
+    Top += ButtonReplay->Height() + kPaceGap;
+    TrackBarTheta->SetBounds(Border + kThetaMargin, Top, Inner - 2 * kThetaMargin, kThetaHeight);
 }
 
 void TFormMain::FormCreate() { FLesson->SetCurve(TCurveChoice::Of(false)); }
@@ -162,6 +186,7 @@ void TFormMain::RadioGroupSinCosClick()
         Button->SetEnabled(Step == 1);
         Button->SetHint(std::string(StepHint(Step, Cosine)));
     }
+    SayTheta(TrackBarTheta->Position());
 }
 
 void TFormMain::ButtonPhase1Click(TButton* Sender)
@@ -271,4 +296,84 @@ void TFormMain::ShowLabels(bool On)
 {
     CheckBoxLabels->SetChecked(On);
     CheckBoxLabelsClick();
+}
+
+void TFormMain::TrackBarThetaChange()
+{
+    // A move that arrives while a step runs, by a road other than the held
+    // input, is undone: the step shows the lesson as it is.
+    if (Busy()) {
+        const std::optional<double> Shown = FLesson->HandTheta();
+        TrackBarTheta->SetPosition(Shown ? static_cast<int>(std::lround(*Shown * kFullTurnDegrees / kTwoPi)) : 0);
+        return;
+    }
+    ShowTheta(TrackBarTheta->Position());
+}
+
+void TFormMain::ShowTheta(int Degrees)
+{
+    FLesson->SetHandTheta(Degrees * kTwoPi / kFullTurnDegrees);
+    SayTheta(Degrees);
+}
+
+void TFormMain::SayTheta(int Degrees)
+{
+    TrackBarTheta->SetValueText(AngleText(TDegrees{Degrees}, false));
+    TrackBarTheta->SetAccessibleValue(
+        ThetaReadout(Degrees * kTwoPi / kFullTurnDegrees, FLesson ? FLesson->Curve().Cosine() : false, false));
+}
+
+std::optional<int> TFormMain::ThetaAfterKey(TTrackKey Key, bool Shift, int Degrees)
+{
+    const auto IsSpecial = [](int D) { return D % 30 == 0 || D % 45 == 0; };
+    int To = Degrees;
+    switch (Key) {
+    case TTrackKey::Left:
+    case TTrackKey::Right: {
+        const int Step = Shift ? 1 : kPointDegrees;
+        const int Direction = Key == TTrackKey::Right ? 1 : -1;
+        // To the next point on the grid of Step, from wherever θ stands.
+        To = Direction > 0 ? (Degrees / Step + 1) * Step : (Degrees + Step - 1) / Step * Step - Step;
+        break;
+    }
+    case TTrackKey::PageUp:
+        do
+            ++To;
+        while (To < kFullTurnDegrees && !IsSpecial(To));
+        break;
+    case TTrackKey::PageDown:
+        do
+            --To;
+        while (To > 0 && !IsSpecial(To));
+        break;
+    case TTrackKey::Home:
+        To = 0;
+        break;
+    case TTrackKey::End:
+        To = kFullTurnDegrees;
+        break;
+    }
+    return std::clamp(To, 0, kFullTurnDegrees);
+}
+
+void TFormMain::EscapePressed() { FLesson->SetHandTheta(std::nullopt); }
+
+void TFormMain::PictureDragged(TImage::TPointer Kind, TPoint At)
+{
+    if (Busy() || !TrackBarTheta->Enabled())
+        return;
+    if (Kind == TImage::TPointer::Up) {
+        FDragging = false;
+        return;
+    }
+    // A drag once begun follows the pointer wherever it goes.
+    const double Reach = FDragging ? std::numeric_limits<double>::infinity() : kPickReachPixels;
+    const std::optional<double> Theta = ThetaAtPixel(At, FLesson->Stage(), FLesson->Projections(), Reach);
+    if (Kind == TImage::TPointer::Down)
+        FDragging = Theta.has_value();
+    if (!FDragging || !Theta)
+        return;
+    const int Degrees = static_cast<int>(std::lround(*Theta * kFullTurnDegrees / kTwoPi));
+    TrackBarTheta->SetPosition(Degrees);
+    ShowTheta(TrackBarTheta->Position());
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Clock.h"
@@ -44,6 +45,12 @@ public:
     TButton* ButtonPause;
     TRadioGroup* RadioGroupSpeed;
     TButton* ButtonReplay;
+    // θ by hand, below the pace controls: 0 to 360 degrees, the value beside
+    // it. It acts whenever no step runs (held like the step buttons while
+    // one does); P can also be dragged on the picture. Until it is touched
+    // nothing is shown; a step, "もう一度" or the curve's choice takes the
+    // highlight away, and Esc hides it.
+    TTrackBar* TrackBarTheta;
 
     void FormCreate();
     void RadioGroupSinCosClick();
@@ -58,6 +65,13 @@ public:
     // Runs the last step again; pressed during a step, that step runs out
     // unseen and then runs again from its start.
     void ButtonReplayClick();
+    void TrackBarThetaChange();
+    // Where a key moves θ from Degrees: ← / → to the lesson's previous or
+    // next point (4°), with Shift by 1°, Page Up / Page Down to the previous
+    // or next multiple of 30° or 45°, Home / End to 0° and 360°.
+    static std::optional<int> ThetaAfterKey(TTrackKey Key, bool Shift, int Degrees);
+    // Hides the highlight (Esc), keeping the control where it is.
+    void EscapePressed() override;
     // Stops or restarts the lesson's clock, as the pause button does: a
     // step keeps the frame it shows until resumed, then goes on with the
     // rest of that frame's time.
@@ -99,7 +113,14 @@ private:
     // Runs step Step to its end (again, from its start, when Replay), then
     // sets the buttons for what comes next.
     void RunStep(int Step, bool Replay);
+    // P dragged on the picture.
+    void PictureDragged(TImage::TPointer Kind, TPoint At);
+    // Shows θ at Degrees on the picture, and says it beside the control.
+    void ShowTheta(int Degrees);
+    void SayTheta(int Degrees);
 
     std::unique_ptr<TLesson> FLesson;
     TLessonOverlay* FLabels = nullptr;
+    // P is being dragged on the picture.
+    bool FDragging = false;
 };

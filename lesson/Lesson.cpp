@@ -44,6 +44,7 @@ void TLesson::SetCurve(TCurveChoice Curve)
 {
     if (FRunning)
         return;
+    SetHandTheta(std::nullopt);
     FSin = Curve.Sin;
     FCos = Curve.Cos;
     // The lesson starts afresh with the other curve: no step to run again.
@@ -56,6 +57,7 @@ void TLesson::RunStep(int Step, bool Replay)
     // No step starts inside another, nor one that is not a step.
     if (FRunning || Step < 1 || Step > 4)
         return;
+    SetHandTheta(std::nullopt);
     const TRunning Running(FRunning);
     void (TLesson::*const Steps[])() = {&TLesson::Step1DrawCircle, &TLesson::Step2DropPerpendicular,
                                          &TLesson::Step3RaisePerpendicular, &TLesson::Step4PeelSide};
@@ -69,7 +71,7 @@ void TLesson::RunStep(int Step, bool Replay)
     for (;;) {
         FFrame = 0;
         FGridEnd = 0;
-        FLastMoment = {.Step = Step, .Curve = Curve()};
+        FLastMoment = {.Step = Step, .Curve = Curve(), .Stage = FStage};
         if (FListener)
             FListener->StepStarted(Step);
         (this->*Steps[Step - 1])();
@@ -103,6 +105,21 @@ void TLesson::RunStep(int Step, bool Replay)
     FLastMoment = std::move(Last);
     if (!Replay)
         FStage = Step;
+    FLastMoment.Stage = FStage;
+}
+
+void TLesson::SetHandTheta(std::optional<double> Theta)
+{
+    if (FRunning || Theta == FLastMoment.HandTheta)
+        return;
+    FLastMoment.HandTheta = Theta;
+    FLastMoment.Stage = FStage;
+    FLastMoment.Curve = Curve();
+    if (!FImage.HasPicture())
+        return;
+    for (TLessonOverlay* Overlay : FOverlays)
+        Overlay->ThetaChanged(FLastMoment, *FImage.Picture());
+    FImage.Repaint();
 }
 
 void TLesson::AskReplay()
@@ -190,6 +207,7 @@ double TLesson::FrameDeadline(double FrameDays)
 void TLesson::ShowFrame(TLessonMoment&& Moment)
 {
     Moment.Frame = ++FFrame;
+    Moment.Stage = FStage;
     if (FClock.Hurried()) {
         // The step runs out unseen (the window is closing, or it is to run
         // again): nothing reaches the screen or the listener.

@@ -59,6 +59,12 @@ public:
     void AttachOverlay(TLessonOverlay& Overlay);
     void DetachOverlay(TLessonOverlay& Overlay);
 
+    // The angle the class sets by hand, in radians from 0 to 2π, or none:
+    // brought to the overlays and painted at once. Ignored while a step
+    // runs; a step, a replay and a change of curve take it away.
+    void SetHandTheta(std::optional<double> Theta);
+    std::optional<double> HandTheta() const { return FLastMoment.HandTheta; }
+
     // Where the lesson stands: the moment of the last picture shown (or of
     // the picture a step left), Step 0 before step 1.
     const TLessonMoment& LastMoment() const { return FLastMoment; }

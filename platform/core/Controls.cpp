@@ -286,3 +286,67 @@ void TCheckBox::UserChecked(bool Checked)
     if (OnClick)
         OnClick();
 }
+
+// ---- TTrackBar ----
+
+TTrackBar::TTrackBar(TWinControl* Parent) : TControl(Parent, true)
+{
+    AttachBackend(TBackendInUse::Factory().MakeTrackBar(*this));
+    BarBackend().SetRange(FMin, FMax);
+    BarBackend().SetPosition(FPosition);
+}
+
+void TTrackBar::SetRange(int Min, int Max)
+{
+    FMin = Min;
+    FMax = std::max(Min, Max);
+    BarBackend().SetRange(FMin, FMax);
+    SetPosition(FPosition);
+}
+
+void TTrackBar::SetPosition(int Value)
+{
+    FPosition = std::clamp(Value, FMin, FMax);
+    BarBackend().SetPosition(FPosition);
+}
+
+void TTrackBar::SetValueText(const std::string& Value)
+{
+    if (Value == FValueText)
+        return;
+    FValueText = Value;
+    BarBackend().SetValueText(FValueText);
+}
+
+void TTrackBar::SetAccessibleValue(const std::string& Value)
+{
+    if (Value == FAccessibleValue)
+        return;
+    FAccessibleValue = Value;
+    BarBackend().SetAccessibleValue(FAccessibleValue);
+}
+
+void TTrackBar::UserMoved(int Position)
+{
+    Position = std::clamp(Position, FMin, FMax);
+    if (!Enabled() || Position == FPosition) {
+        BarBackend().SetPosition(FPosition);
+        return;
+    }
+    FPosition = Position;
+    if (OnChange)
+        OnChange();
+}
+
+bool TTrackBar::KeyPressed(TTrackKey Key, bool Shift)
+{
+    if (!OnKey || !Enabled())
+        return false;
+    const std::optional<int> To = OnKey(Key, Shift, FPosition);
+    if (!To)
+        return false;
+    UserMoved(*To);
+    // The thumb shows where it is, moved or not.
+    BarBackend().SetPosition(FPosition);
+    return true;
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class TPanel;
 class TButton;
 class TRadioGroup;
 class TCheckBox;
+class TTrackBar;
 class TImage;
 
 // What a backend does for one control: mirror its state on the screen.
@@ -78,6 +80,16 @@ public:
     virtual void SetChecked(bool Checked) = 0;
 };
 
+class TTrackBarBackend : public TControlBackend {
+public:
+    virtual void SetRange(int Min, int Max) = 0;
+    virtual void SetPosition(int Position) = 0;
+    // The value as it stands beside the bar ("120°"), and as assistive
+    // technology says it (a sentence).
+    virtual void SetValueText(const std::string&) {}
+    virtual void SetAccessibleValue(const std::string&) {}
+};
+
 class TImageBackend : public TControlBackend {
 public:
     // Drawing changed the picture: call TImage::TakeDeferredPaint when the
@@ -103,6 +115,7 @@ public:
     virtual std::unique_ptr<TControlBackend> MakeButton(TButton& Button) = 0;
     virtual std::unique_ptr<TRadioGroupBackend> MakeRadioGroup(TRadioGroup& Group) = 0;
     virtual std::unique_ptr<TCheckBoxBackend> MakeCheckBox(TCheckBox& Box) = 0;
+    virtual std::unique_ptr<TTrackBarBackend> MakeTrackBar(TTrackBar& Bar) = 0;
     virtual std::unique_ptr<TImageBackend> MakeImage(TImage& Image) = 0;
 };
 
@@ -248,6 +261,9 @@ public:
     bool CloseQuery();
     // A close was asked for while busy and comes when the spell ends.
     bool ClosePending() const { return FCloseRequested; }
+    // For the backend: Esc was pressed in the window, and nothing in it
+    // took the key.
+    virtual void EscapePressed() {}
 
     TFormBackend& FormBackend() const { return static_cast<TFormBackend&>(*Backend()); }
 
@@ -348,4 +364,45 @@ private:
     TCheckBoxBackend& BoxBackend() const { return static_cast<TCheckBoxBackend&>(*Backend()); }
 
     bool FChecked = false;
+};
+
+// The keys a track bar takes as moves of its own.
+enum class TTrackKey : std::uint8_t { Left, Right, PageUp, PageDown, Home, End };
+
+// A horizontal bar with a thumb, valued in whole numbers from Min to Max,
+// its value written beside it. OnChange runs when the user moves it (a drag,
+// a click, a key), not when SetPosition does.
+class TTrackBar : public TControl {
+public:
+    explicit TTrackBar(TWinControl* Parent);
+    int Min() const { return FMin; }
+    int Max() const { return FMax; }
+    void SetRange(int Min, int Max);
+    int Position() const { return FPosition; }
+    // Held within the range.
+    void SetPosition(int Value);
+    const std::string& ValueText() const { return FValueText; }
+    void SetValueText(const std::string& Value);
+    const std::string& AccessibleValue() const { return FAccessibleValue; }
+    void SetAccessibleValue(const std::string& Value);
+    std::function<void()> OnChange;
+    // Where a key moves the thumb from Position (Shift held or not); none
+    // leaves the key to the bar's own handling. Unset: every key is the bar's.
+    std::function<std::optional<int>(TTrackKey Key, bool Shift, int Position)> OnKey;
+
+    // For the backend (and tests): the user moved the thumb to Position.
+    // Runs OnChange when the bar is enabled and the position changes.
+    void UserMoved(int Position);
+    // For the backend (and tests): Key was pressed on the bar. True when
+    // OnKey took it (and the thumb moved as it said).
+    bool KeyPressed(TTrackKey Key, bool Shift);
+
+private:
+    TTrackBarBackend& BarBackend() const { return static_cast<TTrackBarBackend&>(*Backend()); }
+
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    std::string FValueText;
+    std::string FAccessibleValue;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,18 @@ public:
 
     // Called after every Repaint(), for those who record the frames.
     std::function<void()> OnRepaint;
+
+    // The user pressed, moved or let go of the pointer (mouse, pen, finger)
+    // on the picture: At is the picture's pixel under it. Moves come only
+    // while it is pressed.
+    enum class TPointer : std::uint8_t { Down, Move, Up };
+    std::function<void(TPointer Kind, TPoint At)> OnPointer;
+    // For the backend.
+    void PointerEvent(TPointer Kind, TPoint At)
+    {
+        if (OnPointer && Enabled())
+            OnPointer(Kind, At);
+    }
 
     // For the backend: it paints the control; runs Paint.
     void HandlePaint() { Paint(); }

@@ -36,6 +36,13 @@ public:
     void SetChecked(bool) override {}
 };
 
+class TNullTrackBar : public TTrackBarBackend {
+public:
+    void SetBounds(const TRect&) override {}
+    void SetRange(int, int) override {}
+    void SetPosition(int) override {}
+};
+
 class TNullImage : public TImageBackend {
 public:
     void SetBounds(const TRect&) override {}
@@ -61,3 +68,5 @@ std::unique_ptr<TRadioGroupBackend> TNullBackend::MakeRadioGroup(TRadioGroup&)
 std::unique_ptr<TCheckBoxBackend> TNullBackend::MakeCheckBox(TCheckBox&) { return std::make_unique<TNullCheckBox>(); }
 
 std::unique_ptr<TImageBackend> TNullBackend::MakeImage(TImage&) { return std::make_unique<TNullImage>(); }
+
+std::unique_ptr<TTrackBarBackend> TNullBackend::MakeTrackBar(TTrackBar&) { return std::make_unique<TNullTrackBar>(); }

@@ -13,5 +13,6 @@ public:
     std::unique_ptr<TControlBackend> MakeButton(TButton& Button) override;
     std::unique_ptr<TRadioGroupBackend> MakeRadioGroup(TRadioGroup& Group) override;
     std::unique_ptr<TCheckBoxBackend> MakeCheckBox(TCheckBox& Box) override;
+    std::unique_ptr<TTrackBarBackend> MakeTrackBar(TTrackBar& Bar) override;
     std::unique_ptr<TImageBackend> MakeImage(TImage& Image) override;
 };

@@ -10,6 +10,7 @@ class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QWidget;
 
 // The Qt 6 backend: every control a Qt widget. The desktop program's main
@@ -21,6 +22,7 @@ public:
     std::unique_ptr<TControlBackend> MakeButton(TButton& Button) override;
     std::unique_ptr<TRadioGroupBackend> MakeRadioGroup(TRadioGroup& Group) override;
     std::unique_ptr<TCheckBoxBackend> MakeCheckBox(TCheckBox& Box) override;
+    std::unique_ptr<TTrackBarBackend> MakeTrackBar(TTrackBar& Bar) override;
     std::unique_ptr<TImageBackend> MakeImage(TImage& Image) override;
 };
 
@@ -33,6 +35,7 @@ QGroupBox* QtGroup(const TRadioGroup& Group);
 // The radio button of item Index, or none.
 QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index);
 QCheckBox* QtCheckBox(const TCheckBox& Box);
+QSlider* QtSlider(const TTrackBar& Bar);
 
 // A read-only QImage over the bitmap's own memory, no copy: valid while the
 // bitmap lives, and it changes as the bitmap is drawn on. Its copies by

@@ -5,6 +5,11 @@
 #include <cmath>
 
 #include <QAbstractEventDispatcher>
+#include <QAccessibleValueChangeEvent>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -101,6 +106,17 @@ private:
         }
     }
 
+    // Esc that no control took (full screen takes it first, to leave).
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+            FForm.EscapePressed();
+            Event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(Event);
+    }
+
     TForm& FForm;
     TFormPlacement FPlacement;
 };
@@ -176,6 +192,8 @@ private:
             if (const auto* Group = dynamic_cast<const TRadioGroup*>(Control)) {
                 for (int I = 0; QRadioButton* Item = QtRadioItem(*Group, I); ++I)
                     Chain.push_back(Item);
+            } else if (const auto* Bar = dynamic_cast<const TTrackBar*>(Control)) {
+                Chain.push_back(QtSlider(*Bar));
             } else {
                 Chain.push_back(QtWidget(*Control));
             }
@@ -311,6 +329,148 @@ public:
     void SetChecked(bool Checked) override { static_cast<QCheckBox*>(Widget())->setChecked(Checked); }
 };
 
+// ---- Track bar ----
+
+// The bar's slider: the keys the core takes are its, the rest Qt's own, and
+// assistive technology reads the core's sentence as its value.
+class TQtTrackSlider : public QSlider {
+public:
+    TQtTrackSlider(TTrackBar& Bar, QWidget* Parent) : QSlider(Qt::Horizontal, Parent), FBar(Bar) {}
+    TTrackBar& Bar() const { return FBar; }
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        static const std::pair<int, TTrackKey> kKeys[] = {
+            {Qt::Key_Left, TTrackKey::Left},     {Qt::Key_Right, TTrackKey::Right},
+            {Qt::Key_PageUp, TTrackKey::PageUp}, {Qt::Key_PageDown, TTrackKey::PageDown},
+            {Qt::Key_Home, TTrackKey::Home},     {Qt::Key_End, TTrackKey::End},
+        };
+        for (const auto& [QtKey, Key] : kKeys)
+            if (Event->key() == QtKey && FBar.KeyPressed(Key, Event->modifiers() & Qt::ShiftModifier)) {
+                Event->accept();
+                return;
+            }
+        QSlider::keyPressEvent(Event);
+    }
+
+private:
+    TTrackBar& FBar;
+};
+
+// What assistive technology is told of the slider: a slider whose value is
+// the core's sentence, and which it can set.
+class TQtTrackSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TQtTrackSliderAccessible(TQtTrackSlider* Slider) : QAccessibleWidget(Slider, QAccessible::Slider) {}
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        if (Type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(Type);
+    }
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Value)
+            return QString::fromStdString(Slider()->Bar().AccessibleValue());
+        return QAccessibleWidget::text(Kind);
+    }
+    QVariant currentValue() const override { return Slider()->value(); }
+    void setCurrentValue(const QVariant& Value) override { Slider()->Bar().UserMoved(Value.toInt()); }
+    QVariant maximumValue() const override { return Slider()->maximum(); }
+    QVariant minimumValue() const override { return Slider()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TQtTrackSlider* Slider() const { return static_cast<TQtTrackSlider*>(widget()); }
+};
+
+QAccessibleInterface* TrackSliderAccessible(const QString& ClassName, QObject* Object)
+{
+    Q_UNUSED(ClassName);
+    if (auto* Slider = dynamic_cast<TQtTrackSlider*>(Object))
+        return new TQtTrackSliderAccessible(Slider);
+    return nullptr;
+}
+
+class TQtTrackBarBackend : public TQtControlBackend<TTrackBarBackend> {
+public:
+    // The design width of the value beside the bar.
+    static constexpr int kValueWidth = 44;
+
+    explicit TQtTrackBarBackend(TTrackBar& Bar)
+        : TQtControlBackend(new QWidget(ParentWidget(Bar))), FSlider(new TQtTrackSlider(Bar, Widget())),
+          FValue(new QLabel(Widget()))
+    {
+        static const bool Installed = [] {
+            QAccessible::installFactory(TrackSliderAccessible);
+            return true;
+        }();
+        Q_UNUSED(Installed);
+        FSlider->setFocusPolicy(Qt::StrongFocus);
+        FValue->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        QObject::connect(FSlider, &QSlider::valueChanged, FSlider, [this, &Bar](int Value) {
+            if (!FSetting)
+                Bar.UserMoved(Value);
+        });
+    }
+    void ApplyPlacement() override
+    {
+        TQtControlBackend::ApplyPlacement();
+        const TFormPlacement Placement = PlacementOf(Widget());
+        const int Width = Widget()->width();
+        const int ValueWidth = std::min(Placement.Length(kValueWidth), Width);
+        FSlider->setGeometry(0, 0, Width - ValueWidth, Widget()->height());
+        FValue->setGeometry(Width - ValueWidth, 0, ValueWidth, Widget()->height());
+    }
+    void SetEnabled(bool Enabled) override { Widget()->setEnabled(Enabled); }
+    void SetActsDuringStep(bool Live) override { ::SetActsDuringStep(*FSlider, Live); }
+    void SetHint(const std::string& Hint) override
+    {
+        FSlider->setToolTip(QString::fromStdString(Hint));
+        FSlider->setAccessibleDescription(QString::fromStdString(Hint));
+    }
+    void SetAccessibleName(const std::string& Name) override
+    {
+        FSlider->setAccessibleName(QString::fromStdString(Name));
+    }
+    void SetRange(int Min, int Max) override
+    {
+        const TSetting Setting(FSetting);
+        FSlider->setRange(Min, Max);
+    }
+    void SetPosition(int Position) override
+    {
+        const TSetting Setting(FSetting);
+        FSlider->setValue(Position);
+    }
+    void SetValueText(const std::string& Text) override { FValue->setText(QString::fromStdString(Text)); }
+    void SetAccessibleValue(const std::string&) override
+    {
+        QAccessibleValueChangeEvent Changed(FSlider, FSlider->value());
+        QAccessible::updateAccessibility(&Changed);
+    }
+    QSlider* Slider() const { return FSlider; }
+
+private:
+    // True while the core sets the slider: its signal is no user's move.
+    class TSetting {
+    public:
+        explicit TSetting(bool& Flag) : FFlag(Flag), FWas(Flag) { FFlag = true; }
+        ~TSetting() { FFlag = FWas; }
+        TSetting(const TSetting&) = delete;
+        TSetting& operator=(const TSetting&) = delete;
+
+    private:
+        bool& FFlag;
+        bool FWas;
+    };
+
+    TQtTrackSlider* FSlider;
+    QLabel* FValue;
+    bool FSetting = false;
+};
+
 } // namespace
 
 QRect TFormPlacement::Place(const TRect& Design) const
@@ -354,6 +514,13 @@ QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index)
 }
 
 QCheckBox* QtCheckBox(const TCheckBox& Box) { return static_cast<QCheckBox*>(QtWidget(Box)); }
+
+QSlider* QtSlider(const TTrackBar& Bar) { return static_cast<const TQtTrackBarBackend&>(*Bar.Backend()).Slider(); }
+
+std::unique_ptr<TTrackBarBackend> TQtBackend::MakeTrackBar(TTrackBar& Bar)
+{
+    return std::make_unique<TQtTrackBarBackend>(Bar);
+}
 
 std::unique_ptr<TFormBackend> TQtBackend::MakeForm(TForm& Form) { return std::make_unique<TQtFormBackend>(Form); }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -35,7 +36,32 @@ protected:
         Painter = nullptr;
     }
 
+    // The pointer on the picture, in the picture's pixels: the form's scale
+    // magnifies the picture from the control's top-left corner. A finger on
+    // a touch screen comes as the mouse.
+    void mousePressEvent(QMouseEvent* Event) override
+    {
+        if (Event->button() == Qt::LeftButton)
+            FImage.PointerEvent(TImage::TPointer::Down, PicturePixel(Event->position()));
+    }
+    void mouseMoveEvent(QMouseEvent* Event) override
+    {
+        if (Event->buttons() & Qt::LeftButton)
+            FImage.PointerEvent(TImage::TPointer::Move, PicturePixel(Event->position()));
+    }
+    void mouseReleaseEvent(QMouseEvent* Event) override
+    {
+        if (Event->button() == Qt::LeftButton)
+            FImage.PointerEvent(TImage::TPointer::Up, PicturePixel(Event->position()));
+    }
+
 private:
+    TPoint PicturePixel(QPointF At) const
+    {
+        const double Scale = PlacementOf(this).Scale;
+        return {static_cast<int>(std::floor(At.x() / Scale)), static_cast<int>(std::floor(At.y() / Scale))};
+    }
+
     TImage& FImage;
 };
 

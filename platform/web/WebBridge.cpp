@@ -2,7 +2,13 @@
 
 #include "WebBridge.h"
 
+#include <cstddef>
+
 #include <emscripten.h>
+
+// The page writes an event as five ints from its start (writeEvent).
+static_assert(sizeof(TWebEvent) == 5 * sizeof(int) && offsetof(TWebEvent, X) == 3 * sizeof(int) &&
+              offsetof(TWebEvent, Y) == 4 * sizeof(int));
 
 // clang-format off
 EM_JS(int, JsCreate, (const char* Kind, int Parent, int Flag), {
@@ -33,6 +39,14 @@ EM_JS(void, JsSetItems, (int Handle, const char* Joined, int Columns), {
 });
 EM_JS(void, JsSetItemIndex, (int Handle, int Index), { TorumikaPage.setItemIndex(Handle, Index); });
 EM_JS(void, JsSetChecked, (int Handle, int Checked), { TorumikaPage.setChecked(Handle, Checked != 0); });
+EM_JS(void, JsSetRange, (int Handle, int Min, int Max), { TorumikaPage.setRange(Handle, Min, Max); });
+EM_JS(void, JsSetPosition, (int Handle, int Position), { TorumikaPage.setPosition(Handle, Position); });
+EM_JS(void, JsSetValueText, (int Handle, const char* Text), {
+    TorumikaPage.setValueText(Handle, UTF8ToString(Text));
+});
+EM_JS(void, JsSetAccessibleValue, (int Handle, const char* Text), {
+    TorumikaPage.setAccessibleValue(Handle, UTF8ToString(Text));
+});
 EM_JS(void, JsSetLive, (int Handle, int Live), { TorumikaPage.setLive(Handle, Live != 0); });
 EM_JS(void, JsSetShortcut, (int Handle, int Key), { TorumikaPage.setShortcut(Handle, Key); });
 EM_JS(void, JsShow, (int Handle), { TorumikaPage.show(Handle); });
@@ -49,20 +63,10 @@ EM_JS(void, JsShowLayer, (int Handle, const void* Address, int Width, int Height
 EM_JS(void, JsPaintLater, (int Handle), { TorumikaPage.paintLater(Handle); });
 EM_JS(void, JsHandled, (int Kind, double StartMs), { TorumikaPage.handled(Kind, StartMs); });
 EM_JS(int, JsPoll, (TWebEvent* Out), {
-    const event = TorumikaPage.poll();
-    if (!event) return 0;
-    HEAP32[Out >> 2] = event.kind;
-    HEAP32[(Out >> 2) + 1] = event.handle;
-    HEAP32[(Out >> 2) + 2] = event.index;
-    return 1;
+    return TorumikaPage.writeEvent(TorumikaPage.poll(), HEAP32, Out >> 2);
 });
 EM_JS(int, JsPollLive, (TWebEvent* Out), {
-    const event = TorumikaPage.pollLive();
-    if (!event) return 0;
-    HEAP32[Out >> 2] = event.kind;
-    HEAP32[(Out >> 2) + 1] = event.handle;
-    HEAP32[(Out >> 2) + 2] = event.index;
-    return 1;
+    return TorumikaPage.writeEvent(TorumikaPage.pollLive(), HEAP32, Out >> 2);
 });
 // Suspends the program until the page has an event for it.
 EM_JS(void, JsWaitEvent, (), {

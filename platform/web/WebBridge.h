@@ -4,13 +4,31 @@
 // object TorumikaPage). A control is known to the page by a handle, a small
 // positive number; 0 is none.
 
-// What the page reports, as JsPoll writes it: kind, handle, item index (for
-// a check box: 1 checked, 0 not).
-enum TWebEventKind : int { weClick = 1, weItem = 2, wePaint = 3, weCheck = 4 };
+// What the page reports, as JsPoll writes it: kind, handle, and
+//   weItem       the item's index;
+//   weCheck      1 checked, 0 not;
+//   weMove       the track bar's new position;
+//   weTrackKey   a key on a track bar: the TTrackKey, plus kWebShiftKey with Shift;
+//   wePointer    the TImage::TPointer, at the picture's pixel (X, Y);
+//   weEscape     Esc that no control took (the handle is the form's).
+enum TWebEventKind : int {
+    weClick = 1,
+    weItem = 2,
+    wePaint = 3,
+    weCheck = 4,
+    weMove = 5,
+    weTrackKey = 6,
+    wePointer = 7,
+    weEscape = 8
+};
+inline constexpr int kWebShiftKey = 0x100;
+// Five ints in this order: the page writes them so (bridge.js, writeEvent).
 struct TWebEvent {
     int Kind = 0;
     int Handle = 0;
     int Index = 0;
+    int X = 0;
+    int Y = 0;
 };
 
 extern "C" {
@@ -35,6 +53,12 @@ void JsSetTabPosition(int Handle, int Position);
 void JsSetItems(int Handle, const char* Joined, int Columns);
 void JsSetItemIndex(int Handle, int Index);
 void JsSetChecked(int Handle, int Checked);
+// A track bar's range and position, its value written beside it, and the
+// value as assistive technology says it.
+void JsSetRange(int Handle, int Min, int Max);
+void JsSetPosition(int Handle, int Position);
+void JsSetValueText(int Handle, const char* Text);
+void JsSetAccessibleValue(int Handle, const char* Text);
 // The control takes the user's input at once while a step runs (1), or not.
 void JsSetLive(int Handle, int Live);
 // Key (a capital letter's code) clicks the button wherever the focus is.

@@ -104,6 +104,50 @@ public:
     void SetChecked(bool Checked) override { JsSetChecked(Handle(), Checked); }
 };
 
+// A range input valued in the bar's units, its value written beside it. The
+// keys the core moves the thumb by come here as key events; the rest of the
+// bar's handling (a drag, a click, assistive technology setting it) comes
+// as moves.
+class TWebTrackBarBackend : public TWebControlBackend<TTrackBarBackend> {
+public:
+    explicit TWebTrackBarBackend(TTrackBar& Bar) : TWebControlBackend(Bar, "trackbar") {}
+    void SetRange(int Min, int Max) override { JsSetRange(Handle(), Min, Max); }
+    void SetPosition(int Position) override { JsSetPosition(Handle(), Position); }
+    void SetValueText(const std::string& Text) override { JsSetValueText(Handle(), Text.c_str()); }
+    void SetAccessibleValue(const std::string& Text) override { JsSetAccessibleValue(Handle(), Text.c_str()); }
+};
+
+// Key on Bar, which the page kept from the browser: what the core's policy
+// says, or else what the browser would have done (a step of one, a tenth of
+// the range by the page, the ends).
+void TrackKeyPressed(TTrackBar& Bar, int Code)
+{
+    const auto Key = static_cast<TTrackKey>(Code & ~kWebShiftKey);
+    if (Bar.KeyPressed(Key, (Code & kWebShiftKey) != 0))
+        return;
+    const int Page = std::max(1, (Bar.Max() - Bar.Min()) / 10);
+    switch (Key) {
+    case TTrackKey::Left:
+        Bar.UserMoved(Bar.Position() - 1);
+        break;
+    case TTrackKey::Right:
+        Bar.UserMoved(Bar.Position() + 1);
+        break;
+    case TTrackKey::PageUp:
+        Bar.UserMoved(Bar.Position() + Page);
+        break;
+    case TTrackKey::PageDown:
+        Bar.UserMoved(Bar.Position() - Page);
+        break;
+    case TTrackKey::Home:
+        Bar.UserMoved(Bar.Min());
+        break;
+    case TTrackKey::End:
+        Bar.UserMoved(Bar.Max());
+        break;
+    }
+}
+
 // The picture goes onto a <canvas> whose backing store has the control's
 // size, one canvas pixel per picture pixel. A paint copies what it covers
 // into a front buffer of RGBA bytes, in the order the canvas takes them; the
@@ -294,6 +338,22 @@ void Dispatch(const TWebEvent& Event)
         if (auto* Image = dynamic_cast<TWebImageBackend*>(Control->Backend()))
             Image->PaintDeferred();
         break;
+    case weMove:
+        if (auto* Bar = dynamic_cast<TTrackBar*>(Control))
+            Bar->UserMoved(Event.Index);
+        break;
+    case weTrackKey:
+        if (auto* Bar = dynamic_cast<TTrackBar*>(Control))
+            TrackKeyPressed(*Bar, Event.Index);
+        break;
+    case wePointer:
+        if (auto* Image = dynamic_cast<TImage*>(Control))
+            Image->PointerEvent(static_cast<TImage::TPointer>(Event.Index), TPoint{Event.X, Event.Y});
+        break;
+    case weEscape:
+        if (auto* Form = dynamic_cast<TForm*>(Control))
+            Form->EscapePressed();
+        break;
     default:
         break;
     }
@@ -325,6 +385,11 @@ std::unique_ptr<TRadioGroupBackend> TWebBackend::MakeRadioGroup(TRadioGroup& Gro
 std::unique_ptr<TCheckBoxBackend> TWebBackend::MakeCheckBox(TCheckBox& Box)
 {
     return std::make_unique<TWebCheckBoxBackend>(Box);
+}
+
+std::unique_ptr<TTrackBarBackend> TWebBackend::MakeTrackBar(TTrackBar& Bar)
+{
+    return std::make_unique<TWebTrackBarBackend>(Bar);
 }
 
 std::unique_ptr<TImageBackend> TWebBackend::MakeImage(TImage& Image)

@@ -60,6 +60,14 @@ public:
     void SetChecked(bool Checked) override { Log(FKind, Checked ? "checked" : "unchecked"); }
 };
 
+class TRecordingTrackBar : public TRecording<TTrackBarBackend> {
+public:
+    TRecordingTrackBar() : TRecording("bar") {}
+    void SetRange(int Min, int Max) override { Log(FKind, "range " + std::to_string(Min) + ".." + std::to_string(Max)); }
+    void SetPosition(int Position) override { Log(FKind, "position " + std::to_string(Position)); }
+    void SetValueText(const std::string& Text) override { Log(FKind, "value " + Text); }
+};
+
 class TRecordingImage : public TRecording<TImageBackend> {
 public:
     explicit TRecordingImage(TImage& Image) : TRecording("image"), FImage(Image) {}
@@ -93,6 +101,10 @@ public:
     std::unique_ptr<TCheckBoxBackend> MakeCheckBox(TCheckBox&) override
     {
         return std::make_unique<TRecordingCheckBox>();
+    }
+    std::unique_ptr<TTrackBarBackend> MakeTrackBar(TTrackBar&) override
+    {
+        return std::make_unique<TRecordingTrackBar>();
     }
     std::unique_ptr<TImageBackend> MakeImage(TImage& Image) override
     {
@@ -330,6 +342,54 @@ TEST_F(ControlsTest, OverlayChangesArePaintedWithThePictureAndHeldAsDrawingIs)
     Image.SetOverlay(nullptr);
     EXPECT_EQ(Image.Overlay(), nullptr);
     EXPECT_EQ(Image.TakeDeferredPaint(), (std::vector<TRect>{{0, 0, 40, 30}})) << "taken away everywhere";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ATrackBarRunsItsHandlerOnlyForTheUsersMovesWithinItsRange)
+{
+    TForm Form;
+    auto* Bar = new TTrackBar(&Form);
+    Bar->SetRange(0, 360);
+    int Changes = 0;
+    Bar->OnChange = [&] { ++Changes; };
+    Bar->SetPosition(400);
+    EXPECT_EQ(Bar->Position(), 360) << "held within the range";
+    EXPECT_EQ(Changes, 0) << "SetPosition is no user's move";
+    Bar->UserMoved(-5);
+    EXPECT_EQ(Bar->Position(), 0);
+    EXPECT_EQ(Changes, 1);
+    Bar->UserMoved(0);
+    EXPECT_EQ(Changes, 1) << "no change, no handler";
+    Bar->SetEnabled(false);
+    Bar->UserMoved(10);
+    EXPECT_EQ(Bar->Position(), 0);
+    EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(ControlsTest, ATrackBarsKeysGoWhereItsPolicySays)
+{
+    TForm Form;
+    auto* Bar = new TTrackBar(&Form);
+    EXPECT_FALSE(Bar->KeyPressed(TTrackKey::Right, false)) << "no policy: the bar's own keys";
+    Bar->OnKey = [](TTrackKey Key, bool Shift, int From) -> std::optional<int> {
+        if (Key == TTrackKey::Home)
+            return std::nullopt;
+        return From + (Shift ? 1 : 4);
+    };
+    TakeCalls();
+    EXPECT_TRUE(Bar->KeyPressed(TTrackKey::Right, true));
+    EXPECT_EQ(Bar->Position(), 1);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"bar position 1"}));
+    EXPECT_FALSE(Bar->KeyPressed(TTrackKey::Home, false));
+    EXPECT_EQ(Bar->Position(), 1);
+}
+
+TEST(BackendInUse, AControlMadeWithNoBackendIsReportedNotACrash)
+{
+    EXPECT_THROW(TButton(nullptr), std::logic_error);
 }
 
 } // namespace

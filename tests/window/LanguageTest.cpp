@@ -185,7 +185,10 @@ TEST_P(WindowLanguageTest, PictureNamedAndDescribedAfterEachStep)
     EXPECT_EQ(Accessible(Picture, QAccessible::Description), Q(Want.CosineLast));
 }
 
+// The case's name, in the test list and in a failure report alike.
+void PrintTo(const TWindowTexts* Texts, std::ostream* Out) { *Out << Texts->Language; }
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguageTest, ::testing::Values(&kJapanese, &kEnglish),
-                         [](const auto& Info) { return std::string(Info.param->Language); });
+                         ::testing::PrintToStringParamName());
 
 } // namespace

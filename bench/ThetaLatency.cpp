@@ -1,0 +1,149 @@
+// θ by hand in the window, as the class feels it: from a key on the θ control
+// to the picture repainted with the highlight moved, and the processor time
+// of dragging P against that of a step. Run under a display as large as a
+// projector's (make bench-theta: Xvfb at 1920 x 1080, the window full screen).
+//
+// Prints "theta: median=… worst=… ms" over the key presses, and "cpu:
+// drag=…% step3=…%" (processor time over wall time), then "within=1" when
+// the worst press is on the screen within a 60 Hz frame and dragging costs no
+// more than step 3 does.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include <QApplication>
+#include <QSlider>
+#include <QTest>
+
+#include "FormMain.h"
+#include "HighlightOverlay.h"
+#include "LabelsOverlay.h"
+#include "QtBackend.h"
+#include "SystemClock.h"
+
+namespace {
+
+constexpr int kPresses = 60;
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kDragMoves = 120;
+
+// The real clock, or one whose waits end at once: the steps before the one
+// measured run in no time.
+class TSwitchClock : public TClock {
+public:
+    bool Real = false;
+    double Now() override { return Real ? FReal.Now() : FVirtual.Now(); }
+    void WaitUntil(double Deadline) override
+    {
+        if (Real)
+            FReal.WaitUntil(Deadline);
+        else
+            FVirtual.WaitUntil(Deadline);
+    }
+
+private:
+    TSystemClock FReal;
+    TVirtualClock FVirtual{FReal.Now()};
+};
+
+double CpuSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication Application(argc, argv);
+    TQtBackend Backend;
+    const TBackendInUse UsingQt(Backend);
+    TSwitchClock Clock;
+    TFormMain Form(Clock);
+    TLabelsOverlay Labels(*Form.QuorImage);
+    Form.SetLabelsOverlay(&Labels);
+    THighlightOverlay Highlight(*Form.QuorImage);
+    Form.Lesson().AttachOverlay(Highlight);
+    QWidget* Window = QtWidget(Form);
+    Window->setWindowState(Window->windowState() | Qt::WindowFullScreen);
+    Form.Show();
+    if (!QTest::qWaitForWindowExposed(Window)) {
+        std::fprintf(stderr, "theta_latency: the window was never shown\n");
+        return 1;
+    }
+    for (int Step = 1; Step <= 2; ++Step)
+        Form.Lesson().RunStep(Step);
+    QCoreApplication::processEvents();
+
+    // Step 3 on the real clock: its share of the processor.
+    Clock.Real = true;
+    double Cpu = CpuSeconds();
+    double Wall = WallSeconds();
+    Form.Lesson().RunStep(3);
+    QCoreApplication::processEvents();
+    const double StepShare = (CpuSeconds() - Cpu) / (WallSeconds() - Wall);
+    Clock.Real = false;
+    Form.Lesson().RunStep(4);
+    QCoreApplication::processEvents();
+
+    // Key presses: each ends once the picture with the moved highlight has
+    // been painted and handed to the window system.
+    QSlider* Slider = QtSlider(*Form.TrackBarTheta);
+    Slider->setFocus();
+    std::vector<double> Ms;
+    for (int I = 0; I < kPresses; ++I) {
+        const double Start = WallSeconds();
+        QTest::keyClick(Slider, I % 10 == 9 ? Qt::Key_PageUp : Qt::Key_Right);
+        QCoreApplication::processEvents();
+        Ms.push_back((WallSeconds() - Start) * 1000.0);
+        if (Slider->value() >= 360)
+            QTest::keyClick(Slider, Qt::Key_Home);
+    }
+
+    // A drag of P round the circle face on at 60 moves a second.
+    const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
+    const double Scale = Window->width() / static_cast<double>(TFormMain::kDesignClientSize.Width);
+    QWidget* Picture = QtWidget(*Form.QuorImage);
+    const auto At = [&](double Degrees) {
+        const double T = Degrees * kTwoPi / 360;
+        const TPoint P = FaceOn.Project({std::cos(T), std::sin(T), 0});
+        return QPoint(static_cast<int>(P.X * Scale), static_cast<int>(P.Y * Scale));
+    };
+    Form.TrackBarTheta->SetPosition(0);
+    QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, At(0));
+    Cpu = CpuSeconds();
+    Wall = WallSeconds();
+    for (int I = 1; I <= kDragMoves; ++I) {
+        QTest::mouseMove(Picture, At(I * 3.0));
+        QCoreApplication::processEvents();
+        const double Due = Wall + I * kFrameMs / 1000.0;
+        while (WallSeconds() < Due)
+            QTest::qWait(1);
+    }
+    const double DragShare = (CpuSeconds() - Cpu) / (WallSeconds() - Wall);
+    QTest::mouseRelease(Picture, Qt::LeftButton, Qt::NoModifier, At(kDragMoves * 3.0));
+
+    const double Worst = *std::max_element(Ms.begin(), Ms.end());
+    std::printf("theta: median=%.2f worst=%.2f ms over %d presses (window %dx%d)\n", Median(Ms), Worst, kPresses,
+                Window->width(), Window->height());
+    std::printf("cpu: drag=%.1f%% step3=%.1f%%\n", DragShare * 100, StepShare * 100);
+    std::printf("within=%d\n", Worst <= kFrameMs && DragShare <= StepShare ? 1 : 0);
+    return 0;
+}

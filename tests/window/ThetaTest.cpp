@@ -1,0 +1,178 @@
+// θ by hand in the window: the control's place, its keys, the drag of P,
+// what it says to assistive technology, and that a step holds it and clears
+// what it shows.
+
+#include <cmath>
+
+#include <QAccessible>
+#include <QSlider>
+
+#include "HighlightOverlay.h"
+#include "ThetaReadout.h"
+#include "Views.h"
+#include "WindowFixture.h"
+
+namespace {
+
+class ThetaTest : public LessonTest {
+protected:
+    THighlightOverlay Highlight{*Form.QuorImage};
+
+    void SetUp() override
+    {
+        LessonTest::SetUp();
+        Form.Lesson().AttachOverlay(Highlight);
+    }
+    void TearDown() override { Form.Lesson().DetachOverlay(Highlight); }
+
+    QSlider* Slider() const { return QtSlider(*Form.TrackBarTheta); }
+    void Key(int QtKey, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+    {
+        Slider()->setFocus();
+        QTest::keyClick(Slider(), static_cast<Qt::Key>(QtKey), Modifiers);
+        QCoreApplication::processEvents();
+    }
+    std::optional<int> ShownDegrees() const
+    {
+        const std::optional<double> Theta = Form.Lesson().HandTheta();
+        if (!Theta)
+            return std::nullopt;
+        return static_cast<int>(std::lround(*Theta * 360 / kTwoPi));
+    }
+};
+
+// The keys' policy, from a few places: the lesson's points are 4° apart,
+// the special angles every 30° and 45°.
+TEST(ThetaKeys, MoveToTheNextPointDegreeOrSpecialAngle)
+{
+    struct Case {
+        TTrackKey Key;
+        bool Shift;
+        int From;
+        int To;
+    };
+    const Case Cases[] = {
+        {TTrackKey::Right, false, 0, 4},      {TTrackKey::Right, false, 10, 12},   {TTrackKey::Left, false, 10, 8},
+        {TTrackKey::Left, false, 8, 4},       {TTrackKey::Left, false, 0, 0},      {TTrackKey::Right, false, 358, 360},
+        {TTrackKey::Right, true, 10, 11},     {TTrackKey::Left, true, 10, 9},      {TTrackKey::PageUp, false, 0, 30},
+        {TTrackKey::PageUp, false, 30, 45},   {TTrackKey::PageUp, false, 46, 60},  {TTrackKey::PageUp, false, 350, 360},
+        {TTrackKey::PageDown, false, 45, 30}, {TTrackKey::PageDown, false, 0, 0},  {TTrackKey::PageDown, false, 136, 135},
+        {TTrackKey::Home, false, 200, 0},     {TTrackKey::End, false, 200, 360},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(TFormMain::ThetaAfterKey(C.Key, C.Shift, C.From), C.To)
+            << "key " << static_cast<int>(C.Key) << (C.Shift ? " with Shift" : "") << " from " << C.From;
+}
+
+TEST_F(ThetaTest, StandsBelowThePaceControlsAndComesAfterThemInTheTabOrder)
+{
+    const TRect Bar = Form.TrackBarTheta->BoundsRect();
+    EXPECT_GT(Bar.Top, Form.ButtonReplay->BoundsRect().Bottom);
+    EXPECT_LT(Bar.Bottom, Form.PanelClose->BoundsRect().Top);
+    const std::vector<TControl*> Sequence = TabSequence(Form);
+    ASSERT_GE(Sequence.size(), 2u);
+    EXPECT_EQ(Sequence.back(), Form.TrackBarTheta);
+    EXPECT_EQ(Sequence[Sequence.size() - 2], Form.ButtonReplay);
+}
+
+TEST_F(ThetaTest, NothingIsShownUntilTheControlIsTouched)
+{
+    Press(1);
+    Press(2);
+    EXPECT_FALSE(Form.Lesson().HandTheta());
+    EXPECT_EQ(Form.QuorImage->Overlay(), nullptr);
+}
+
+TEST_F(ThetaTest, KeysMoveThetaAndTheHighlightFollows)
+{
+    Press(1);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Slider()->value(), 4);
+    EXPECT_EQ(ShownDegrees(), 4);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(ShownDegrees(), 5);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(ShownDegrees(), 30);
+    Key(Qt::Key_End);
+    EXPECT_EQ(ShownDegrees(), 360);
+    EXPECT_NE(Form.QuorImage->Overlay(), nullptr);
+    EXPECT_EQ(Form.TrackBarTheta->ValueText(), "360°");
+}
+
+TEST_F(ThetaTest, AssistiveTechnologyReadsTheReadoutAsTheValue)
+{
+    Press(1);
+    Slider()->setValue(120);
+    QCoreApplication::processEvents();
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Slider());
+    ASSERT_NE(Accessible, nullptr);
+    EXPECT_EQ(Accessible->role(), QAccessible::Slider);
+    EXPECT_EQ(Accessible->text(QAccessible::Value).toStdString(), ThetaReadout(kTwoPi / 3, false, false));
+    ASSERT_NE(Accessible->valueInterface(), nullptr);
+    Accessible->valueInterface()->setCurrentValue(90);
+    EXPECT_EQ(ShownDegrees(), 90);
+}
+
+// A pointer pressed on P's place and dragged along the circle face on sets
+// θ where it lets go.
+TEST_F(ThetaTest, DraggingPAlongTheCircleSetsTheta)
+{
+    Press(1);
+    Slider()->setValue(60);
+    QCoreApplication::processEvents();
+    QWidget* Picture = QtWidget(*Form.QuorImage);
+    const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
+    const auto At = [&](int Degrees) {
+        const double T = Degrees * kTwoPi / 360;
+        const TPoint P = FaceOn.Project({std::cos(T), std::sin(T), 0});
+        return QPoint(P.X, P.Y);
+    };
+    QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, At(60));
+    QTest::mouseMove(Picture, At(100));
+    QTest::mouseMove(Picture, At(150));
+    QTest::mouseRelease(Picture, Qt::LeftButton, Qt::NoModifier, At(150));
+    ASSERT_TRUE(ShownDegrees());
+    EXPECT_NEAR(*ShownDegrees(), 150, 1);
+    EXPECT_EQ(Slider()->value(), *ShownDegrees());
+}
+
+// While a step runs the control is held like the step buttons; the step
+// takes the highlight away, as "もう一度" and the curve's choice do.
+TEST_F(ThetaTest, AStepHoldsTheControlAndClearsTheHighlight)
+{
+    Press(1);
+    Key(Qt::Key_PageUp);
+    ASSERT_EQ(ShownDegrees(), 30);
+    std::optional<int> DuringStep = -1;
+    Clock.DuringWait = [&] {
+        QTest::keyClick(Slider(), Qt::Key_PageUp);
+        DuringStep = ShownDegrees();
+    };
+    Press(2);
+    EXPECT_EQ(DuringStep, std::nullopt) << "held, and the step shows no highlight";
+    EXPECT_EQ(Form.QuorImage->Overlay(), nullptr);
+
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right);
+    ASSERT_TRUE(ShownDegrees());
+    QtButton(*Form.ButtonReplay)->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ShownDegrees()) << "もう一度";
+    Key(Qt::Key_Right);
+    ASSERT_TRUE(ShownDegrees());
+    Choose(1);
+    EXPECT_FALSE(ShownDegrees()) << "the curve's choice";
+}
+
+TEST_F(ThetaTest, EscHidesTheHighlight)
+{
+    Press(1);
+    Key(Qt::Key_Right);
+    ASSERT_TRUE(ShownDegrees());
+    QTest::keyClick(Window(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ShownDegrees());
+    EXPECT_EQ(Form.QuorImage->Overlay(), nullptr);
+}
+
+} // namespace

@@ -11,7 +11,7 @@ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-svg-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 fonts-ipafont-mincho
 libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
-xvfb xauth xdotool x11-utils imagemagick libxcb1-dev openbox poppler-utils stress-ng
+xvfb xauth xdotool wmctrl x11-utils imagemagick libxcb1-dev openbox poppler-utils stress-ng
 desktop-file-utils appstream dpkg-dev file"
 
 missing=""

@@ -173,10 +173,40 @@ protected:
         return false;
     }
 
+    // The key, once the window has the keyboard: a key typed before the
+    // window manager has given it the focus goes nowhere.
     void Key(const char* Name)
     {
         FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), FWindow});
+        WaitFor([this] { return HasFocus(); });
         FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(Name)});
+    }
+
+    bool HasFocus()
+    {
+        const QString Focus = FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        return Focus.trimmed().toULongLong() == FWindow.toULongLong();
+    }
+
+    // Whether the window manager has the window in State (as
+    // _NET_WM_STATE names it: "MAXIMIZED_HORZ", "FULLSCREEN").
+    bool InWmState(const char* State)
+    {
+        const QString States = FSession->Tool(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), FWindow, QStringLiteral("_NET_WM_STATE")});
+        return States.contains(QStringLiteral("_NET_WM_STATE_") + QLatin1String(State));
+    }
+
+    bool WaitFor(const std::function<bool()>& Done)
+    {
+        QElapsedTimer Waited;
+        Waited.start();
+        while (Waited.elapsed() < kShownMs) {
+            if (Done())
+                return true;
+            QThread::msleep(kPollMs);
+        }
+        return false;
     }
 
     // What the window manager and the window system say of the window, for a
@@ -221,11 +251,12 @@ TEST_F(FitWindowTest, ResizedDuringAStepMaximisedAndFullScreenShowsTheWholePictu
     Keep(Shot, QStringLiteral("fit-resized-during-step2"));
     EXPECT_EQ(NotMagnified(Shot, Expected[1]), 0) << "after step 2, resized during it to 1500 x 800";
 
-    // Maximised by the window manager (a double click on the title bar).
-    FSession->Tool(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QStringLiteral("--window"), FWindow, QStringLiteral("700"),
-                    QStringLiteral("-8"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                    QStringLiteral("1")});
+    // Maximised through the window manager's state, as its maximise button
+    // asks for it.
+    FSession->Tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), FWindow, QStringLiteral("-b"),
+                                             QStringLiteral("add,maximized_vert,maximized_horz")});
+    ASSERT_TRUE(WaitFor([this] { return InWmState("MAXIMIZED_HORZ") && InWmState("MAXIMIZED_VERT"); }))
+        << "not maximised: " << WindowState();
     ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size.width() == 1920 && Size.height() > 1000; }))
         << "not maximised";
     const QSize Maximised = ClientSize();
@@ -237,7 +268,8 @@ TEST_F(FitWindowTest, ResizedDuringAStepMaximisedAndFullScreenShowsTheWholePictu
     EXPECT_GT(Scale(Shot.size()), 1.5) << "the unit circle is magnified on the projector";
 
     Key("F11");
-    if (!WaitForClientSize([](QSize Size) { return Size == kProjector; })) {
+    if (!WaitFor([this] { return InWmState("FULLSCREEN"); }) ||
+        !WaitForClientSize([](QSize Size) { return Size == kProjector; })) {
         Keep(Look(), QStringLiteral("fit-f11-not-full-screen"));
         FAIL() << "F11 did not fill the screen: " << WindowState();
     }

@@ -395,13 +395,16 @@ TEST_P(VideoExportTest, HoldsEverySampleAtEvenSidesPaddedWithWhite)
     EXPECT_NEAR(Facts.PaddingLuma, kLimitedWhite, kLumaTolerance);
 }
 
+// The case's name, in the test list and in a failure report alike.
+void PrintTo(const TVideoCase& Case, std::ostream* Out)
+{
+    *Out << (Case.Codec == AV_CODEC_ID_H264 ? "H264Mp4" : "Vp9Webm");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, VideoExportTest,
                          ::testing::Values(TVideoCase{"lesson.mp4", AV_CODEC_ID_H264},
                                            TVideoCase{"lesson.webm", AV_CODEC_ID_VP9}),
-                         [](const ::testing::TestParamInfo<TVideoCase>& Info) {
-                             return Info.param.Codec == AV_CODEC_ID_H264 ? std::string("H264Mp4")
-                                                                         : std::string("Vp9Webm");
-                         });
+                         ::testing::PrintToStringParamName());
 
 // --speed 1/2 and 1/4: the same pictures, every time on the timeline (and so
 // every frame of the GIF and the video) two or four times as late, the

@@ -45,6 +45,9 @@ TEST_P(UsageErrorTest, NamesTheProblemPointsToTheHelpAndWritesNothing)
     EXPECT_EQ(FilesIn(Folder.path()), QStringList());
 }
 
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TUsageCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrorTest,
     ::testing::Values(
@@ -103,6 +106,9 @@ TEST_P(WriteFailureTest, NamesTheFileAndTheReasonAndWritesNothing)
     EXPECT_EQ(FilesIn(Folder.path()), QStringList{"taken"});
     EXPECT_EQ(FilesIn(Folder.filePath("taken")), QStringList{"notes.txt"});
 }
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TWriteFailureCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteFailureTest,
@@ -221,6 +227,9 @@ TEST_P(AcceptedOptionsTest, AreRead)
     ASSERT_TRUE(Parsed.Options) << Parsed.Error;
     EXPECT_TRUE(GetParam().Check(*Parsed.Options));
 }
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TAcceptedCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptedOptionsTest,

@@ -93,6 +93,9 @@ TEST_P(GifWriterPictureTest, DecodesToTheSamePixels)
     EXPECT_EQ(Writer.ColourCount(), GetParam().Colours);
 }
 
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TPictureCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 INSTANTIATE_TEST_SUITE_P(Palettes, GifWriterPictureTest,
                          ::testing::Values(TPictureCase{"LongRunsOfTwoColours", 2, TPattern::LongRuns},
                                            TPictureCase{"ThreeColours", 3, TPattern::Stripes},

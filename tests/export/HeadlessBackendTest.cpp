@@ -41,12 +41,15 @@ TEST_P(HeadlessBackendTest, ThePictureComesWithItsOriginAtItsCentre)
     }
 }
 
+// The case's name, in the test list and in a failure report alike.
+void PrintTo(const TOriginCase& Case, std::ostream* Out)
+{
+    *Out << "Picture" << Case.Picture.Width << "x" << Case.Picture.Height;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HeadlessBackendTest,
                          ::testing::Values(TOriginCase{{828, 657}, {414, 328}}, TOriginCase{{401, 299}, {200, 149}},
                                            TOriginCase{{1, 1}, {0, 0}}),
-                         [](const ::testing::TestParamInfo<TOriginCase>& Info) {
-                             return "Picture" + std::to_string(Info.param.Picture.Width) + "x" +
-                                    std::to_string(Info.param.Picture.Height);
-                         });
+                         ::testing::PrintToStringParamName());
 
 } // namespace

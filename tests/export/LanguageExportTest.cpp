@@ -100,6 +100,12 @@ TEST_P(WorksheetLanguageTest, SaysEverythingInTheChosenLanguage)
     EXPECT_EQ(HasJapanese(Text), GetParam().Japanese) << Text.toStdString();
 }
 
+// The case's name, in the test list and in a failure report alike.
+void PrintTo(const TWorksheetCase& Case, std::ostream* Out)
+{
+    *Out << (*Case.Language ? Case.Language : "default") << "_" << Case.Choice;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorksheetLanguageTest,
     ::testing::Values(
@@ -124,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"トルミカ ｓｉｎθ ワークシート", "ステップ１ 単位円を描く", "見るところ", "気づいたこと",
                         "θ と sin θ の値の表", "θ（度）"},
                        true}),
-    [](const auto& Info) {
-        return std::string(*Info.param.Language ? Info.param.Language : "default") + "_" + Info.param.Choice;
-    });
+    ::testing::PrintToStringParamName());
 
 // The labels speak the chosen language; the lesson's picture under them is
 // the same pixels in every language.

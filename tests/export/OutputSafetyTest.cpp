@@ -125,6 +125,9 @@ TEST_P(FailedWriteTest, IsReportedAndEveryOldFileStays)
     EXPECT_EQ(EntriesOf(Folder.path().toStdString()), Before);
 }
 
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TFailedWriteCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedWriteTest,
     ::testing::Values(
@@ -271,6 +274,9 @@ TEST_P(UntouchedTargetsTest, AfterAFailedRun)
     }
 }
 
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TUntouchedCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, UntouchedTargetsTest,
     ::testing::Values(
@@ -388,6 +394,9 @@ TEST_P(ByteNameTest, ReachesTheFileSystemAsGiven)
         EXPECT_TRUE(LooksLike(ReadBytes(Target), Case.Option));
 }
 
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TByteNameCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ByteNameTest,
     ::testing::Values(TByteNameCase{"PngNotUtf8", "--png", "\xff\xfe.png"},
@@ -431,6 +440,9 @@ TEST_P(ShownNameTest, IsEscapedOnOneLine)
     EXPECT_TRUE(First.contains(QString::fromUtf8(GetParam().Shown))) << Run.Err.toStdString();
     EXPECT_EQ(LinesOf(Run.Err), GetParam().ExitCode == kExitUsage ? 2 : 1) << Run.Err.toStdString();
 }
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TShownNameCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShownNameTest,
@@ -576,6 +588,9 @@ TEST_P(DeviceTargetTest, IsWrittenIntoAndStaysADevice)
     EXPECT_EQ(ReadBytes(In(Folder, "a.png")) == kOld, GetParam().ExitCode != 0);
 }
 
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TDeviceCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceTargetTest,
                          ::testing::Values(TDeviceCase{"null", 3, 0, ""},
                                            TDeviceCase{"full", 7, kExitFailed,
@@ -692,6 +707,9 @@ TEST_P(SameFileTest, IsRefusedBeforeAnyWork)
     EXPECT_TRUE(EntriesOf(In(Folder, "sub")).empty());
 }
 
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TSameFileCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SameFileTest,
     ::testing::Values(TSameFileCase{"SameSpelling", {"--png", "a.png", "--pdf", "a.png"}},
@@ -723,6 +741,9 @@ TEST_P(TooLargeTest, IsRefusedUpFront)
     EXPECT_EQ(Run.Err.trimmed(), QString::fromUtf8(GetParam().Message));
     EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
 }
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TTooLargeCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TooLargeTest,
@@ -843,6 +864,9 @@ TEST_P(NoDisplayTest, EndsWithOneLine)
     EXPECT_TRUE(Run.Err.contains(GetParam().Why)) << Run.Err.toStdString();
     EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
 }
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TDisplayCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoDisplayTest,

@@ -70,13 +70,15 @@ std::vector<TPngCase> PngCases()
     return Cases;
 }
 
+// The case's name, in the test list and in a failure report alike.
+void PrintTo(const TPngCase& Case, std::ostream* Out)
+{
+    *Out << (Case.Cosine ? "Cos" : "Sin") << "Steps" << Case.Steps << "_" << Case.Size.width() << "x"
+         << Case.Size.height();
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStepAndChoice, PngExportTest, ::testing::ValuesIn(PngCases()),
-                         [](const ::testing::TestParamInfo<TPngCase>& Info) {
-                             return std::string(Info.param.Cosine ? "Cos" : "Sin") + "Steps" +
-                                    std::to_string(Info.param.Steps) + "_" +
-                                    std::to_string(Info.param.Size.width()) + "x" +
-                                    std::to_string(Info.param.Size.height());
-                         });
+                         ::testing::PrintToStringParamName());
 
 // The objects of a PDF's page tree, counted in its uncompressed structure.
 struct TPdfFacts {
@@ -216,6 +218,12 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
     }
 }
 
+// The case's name, in the test list and in a failure report alike.
+void PrintTo(const TWorksheetCase& Case, std::ostream* Out)
+{
+    *Out << (Case.Cosine ? "Cos" : "Sin") << (Case.Radians ? "Rad" : "Deg") << "Steps" << Case.Steps;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Choices, WorksheetExportTest,
     ::testing::Values(
@@ -248,9 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
                        {"ｘ軸に下ろ", "°", "まっすぐな横軸"}},
         TWorksheetCase{false, true, 2, {{"π/6", "1/2"}, {"π", "0"}, {"3π/2", "−1"}}, {"π/2、π、3π/2、2π のとき"},
                        {"°"}}),
-    [](const ::testing::TestParamInfo<TWorksheetCase>& Info) {
-        return std::string(Info.param.Cosine ? "Cos" : "Sin") + (Info.param.Radians ? "Rad" : "Deg") + "Steps" +
-               std::to_string(Info.param.Steps);
-    });
+    ::testing::PrintToStringParamName());
 
 } // namespace

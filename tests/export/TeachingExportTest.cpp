@@ -134,13 +134,16 @@ TEST_P(TeachingLayerTest, ChangesNothingOutsideItsOwnMarks)
     EXPECT_GT(Checker.Checked, 4);
 }
 
+// The case's name, in the test list and in a failure report alike.
+void PrintTo(const TLayerCase& Case, std::ostream* Out)
+{
+    *Out << (Case.Cosine ? "Cos" : "Sin") << "Zoom" << Case.Zoom << (Case.Radians ? "Rad" : "Deg");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TeachingLayerTest,
                          ::testing::Values(TLayerCase{false, 1, false}, TLayerCase{true, 2, false},
                                            TLayerCase{false, 3, true}),
-                         [](const ::testing::TestParamInfo<TLayerCase>& Info) {
-                             return std::string(Info.param.Cosine ? "Cos" : "Sin") + "Zoom" +
-                                    std::to_string(Info.param.Zoom) + (Info.param.Radians ? "Rad" : "Deg");
-                         });
+                         ::testing::PrintToStringParamName());
 
 // The exported picture after the last step, with labels, magnified Zoom
 // times, and the lesson's own picture and views.

@@ -10,6 +10,7 @@
 #include "FormMain.h"
 #include "FrameCentring.h"
 #include "FullScreenKeys.h"
+#include "HighlightOverlay.h"
 #include "LabelsOverlay.h"
 #include "QtBackend.h"
 #include "StartupFailure.h"
@@ -110,6 +111,8 @@ int main(int argc, char* argv[])
     TFormMain FormMain(Clock);
     TLabelsOverlay Labels(*FormMain.QuorImage);
     FormMain.SetLabelsOverlay(&Labels);
+    THighlightOverlay Highlight(*FormMain.QuorImage);
+    FormMain.Lesson().AttachOverlay(Highlight);
     if (Options.Labels)
         FormMain.ShowLabels(true);
     QWidget& Window = *QtWidget(FormMain);

@@ -2,6 +2,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSlider>
 
 #include "WindowFixture.h"
 
@@ -103,7 +104,7 @@ QWidget* NextTabStop(QWidget* From)
     return W;
 }
 
-TEST_F(LessonTest, TabGoesThroughTheStepButtonsThenTheChoiceThenTheLabelsButNotClose)
+TEST_F(LessonTest, TabGoesThroughTheStepButtonsTheChoiceTheLabelsThePaceAndThetaButNotClose)
 {
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase1)), QtButton(*Form.ButtonPhase2));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase2)), QtButton(*Form.ButtonPhase3));
@@ -114,7 +115,8 @@ TEST_F(LessonTest, TabGoesThroughTheStepButtonsThenTheChoiceThenTheLabelsButNotC
     EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLabels)), QtButton(*Form.ButtonPause));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPause)), QtRadioItem(*Form.RadioGroupSpeed, 0));
     EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSpeed, 2)), QtButton(*Form.ButtonReplay));
-    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonReplay)), QtButton(*Form.ButtonPhase1));
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonReplay)), QtSlider(*Form.TrackBarTheta));
+    EXPECT_EQ(NextTabStop(QtSlider(*Form.TrackBarTheta)), QtButton(*Form.ButtonPhase1));
 }
 
 // With the cosine, PH is dropped to the y axis, and the step 2 button says so.

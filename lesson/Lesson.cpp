@@ -59,8 +59,6 @@ void TLesson::RunStep(int Step, bool Replay)
         return;
     SetHandTheta(std::nullopt);
     const TRunning Running(FRunning);
-    void (TLesson::*const Steps[])() = {&TLesson::Step1DrawCircle, &TLesson::Step2DropPerpendicular,
-                                         &TLesson::Step3RaisePerpendicular, &TLesson::Step4PeelSide};
     if (Replay) {
         if (FStepStart.Step != Step)
             return;
@@ -74,7 +72,7 @@ void TLesson::RunStep(int Step, bool Replay)
         FLastMoment = {.Step = Step, .Curve = Curve(), .Stage = FStage};
         if (FListener)
             FListener->StepStarted(Step);
-        (this->*Steps[Step - 1])();
+        RunStepOnce(Step);
         // A replay asked for during the step hurried it to its end unseen;
         // it runs again from its start.
         if (!std::exchange(FReplayAsked, false))
@@ -120,6 +118,24 @@ void TLesson::SetHandTheta(std::optional<double> Theta)
     for (TLessonOverlay* Overlay : FOverlays)
         Overlay->ThetaChanged(FLastMoment, *FImage.Picture());
     FImage.Repaint();
+}
+
+void TLesson::RunStepOnce(int Step)
+{
+    switch (Step) {
+    case 1:
+        Step1DrawCircle();
+        break;
+    case 2:
+        Step2DropPerpendicular();
+        break;
+    case 3:
+        Step3RaisePerpendicular();
+        break;
+    default:
+        Step4PeelSide();
+        break;
+    }
 }
 
 void TLesson::AskReplay()

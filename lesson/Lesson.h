@@ -91,6 +91,8 @@ private:
     void ShowFrame(TLessonMoment&& Moment);
     // When a frame of FrameDays that starts now is to end.
     double FrameDeadline(double FrameDays);
+    // The step's drawing, from its start to its end.
+    void RunStepOnce(int Step);
     void Step1DrawCircle();
     void Step2DropPerpendicular();
     void Step3RaisePerpendicular();

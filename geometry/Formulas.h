@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -77,3 +78,33 @@ void UnitCircle(double T, double& X, double& Y, double& Z);
 // The picture's pixel origin: its centre, fixed when the picture comes into
 // being.
 inline TPoint PictureOrigin(TSize PictureSize) { return {PictureSize.Width / 2, PictureSize.Height / 2}; }
+
+// The angles at which the unrolled θ axis of the finished last step bends:
+// its start, the two lines of contact that never peel, its end. Between two
+// neighbours it is straight: the base line of one peeled plane, along which
+// the foot goes linearly with θ, or, across the bend, the circle's chord.
+inline std::array<double, 4> UnrolledAxisCorners()
+{
+    return {0.0, LessonAngle(kLastContactFromStart), LessonAngle(kLastContactFromEnd), kTwoPi};
+}
+
+// Where the finished last step leaves the foot of the side's point at any
+// angle Theta, 0 to 2π: at a lesson point its FinalFoot, bit for bit, and
+// between two points on the straight line the picture joins their feet
+// with, the foot going along it linearly with θ.
+inline TVector3 UnrolledFoot(double Theta)
+{
+    const std::array<double, 4> Corners = UnrolledAxisCorners();
+    const double T = std::clamp(Theta, Corners[0], Corners[3]);
+    const double From = Corners[1];
+    const double To = Corners[2];
+    if (T <= From || T >= To) {
+        // On a peeled plane: the formula FinalFoot draws its points with.
+        const double A = T <= From ? From : To;
+        return PeeledFoot(A, std::cos(A), std::sin(A), T);
+    }
+    const TVector3 P = FinalFoot(kLastContactFromStart);
+    const TVector3 Q = FinalFoot(kLastContactFromEnd);
+    const double S = (T - From) / (To - From);
+    return {P.X + S * (Q.X - P.X), P.Y + S * (Q.Y - P.Y), P.Z + S * (Q.Z - P.Z)};
+}

@@ -1,0 +1,72 @@
+// The highlight of an angle set by hand, attached to the drawing control of
+// the window or the page.
+
+#include "HighlightOverlay.h"
+
+#include "Views.h"
+
+namespace {
+
+// In the window and the page the highlight stands at the picture's own
+// size, angles in degrees.
+constexpr int kZoom = 1;
+constexpr bool kInRadians = false;
+
+} // namespace
+
+THighlightOverlay::THighlightOverlay(TImage& Image) : FImage(Image) {}
+
+THighlightOverlay::~THighlightOverlay() { Detached(); }
+
+void THighlightOverlay::MomentDrawn(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    if (Moment.HandTheta)
+        Show(Moment, Picture);
+    else
+        TakeOff();
+}
+
+void THighlightOverlay::Attached(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    Show(Moment, Picture);
+}
+
+void THighlightOverlay::ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    Show(Moment, Picture);
+}
+
+void THighlightOverlay::Detached()
+{
+    TakeOff();
+    FHighlight.reset();
+}
+
+void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    if (!Moment.HandTheta || Moment.Stage < 1) {
+        TakeOff();
+        return;
+    }
+    if (!FHighlight || FHighlight->Layer().Size() != Picture.Size())
+        FHighlight = std::make_unique<TThetaHighlight>(Picture.Size(), LessonProjections(Picture.Size()),
+                                                       kZoom, kInRadians);
+    const std::vector<TRect> Changed = FHighlight->Show(Moment.Stage, Moment.Curve, Moment.HandTheta);
+    if (!FHighlight->Shown()) {
+        TakeOff();
+        return;
+    }
+    FImage.SetOverlay(&FHighlight->Layer(), kSlot);
+    FOnImage = true;
+    FImage.SetOverlayOpaqueAreas(FHighlight->Marks(), kSlot);
+    FImage.OverlayChanged(Changed);
+}
+
+void THighlightOverlay::TakeOff()
+{
+    if (FHighlight)
+        FHighlight->Show(0, {}, std::nullopt);
+    if (FOnImage)
+        FImage.SetOverlay(nullptr, kSlot);
+    FOnImage = false;
+}

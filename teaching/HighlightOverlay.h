@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "Image.h"
+#include "LessonOverlay.h"
+#include "ThetaHighlight.h"
+
+// The highlight of an angle set by hand over the lesson's picture in the
+// window and the page: made when an angle is first set, handed to the
+// drawing control as its overlay in the slot over the labels, and taken off
+// when the angle is taken away or a step starts.
+class THighlightOverlay : public TLessonOverlay {
+public:
+    // The slot of Image's overlays it is shown in: over the labels.
+    static constexpr int kSlot = 1;
+
+    // Shown on Image, at the picture's own size, angles in degrees.
+    explicit THighlightOverlay(TImage& Image);
+    // Image lets go of the layer.
+    ~THighlightOverlay() override;
+    THighlightOverlay(const THighlightOverlay&) = delete;
+    THighlightOverlay& operator=(const THighlightOverlay&) = delete;
+
+    // A moment of a step carries no angle: the highlight goes.
+    void MomentDrawn(const TLessonMoment& Moment, const TBitmap& Picture) override;
+    void Attached(const TLessonMoment& Moment, const TBitmap& Picture) override;
+    void ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture) override;
+    void Detached() override;
+
+    // The highlight once made, or none.
+    const TThetaHighlight* Highlight() const { return FHighlight.get(); }
+
+private:
+    // Shows Moment's angle, or takes the highlight off when it has none.
+    void Show(const TLessonMoment& Moment, const TBitmap& Picture);
+    void TakeOff();
+
+    TImage& FImage;
+    std::unique_ptr<TThetaHighlight> FHighlight;
+    // Whether Image shows the layer.
+    bool FOnImage = false;
+};

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Bitmap.h"
+#include "Canvas.h"
+#include "Formulas.h"
+#include "Graphics.h"
+#include "Projection.h"
+#include "ReadoutSprite.h"
+
+// What an angle θ set by hand shows over the lesson's picture: in both views
+// P on the circle, the arc from 0 to θ, the radius OP and the angle at O;
+// once the lesson has dropped the perpendiculars, PH and its foot H; once it
+// has raised them, PH standing upright on P; once it has peeled the side,
+// the segment on the unrolled side, its foot and the θ axis from 0 to it;
+// and the readout of θ and its sine or cosine. Every point is found with the
+// lesson's formulas and projections, so it stands on what the lesson drew
+// wherever θ is one of its points.
+//
+// Like the teaching labels, it is a picture of its own, the lesson's
+// picture's size times Zoom, transparent where it shows nothing, drawn
+// toolkit-free and magnified pixel for pixel, the same pixels on every
+// surface; a surface shows it over the lesson's picture (and the labels), or
+// composes it with Compose. It never draws into the lesson's picture.
+class TThetaHighlight {
+public:
+    // The highlight's colour: a deep green, apart from the lesson's red,
+    // blue, grey and black, at 5.4 : 1 against white.
+    static constexpr TPixel kInk = 0xFF007A4Du;
+    // Its lines' width, and the radius of its dots, in picture pixels.
+    static constexpr int kLinePixels = 3;
+    static constexpr int kDotRadius = 3;
+
+    // What it shows in one view, in picture pixels, where the lesson's
+    // projection of that view puts each point.
+    struct TFigure {
+        // From stage 1 on: O, P, the circle's arc from angle 0 to P (through
+        // the lesson's points, as the circle is drawn) and the angle's small
+        // arc about O.
+        TPoint O, P;
+        std::vector<TPoint> Arc, AngleArc;
+        // From stage 2 on: H, the foot of the perpendicular from P.
+        TPoint H;
+        // From stage 3 on: the top of PH stood upright on P.
+        TPoint Top;
+        // At stage 4: the foot on the unrolled side, the top of the segment
+        // standing there, and the unrolled θ axis from 0 to the foot.
+        TPoint Foot, UnrolledTop;
+        std::vector<TPoint> Axis;
+    };
+
+    // PictureSize is the lesson's picture, unmagnified; Views the lesson's
+    // two views in ViewTable's order, as projected onto that picture.
+    TThetaHighlight(TSize PictureSize, std::array<TProjection, 2> Views, int Zoom, bool AngleInRadians);
+    TThetaHighlight(const TThetaHighlight&) = delete;
+    TThetaHighlight& operator=(const TThetaHighlight&) = delete;
+
+    int Zoom() const { return FZoom; }
+    // Whether it shows anything.
+    bool Shown() const { return FShown.has_value(); }
+
+    // Shows θ (radians, 0 to 2π) as the picture stands after Stage steps
+    // of Curve; none, or stage 0, shows nothing. Returns the areas of the
+    // layer that changed, in its pixels: those of the marks taken away and
+    // of the marks put in their place where their pixels differ, nothing
+    // when all stays as it was.
+    std::vector<TRect> Show(int Stage, TCurveChoice Curve, std::optional<double> Theta);
+
+    // The layer's pixels: Zoom times the picture's size, 0xAARRGGBB, alpha
+    // 0 or 255; none when the memory for it could not be had.
+    const TBitmap& Layer() const { return FLayer; }
+    // Rectangles of the layer that hold every opaque pixel, none two
+    // overlapping, in the layer's pixels: runs of the tiles it is kept in.
+    std::vector<TRect> Marks() const;
+    // Puts the layer's opaque pixels over Target (the picture magnified Zoom
+    // times, the layer's size) within Area.
+    void Compose(TBitmap& Target, const TRect& Area) const;
+
+    // What is shown in each view, in ViewTable's order, and where the
+    // readout stands, in picture pixels; meaningful while Shown().
+    const std::array<TFigure, 2>& Figures() const { return FFigures; }
+    TRect ReadoutArea() const { return FReadoutArea; }
+
+private:
+    // What was last shown.
+    struct TShown {
+        int Stage;
+        TCurveChoice Curve;
+        double Theta;
+        std::string Readout;
+        bool operator==(const TShown& Other) const
+        {
+            return Stage == Other.Stage && Curve.Sin == Other.Curve.Sin && Curve.Cos == Other.Curve.Cos &&
+                   Theta == Other.Theta && Readout == Other.Readout;
+        }
+    };
+
+    TFigure FigureIn(const TProjection& View, int Stage, TCurveChoice Curve, double Theta) const;
+    void Draw(const TFigure& Figure, int Stage);
+    void Stroke(const std::vector<TPoint>& Line);
+    void Dot(TPoint At);
+    // The tiles Area of the picture touches become marked.
+    void MarkTiles(const TRect& Area);
+    // The marked tiles as rectangles of the picture, a run of them in a row
+    // at a time.
+    std::vector<TRect> TileRuns(const std::vector<bool>& Tiles) const;
+    // Areas of the picture in the layer's pixels.
+    std::vector<TRect> InLayer(std::vector<TRect> Areas) const;
+    // Brings the layer within Tile of the picture to the drawing and the
+    // readout; whether any of its pixels changed.
+    bool Transfer(const TRect& Tile);
+
+    TSize FPictureSize;
+    std::array<TProjection, 2> FViews;
+    int FZoom;
+    bool FAngleInRadians;
+    TBitmap FLayer;
+    // The highlight drawn at the picture's own size, white where it shows
+    // nothing: lines drawn as the lesson draws its own.
+    TCanvas FDrawing;
+    TReadoutSprite FReadout;
+    const TSprite* FReadoutSprite = nullptr;
+    TRect FReadoutArea;
+    std::optional<TShown> FShown;
+    std::array<TFigure, 2> FFigures;
+    // The layer in tiles of the picture: those that may hold opaque pixels.
+    int FTilesAcross = 0;
+    std::vector<bool> FTiles;
+};

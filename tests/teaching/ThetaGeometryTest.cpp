@@ -1,0 +1,187 @@
+// The geometry of an angle set by hand, toolkit-free: where the unrolled side
+// puts the foot at any θ, the θ a pointer on the picture asks for, and the
+// readout of θ and its sine or cosine in each language and unit.
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AngleText.h"
+#include "Texts.h"
+#include "ThetaPick.h"
+#include "ThetaReadout.h"
+#include "Views.h"
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kReachPixels = 12;
+
+double Radians(double Degrees) { return Degrees * kTwoPi / 360; }
+
+// At a lesson point the unrolled foot is the very foot the last step drew;
+// half-way between two, the middle of the line the picture joins them with.
+TEST(UnrolledFootTest, IsTheDrawnFootAtLessonPointsAndOnTheLineBetweenThem)
+{
+    for (int I = 0; I <= kPointCount; ++I) {
+        EXPECT_EQ(UnrolledFoot(LessonAngle(I)), FinalFoot(I)) << "point " << I;
+        if (I == kPointCount)
+            continue;
+        const TVector3 A = FinalFoot(I);
+        const TVector3 B = FinalFoot(I + 1);
+        const TVector3 Half = UnrolledFoot((LessonAngle(I) + LessonAngle(I + 1)) / 2);
+        EXPECT_NEAR(Half.X, (A.X + B.X) / 2, 1e-12) << "after point " << I;
+        EXPECT_NEAR(Half.Y, (A.Y + B.Y) / 2, 1e-12) << "after point " << I;
+        EXPECT_EQ(Half.Z, 0);
+    }
+}
+
+// The pointer put where a view shows P (or, once the side is peeled, where
+// the upper view shows P's foot on the unrolled axis) asks for that θ.
+struct TPickCase {
+    int Stage;
+    int View;
+    bool OnUnrolledAxis;
+};
+
+void PrintTo(const TPickCase& Case, std::ostream* Out)
+{
+    *Out << "Stage" << Case.Stage
+         << (Case.OnUnrolledAxis ? "UnrolledAxis"
+             : Case.View == 0    ? "FaceOn"
+                                 : "Oblique");
+}
+
+class ThetaPickTest : public ::testing::TestWithParam<TPickCase> {};
+
+TEST_P(ThetaPickTest, PointerAtPsPlaceGivesItsTheta)
+{
+    const TPickCase& Case = GetParam();
+    const auto Views = LessonProjections(kPictureDesignSize);
+    const TProjection& View = Views[static_cast<std::size_t>(Case.View)];
+    for (int Degrees = 0; Degrees <= 360; ++Degrees) {
+        const double Theta = Radians(Degrees);
+        const TPoint At = Case.OnUnrolledAxis ? View.Project(UnrolledFoot(Theta))
+                                              : View.Project(CirclePoint(std::cos(Theta), std::sin(Theta)));
+        const std::optional<double> Picked = ThetaAtPixel(At, Case.Stage, Views, kReachPixels);
+        ASSERT_TRUE(Picked) << Degrees << "°";
+        // On the circle 0 and 2π are one place.
+        double Off = std::abs(*Picked - Theta);
+        if (!Case.OnUnrolledAxis)
+            Off = std::min(Off, kTwoPi - Off);
+        EXPECT_LE(Off, 1 * kDegree) << Degrees << "°: " << *Picked / kDegree << "°";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachView, ThetaPickTest,
+                         ::testing::Values(TPickCase{1, 0, false}, TPickCase{1, 1, false},
+                                           TPickCase{3, 0, false}, TPickCase{3, 1, false},
+                                           TPickCase{4, 0, false}, TPickCase{4, 1, false},
+                                           TPickCase{4, 1, true}),
+                         ::testing::PrintToStringParamName());
+
+TEST(ThetaPickFarTest, NothingBeforeStepOneOrAwayFromTheCircleAndTheAxis)
+{
+    const auto Views = LessonProjections(kPictureDesignSize);
+    const TPoint P = Views[0].Project(CirclePoint(0, 1));
+    EXPECT_FALSE(ThetaAtPixel(P, 0, Views, kReachPixels));
+    // O of either view, the picture's corner: nowhere near.
+    for (const TPoint Far : {Views[0].Project({}), Views[1].Project({}), TPoint{0, 0}})
+        for (const int Stage : {1, 4})
+            EXPECT_FALSE(ThetaAtPixel(Far, Stage, Views, kReachPixels)) << Far.X << "," << Far.Y;
+    // A drag follows the pointer anywhere.
+    EXPECT_TRUE(ThetaAtPixel({0, 0}, 1, Views, std::numeric_limits<double>::infinity()));
+    // The unrolled axis is there only once the side is peeled.
+    const TPoint OnAxis = Views[1].Project(UnrolledFoot(Radians(90)));
+    EXPECT_FALSE(ThetaAtPixel(OnAxis, 3, Views, kReachPixels));
+    EXPECT_NEAR(*ThetaAtPixel(OnAxis, 4, Views, kReachPixels), Radians(90), kDegree);
+}
+
+// Switches the language for one test, and back.
+class TLanguage {
+public:
+    explicit TLanguage(const char* Code) : FWas(Language()) { SetLanguage(Code); }
+    ~TLanguage() { SetLanguage(FWas); }
+    TLanguage(const TLanguage&) = delete;
+    TLanguage& operator=(const TLanguage&) = delete;
+
+private:
+    std::string FWas;
+};
+
+// The worksheet's angles: θ in both units, and the exact sine and cosine.
+struct TReadoutRow {
+    int Degrees;
+    const char* InDegrees;
+    const char* InRadians;
+    const char* Sine;
+    const char* Cosine;
+};
+constexpr TReadoutRow kWorksheetAngles[] = {
+    {0, "0°", "0", "0", "1"},
+    {30, "30°", "π/6", "1/2", "√3/2 ≈ 0.866"},
+    {45, "45°", "π/4", "√2/2 ≈ 0.707", "√2/2 ≈ 0.707"},
+    {60, "60°", "π/3", "√3/2 ≈ 0.866", "1/2"},
+    {90, "90°", "π/2", "1", "0"},
+    {120, "120°", "2π/3", "√3/2 ≈ 0.866", "−1/2"},
+    {135, "135°", "3π/4", "√2/2 ≈ 0.707", "−√2/2 ≈ −0.707"},
+    {150, "150°", "5π/6", "1/2", "−√3/2 ≈ −0.866"},
+    {180, "180°", "π", "0", "−1"},
+    {210, "210°", "7π/6", "−1/2", "−√3/2 ≈ −0.866"},
+    {225, "225°", "5π/4", "−√2/2 ≈ −0.707", "−√2/2 ≈ −0.707"},
+    {240, "240°", "4π/3", "−√3/2 ≈ −0.866", "−1/2"},
+    {270, "270°", "3π/2", "−1", "0"},
+    {300, "300°", "5π/3", "−√3/2 ≈ −0.866", "1/2"},
+    {315, "315°", "7π/4", "−√2/2 ≈ −0.707", "√2/2 ≈ 0.707"},
+    {330, "330°", "11π/6", "−1/2", "√3/2 ≈ 0.866"},
+    {360, "360°", "2π", "0", "1"},
+};
+
+struct TReadoutLanguage {
+    const char* Code;
+    // Between θ and the value.
+    const char* Between;
+};
+
+class ThetaReadoutTest : public ::testing::TestWithParam<TReadoutLanguage> {};
+
+void PrintTo(const TReadoutLanguage& Case, std::ostream* Out) { *Out << Case.Code; }
+
+TEST_P(ThetaReadoutTest, ReadsTheWorksheetAnglesExactly)
+{
+    const TLanguage Shown(GetParam().Code);
+    const std::string Between = GetParam().Between;
+    for (const TReadoutRow& Row : kWorksheetAngles)
+        for (const bool Cosine : {false, true})
+            for (const bool InRadians : {false, true}) {
+                const std::string Want = std::string("θ = ") + (InRadians ? Row.InRadians : Row.InDegrees) +
+                                         Between + (Cosine ? "cos θ = " : "sin θ = ") +
+                                         (Cosine ? Row.Cosine : Row.Sine);
+                EXPECT_EQ(ThetaReadout(Radians(Row.Degrees), Cosine, InRadians), Want);
+            }
+}
+
+// Between the worksheet's angles: the value to three decimals, θ in tenths
+// of a degree, or as a fraction of π where it is one.
+TEST_P(ThetaReadoutTest, ReadsOtherAnglesToThreeDecimals)
+{
+    const TLanguage Shown(GetParam().Code);
+    const std::string Between = GetParam().Between;
+    EXPECT_EQ(ThetaReadout(Radians(10), false, false), "θ = 10°" + Between + "sin θ ≈ 0.174");
+    EXPECT_EQ(ThetaReadout(Radians(10), true, true), "θ = π/18" + Between + "cos θ ≈ 0.985");
+    EXPECT_EQ(ThetaReadout(Radians(100), true, false), "θ = 100°" + Between + "cos θ ≈ −0.174");
+    EXPECT_EQ(ThetaReadout(Radians(45.5), false, false), "θ = 45.5°" + Between + "sin θ ≈ 0.713");
+    EXPECT_EQ(ThetaReadout(Radians(45.5), false, true), "θ = 91π/360" + Between + "sin θ ≈ 0.713");
+    EXPECT_EQ(ThetaReadout(2 * std::numbers::pi / 7, false, true), "θ = 2π/7" + Between + "sin θ ≈ 0.782");
+    EXPECT_EQ(ThetaReadout(2 * std::numbers::pi / 7, false, false), "θ = 51.4°" + Between + "sin θ ≈ 0.782");
+    EXPECT_EQ(ThetaReadout(1, false, true), "θ = 1.000" + Between + "sin θ ≈ 0.841");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ThetaReadoutTest,
+                         ::testing::Values(TReadoutLanguage{"ja", "　"}, TReadoutLanguage{"en", ", "}),
+                         ::testing::PrintToStringParamName());
+
+} // namespace

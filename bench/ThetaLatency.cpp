@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -29,7 +31,9 @@ namespace {
 
 constexpr int kPresses = 60;
 constexpr double kFrameMs = 1000.0 / 60.0;
+// Moves of 2.5° each: P goes round to 300°.
 constexpr int kDragMoves = 120;
+constexpr double kDragStepDegrees = 2.5;
 
 // The real clock, or one whose waits end at once: the steps before the one
 // measured run in no time.
@@ -82,12 +86,15 @@ int main(int argc, char** argv)
     THighlightOverlay Highlight(*Form.QuorImage);
     Form.Lesson().AttachOverlay(Highlight);
     QWidget* Window = QtWidget(Form);
-    Window->setWindowState(Window->windowState() | Qt::WindowFullScreen);
     Form.Show();
     if (!QTest::qWaitForWindowExposed(Window)) {
         std::fprintf(stderr, "theta_latency: the window was never shown\n");
         return 1;
     }
+    // The whole screen, as full screen gives it (with or without a window
+    // manager to ask).
+    Window->setGeometry(Window->screen()->geometry());
+    QTest::qWait(200);
     for (int Step = 1; Step <= 2; ++Step)
         Form.Lesson().RunStep(Step);
     QCoreApplication::processEvents();
@@ -119,26 +126,38 @@ int main(int argc, char** argv)
 
     // A drag of P round the circle face on at 60 moves a second.
     const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
-    const double Scale = Window->width() / static_cast<double>(TFormMain::kDesignClientSize.Width);
+    const double Scale = std::min(Window->width() / static_cast<double>(TFormMain::kDesignClientSize.Width),
+                                  Window->height() / static_cast<double>(TFormMain::kDesignClientSize.Height));
     QWidget* Picture = QtWidget(*Form.QuorImage);
     const auto At = [&](double Degrees) {
         const double T = Degrees * kTwoPi / 360;
         const TPoint P = FaceOn.Project({std::cos(T), std::sin(T), 0});
         return QPoint(static_cast<int>(P.X * Scale), static_cast<int>(P.Y * Scale));
     };
+    // Sent as the window system delivers them, the button held through the
+    // moves.
+    const auto Send = [&](QEvent::Type Type, QPoint Where, Qt::MouseButton Button, Qt::MouseButtons Held) {
+        QMouseEvent Event(Type, QPointF(Where), Picture->mapToGlobal(QPointF(Where)), Button, Held, Qt::NoModifier);
+        QApplication::sendEvent(Picture, &Event);
+    };
     Form.TrackBarTheta->SetPosition(0);
-    QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, At(0));
+    Send(QEvent::MouseButtonPress, At(0), Qt::LeftButton, Qt::LeftButton);
     Cpu = CpuSeconds();
     Wall = WallSeconds();
     for (int I = 1; I <= kDragMoves; ++I) {
-        QTest::mouseMove(Picture, At(I * 3.0));
+        Send(QEvent::MouseMove, At(I * kDragStepDegrees), Qt::NoButton, Qt::LeftButton);
         QCoreApplication::processEvents();
         const double Due = Wall + I * kFrameMs / 1000.0;
         while (WallSeconds() < Due)
             QTest::qWait(1);
     }
     const double DragShare = (CpuSeconds() - Cpu) / (WallSeconds() - Wall);
-    QTest::mouseRelease(Picture, Qt::LeftButton, Qt::NoModifier, At(kDragMoves * 3.0));
+    Send(QEvent::MouseButtonRelease, At(kDragMoves * kDragStepDegrees), Qt::LeftButton, Qt::NoButton);
+    if (std::abs(Slider->value() - kDragMoves * kDragStepDegrees) > 1) {
+        std::fprintf(stderr, "theta_latency: the drag left θ at %d°, not %g°\n", Slider->value(),
+                     kDragMoves * kDragStepDegrees);
+        return 1;
+    }
 
     const double Worst = *std::max_element(Ms.begin(), Ms.end());
     std::printf("theta: median=%.2f worst=%.2f ms over %d presses (window %dx%d)\n", Median(Ms), Worst, kPresses,

@@ -7,7 +7,10 @@ Firefox ESR, driven as tests/web/engines.py does), timed:
     its click handler ran, as the page measures it);
   - the page's main-thread busy share over the lesson (the CPU time of the
     main thread of the process that runs the page, from /proc, over wall
-    time, from a click on step 1 to the end of step 4).
+    time, from a click on step 1 to the end of step 4);
+  - after step 4, θ moved by a key on its bar: from the key's event to the
+    display frame after the new layer is on the canvas (median and worst of
+    several changes).
 Exits with 1 when a figure misses its target.
 
 usage: bench/web_bench.py [--engine chromium|webkit|firefox] [--page build-web/torumika.html] [--loads N]
@@ -28,11 +31,16 @@ TARGET_FIRST_PAINT_MS = 300
 # Steps against their floors: Chromium keeps closer time than the others.
 TARGET_STEP_RATIO = {"chromium": 1.03, "webkit": 1.05, "firefox": 1.05}
 TARGET_BUSY_SHARE = 0.10
+# θ moved by a key, to the frame that shows it: within one display frame.
+TARGET_THETA_MS = 16
+THETA_CHANGES = 50
 
 # Frames and their minimum lengths: step 2 runs 90 frames of 0.1 s, step 3
 # 91 of 0.01 s, step 4 89 of 0.1 s; step 1 has no frames and no floor.
 STEP_FLOOR_S = {1: 0.0, 2: 90 * 0.1, 3: 91 * 0.01, 4: 89 * 0.1}
 STEP_CAPTIONS = ["ステップ１", "ステップ２", "ステップ３", "ステップ４"]
+# WebDriver's key value.
+ARROW_RIGHT = "\ue014"
 VIEWPORT = (1366, 768)
 
 
@@ -62,6 +70,37 @@ def run_step(browser, number):
           }).observe({type: 'measure'});
           button.click();
         });""", STEP_CAPTIONS[number - 1])
+
+
+# The bench's own watch, put into the page from outside it: the time of each
+# key on the θ bar, and of the display frame after the next layer put on the
+# canvas (the program hands the page its layer through showLayer, and the
+# page puts it on the canvas in flush, both called by name).
+THETA_WATCH = """
+    const page = TorumikaPage, bar = document.getElementById('Theta');
+    const watch = window.torumikaThetaWatch = {key: 0, layer: false, times: []};
+    bar.addEventListener('keydown', () => { watch.key = performance.now(); }, true);
+    const showLayer = page.showLayer, flush = page.flush;
+    page.showLayer = function () { watch.layer = true; return showLayer.apply(this, arguments); };
+    page.flush = function () {
+      flush.apply(this, arguments);
+      if (!watch.layer || !watch.key) return;
+      const key = watch.key;
+      watch.layer = false;
+      watch.key = 0;
+      requestAnimationFrame(() => watch.times.push(performance.now() - key));
+    };
+    bar.focus();"""
+
+
+def theta_latencies(browser, changes):
+    """Moves θ by → CHANGES times (the page stands after step 4); the time in
+    ms from each key to the frame that shows its layer."""
+    browser.run(THETA_WATCH)
+    for count in range(changes):
+        browser.press(ARROW_RIGHT)
+        browser.wait_until("return window.torumikaThetaWatch.times.length > arguments[0]", 10, 0.01, count)
+    return browser.run("return window.torumikaThetaWatch.times")
 
 
 def page_cpu_seconds(browser):
@@ -127,6 +166,15 @@ def main():
             busy = max(busy_end[pid] - busy_start.get(pid, 0.0) for pid in busy_end) / wall
             busy_shares.append(busy)
             print(f"{choice} lesson: main-thread busy share {busy * 100:.1f} %")
+        # The cosine's lesson has just reached step 4.
+        latencies = theta_latencies(browser, THETA_CHANGES)
+        theta_ms = statistics.median(latencies)
+        # The first change also makes the highlight.
+        print(f"θ by a key to the frame that shows it: median {theta_ms:.1f} ms, worst {max(latencies):.1f} ms "
+              f"(the first {latencies[0]:.1f} ms, the worst of the rest {max(latencies[1:]):.1f} ms) "
+              f"over {len(latencies)} changes, target <= {TARGET_THETA_MS} ms (median)")
+        if theta_ms > TARGET_THETA_MS:
+            misses.append("θ latency")
         target_ratio = TARGET_STEP_RATIO[args.engine]
         print(f"worst step ratio {worst_ratio:.4f}, target <= {target_ratio}")
         print(f"busy share {max(busy_shares) * 100:.1f} % (worst lesson), target <= {TARGET_BUSY_SHARE * 100:.0f} %")

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FormMain.h"
+#include "HighlightOverlay.h"
 #include "LabelsOverlay.h"
 #include "SystemClock.h"
 #include "Texts.h"
@@ -45,6 +46,8 @@ int main()
     TFormMain FormMain(Clock);
     TLabelsOverlay Labels(*FormMain.QuorImage);
     FormMain.SetLabelsOverlay(&Labels);
+    THighlightOverlay Highlight(*FormMain.QuorImage);
+    FormMain.Lesson().AttachOverlay(Highlight);
     FormMain.Show();
     return RunMessageLoop(FormMain);
 }

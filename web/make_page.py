@@ -68,10 +68,16 @@ def catalogue_texts(paths, sources):
     return texts
 
 
+# The value a track bar shows beside it is an angle ("120°"), written by the
+# program from digits, not taken from a catalogue.
+VALUE_CHARACTERS = "0123456789°"
+
+
 def caption_text(texts):
-    """Every character the page shows in its captions: those of TEXTS, and
-    nothing more, so that the page stays small with every language."""
-    chars = set()
+    """Every character the page shows in its captions: those of TEXTS and of
+    the track bar's value, and nothing more, so that the page stays small
+    with every language."""
+    chars = set(VALUE_CHARACTERS)
     for text in texts:
         chars.update(c for c in text if c >= " " and c != "\x7f")
     return "".join(sorted(chars))

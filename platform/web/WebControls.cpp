@@ -114,7 +114,10 @@ public:
     void SetRange(int Min, int Max) override { JsSetRange(Handle(), Min, Max); }
     void SetPosition(int Position) override { JsSetPosition(Handle(), Position); }
     void SetValueText(const std::string& Text) override { JsSetValueText(Handle(), Text.c_str()); }
-    void SetAccessibleValue(const std::string& Text) override { JsSetAccessibleValue(Handle(), Text.c_str()); }
+    void SetAccessibleValue(const std::string& Text) override
+    {
+        JsSetAccessibleValue(Handle(), Text.c_str());
+    }
 };
 
 // Key on Bar, which the page kept from the browser: what the core's policy
@@ -146,6 +149,13 @@ void TrackKeyPressed(TTrackBar& Bar, int Code)
         Bar.UserMoved(Bar.Max());
         break;
     }
+}
+
+// A picture pixel as the canvas takes it, opaque: 0xAARRGGBB in, the bytes
+// R, G, B, A (little-endian) out.
+constexpr std::uint32_t CanvasPixel(TPixel P)
+{
+    return 0xFF000000u | ((P & 0xFFu) << 16) | (P & 0xFF00u) | ((P >> 16) & 0xFFu);
 }
 
 // The picture goes onto a <canvas> whose backing store has the control's
@@ -207,6 +217,8 @@ public:
     void Expose()
     {
         FExposed = true;
+        // The canvas may have been emptied (a new size): every pixel goes to it again.
+        FFront.clear();
         PictureChanged();
     }
 
@@ -229,21 +241,26 @@ private:
         FAreas.clear();
     }
 
+    // The picture's pixels over Area, when they are not on the canvas already:
+    // a change of the overlay alone paints the picture under it unchanged.
     void PutArea(const TBitmap& Picture, const TRect& Area)
     {
         const std::size_t Width = static_cast<std::size_t>(Picture.Width());
-        FFront.resize(Width * Picture.Height());
+        if (FFront.size() != Width * Picture.Height())
+            FFront.assign(Width * Picture.Height(), 0u);
+        std::uint32_t Changed = 0;
         for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
             const TPixel* Row = Picture.ScanLine(Y);
             std::uint32_t* Out = FFront.data() + Y * Width;
             for (int X = Area.Left; X < Area.Right; ++X) {
-                // 0xAARRGGBB in, the bytes R, G, B, A (little-endian) out.
-                const TPixel P = Row[X];
-                Out[X] = 0xFF000000u | ((P & 0xFFu) << 16) | (P & 0xFF00u) | ((P >> 16) & 0xFFu);
+                const std::uint32_t Pixel = CanvasPixel(Row[X]);
+                Changed |= Out[X] ^ Pixel;
+                Out[X] = Pixel;
             }
         }
-        JsShowPixels(Handle(), FFront.data(), Picture.Width(), Picture.Height(), Area.Left, Area.Top,
-                     Area.Width(), Area.Height());
+        if (Changed != 0)
+            JsShowPixels(Handle(), FFront.data(), Picture.Width(), Picture.Height(), Area.Left, Area.Top,
+                         Area.Width(), Area.Height());
     }
 
     // The overlay's pixels over Area, or transparent ones without an overlay.
@@ -258,11 +275,8 @@ private:
                 continue;
             }
             const TPixel* Row = Overlay->ScanLine(Y);
-            for (int X = Area.Left; X < Area.Right; ++X) {
-                const TPixel P = Row[X];
-                Out[X] = (P >> 24) == 0 ? 0u
-                                        : 0xFF000000u | ((P & 0xFFu) << 16) | (P & 0xFF00u) | ((P >> 16) & 0xFFu);
-            }
+            for (int X = Area.Left; X < Area.Right; ++X)
+                Out[X] = (Row[X] >> 24) == 0 ? 0u : CanvasPixel(Row[X]);
         }
         JsShowLayer(Handle(), FLayerFront.data(), Size.Width, Size.Height, Area.Left, Area.Top, Area.Width(),
                     Area.Height());

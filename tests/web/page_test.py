@@ -11,6 +11,7 @@ usage: page_test.py --page PAGE --exporter TORUMIKA_EXPORT [unittest args]
 import argparse
 import base64
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -23,6 +24,9 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -764,6 +768,18 @@ class Languages(unittest.TestCase):
             stop_browser(driver)
 
 
+def axe_violations(driver):
+    """What axe-core finds against WCAG 2.1 A and AA on the page as it stands."""
+    with open(AXE, encoding="utf-8") as f:
+        driver.execute_script(f.read())
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']},
+                           resultTypes: ['violations']})
+           .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])),
+                 e => done([['axe failed', [String(e)]]]));""")
+
+
 class Accessibility(unittest.TestCase):
     """What assistive technology gets from the page, in both languages: the
     picture's name and description after each step, announced politely;
@@ -778,16 +794,6 @@ class Accessibility(unittest.TestCase):
             run(driver, language)
         finally:
             stop_browser(driver)
-
-    def axe_violations(self, driver):
-        with open(AXE, encoding="utf-8") as f:
-            driver.execute_script(f.read())
-        return driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']},
-                               resultTypes: ['violations']})
-               .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])),
-                     e => done([['axe failed', [String(e)]]]));""")
 
     def click(self, driver, caption):
         before = handled_count(driver)
@@ -817,14 +823,14 @@ class Accessibility(unittest.TestCase):
     def test_no_wcag_violation(self):
         def run(driver, language):
             with self.subTest(language=language, moment="start"):
-                self.assertEqual(self.axe_violations(driver), [])
+                self.assertEqual(axe_violations(driver), [])
             self.click(driver, TEXTS[language]["steps"][0])
             driver.find_element(By.CSS_SELECTOR, "input[type=checkbox]").click()
             with self.subTest(language=language, moment="after step 1, labels on"):
-                self.assertEqual(self.axe_violations(driver), [])
+                self.assertEqual(axe_violations(driver), [])
             driver.find_element(By.CSS_SELECTOR, "#Licence summary").click()
             with self.subTest(language=language, moment="licence open"):
-                self.assertEqual(self.axe_violations(driver), [])
+                self.assertEqual(axe_violations(driver), [])
         for language in ("ja", "en"):
             self.run_language(language, run)
 
@@ -924,6 +930,217 @@ class Fit(unittest.TestCase):
                 if colour not in candidates:
                     bad.append((x, y, colour.hex()))
         self.assertEqual(bad[:5], [], f"{len(bad)} screen pixels show no single picture pixel")
+
+
+def theta(driver):
+    """The θ bar as the page shows it and tells assistive technology."""
+    return driver.execute_script("""
+        const input = document.getElementById('Theta');
+        return {value: Number(input.value), text: input.nextElementSibling.textContent,
+                spoken: input.getAttribute('aria-valuetext')};""")
+
+
+def canvas_digest(driver, canvas_id):
+    """A digest of a canvas's pixels, None while there is no such canvas,
+    and whether every pixel is transparent."""
+    return driver.execute_script("""
+        const c = document.getElementById(arguments[0]);
+        if (!c) return null;
+        const data = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+        let hash = 0x811c9dc5, sum = 0, clear = true;
+        for (let i = 0; i < data.length; ++i) {
+          hash = Math.imul(hash ^ data[i], 0x01000193);
+          sum = (sum + Math.imul(data[i], i + 1)) >>> 0;
+          clear = clear && (data[i] >>> 24) === 0;
+        }
+        return [hash >>> 0, sum, clear];""", canvas_id)
+
+
+def face_on_pixel(degrees):
+    """Where P at DEGREES stands on the face-on circle (the view below), in
+    picture pixels: the circle of radius 100 about (614, 488)."""
+    return 614 + 100 * math.cos(math.radians(degrees)), 488 - 100 * math.sin(math.radians(degrees))
+
+
+def drag_on_picture(driver, pixels, touch=False):
+    """Presses the mouse (or a finger) on the picture at the first of PIXELS
+    (picture pixels), moves it through the others and lets go."""
+    box = driver.execute_script(
+        "const b = document.getElementById('QuorImage').getBoundingClientRect(); return [b.left, b.top, b.width, b.height]")
+    at = [(round(box[0] + (x + 0.5) * box[2] / PICTURE_WIDTH), round(box[1] + (y + 0.5) * box[3] / PICTURE_HEIGHT))
+          for x, y in pixels]
+    actions = ActionBuilder(driver, mouse=PointerInput(interaction.POINTER_TOUCH, "finger") if touch else None)
+    pointer = actions.pointer_action
+    pointer.move_to_location(*at[0])
+    pointer.pointer_down()
+    for point in at[1:]:
+        pointer.move_to_location(*point)
+    pointer.pointer_up()
+    actions.perform()
+
+
+class Theta(BrowserTest):
+    """θ by hand: a range input below "もう一度", its value beside it and its
+    readout told to assistive technology; the form's keys move it, P dragged
+    on the picture moves it; only the layer over the picture shows it, a
+    step takes it away and Esc hides it; held during a step like the step
+    buttons."""
+
+    # (keys from θ = 0 after step 4, θ after them, a part of the readout
+    # for sine and for cosine there)
+    KEYS = [
+        ([Keys.RIGHT], 4, "≈ 0.070", "≈ 0.998"),
+        ([Keys.SHIFT, Keys.RIGHT], 5, "≈ 0.087", "≈ 0.996"),
+        ([Keys.PAGE_UP], 30, "= 1/2", "= √3/2 ≈ 0.866"),
+        ([Keys.PAGE_UP], 45, "= √2/2 ≈ 0.707", "= √2/2 ≈ 0.707"),
+        ([Keys.PAGE_UP], 60, "= √3/2 ≈ 0.866", "= 1/2"),
+        ([Keys.PAGE_UP], 90, "= 1", "= 0"),
+        ([Keys.PAGE_UP], 120, "= √3/2 ≈ 0.866", "= −1/2"),
+        ([Keys.LEFT], 116, "≈ 0.899", "≈ −0.438"),
+        ([Keys.SHIFT, Keys.LEFT], 115, "≈ 0.906", "≈ −0.423"),
+        ([Keys.PAGE_DOWN], 90, "= 1", "= 0"),
+        ([Keys.END], 360, "= 0", "= 1"),
+        ([Keys.HOME], 0, "= 0", "= 1"),
+        ([Keys.LEFT], 0, "= 0", "= 1"),
+    ]
+
+    def bar(self):
+        return self.driver.find_element(By.ID, "Theta")
+
+    def press(self, keys):
+        """Types KEYS (a modifier, then a key) on the bar and waits for its handler."""
+        before = handled_count(self.driver)
+        chain = ActionChains(self.driver)
+        for key in keys[:-1]:
+            chain.key_down(key)
+        chain.send_keys(keys[-1])
+        for key in keys[:-1]:
+            chain.key_up(key)
+        chain.perform()
+        wait_handled(self.driver, before + 1)
+
+    def lesson_then_keys(self, choice):
+        """Runs the lesson for CHOICE, then moves θ by each row of KEYS: the
+        bar, its value and its readout follow; the picture's canvas keeps the
+        lesson's pixels, the layer changes with θ."""
+        if choice == "cos":
+            before = handled_count(self.driver)
+            radio_label(self.driver, "ｃｏｓθ").click()
+            wait_handled(self.driver, before + 1)
+        for step in range(1, 5):
+            self.click_step(step)
+        picture = canvas_digest(self.driver, "QuorImage")
+        layer = canvas_digest(self.driver, "TeachingLayer")
+        self.driver.execute_script("arguments[0].focus()", self.bar())
+        for keys, degrees, sine, cosine in self.KEYS:
+            with self.subTest(choice=choice, keys=keys):
+                before = theta(self.driver)["value"]
+                self.press(keys)
+                state = theta(self.driver)
+                self.assertEqual(state["value"], degrees)
+                self.assertEqual(state["text"], f"{degrees}°")
+                self.assertIn(f"θ = {degrees}°", state["spoken"])
+                self.assertIn(f"{choice} θ {sine if choice == 'sin' else cosine}", state["spoken"])
+                self.assertEqual(canvas_digest(self.driver, "QuorImage"), picture, "the lesson's pixels changed")
+                now = canvas_digest(self.driver, "TeachingLayer")
+                self.assertEqual(now != layer, degrees != before, "the layer shows θ as it moves")
+                layer = now
+
+    def test_bar_below_the_replay_button_after_it_in_the_tab_order(self):
+        state = self.driver.execute_script("""
+            const form = document.querySelector('.Form'), input = document.getElementById('Theta');
+            const box = (e) => { let x = 0, y = 0;
+                                 for (let n = e; n && n !== form; n = n.offsetParent) { x += n.offsetLeft; y += n.offsetTop; }
+                                 return [x, y, e.offsetWidth, e.offsetHeight]; };
+            const value = input.nextElementSibling;
+            return {bar: box(input.parentElement), input: [input.type, input.min, input.max, input.step, input.value,
+                                                           input.tabIndex, input.disabled],
+                    name: input.getAttribute('aria-label'), spoken: input.getAttribute('aria-valuetext'),
+                    value: [value.textContent, getComputedStyle(value).visibility],
+                    beside: value.getBoundingClientRect().left >= input.getBoundingClientRect().right};""")
+        self.assertEqual(state, {"bar": [828 + 1 + 8, 536, 167, 24],
+                                 "input": ["range", "0", "360", "1", "0", 10, False],
+                                 "name": "θ（角度）", "spoken": "θ = 0°　sin θ = 0", "value": ["0°", "visible"],
+                                 "beside": True})
+        focused = []
+        for _ in range(6):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            focused.append(self.driver.execute_script("return document.activeElement.id"))
+        self.assertEqual(focused[-1], "Theta", "after the pace controls ('もう一度' is off until a step has run)")
+
+    def test_sine_keys_then_p_dragged_esc_and_a_step(self):
+        self.lesson_then_keys("sin")
+        picture = canvas_digest(self.driver, "QuorImage")
+        drag_on_picture(self.driver, [face_on_pixel(d) for d in (0, 30, 60, 90, 120)])
+        WebDriverWait(self.driver, 10, poll_frequency=0.05).until(lambda d: theta(d)["value"] == 120)
+        self.assertIn("θ = 120°　sin θ = √3/2", theta(self.driver)["spoken"])
+        self.assertEqual(canvas_digest(self.driver, "QuorImage"), picture, "the lesson's pixels changed")
+        self.assertFalse(canvas_digest(self.driver, "TeachingLayer")[2], "the layer shows θ")
+        # Esc hides it, the bar stays where it is.
+        before = handled_count(self.driver)
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        wait_handled(self.driver, before + 1)
+        self.assertTrue(canvas_digest(self.driver, "TeachingLayer")[2], "Esc hides θ")
+        self.assertEqual(theta(self.driver)["value"], 120)
+        # Shown again, then a step takes it away.
+        self.driver.execute_script("arguments[0].focus()", self.bar())
+        self.press([Keys.RIGHT])
+        self.assertFalse(canvas_digest(self.driver, "TeachingLayer")[2], "the layer shows θ")
+        self.click_step(1)
+        self.assertTrue(canvas_digest(self.driver, "TeachingLayer")[2], "a step takes θ away")
+
+    def test_cosine_keys(self):
+        self.lesson_then_keys("cos")
+
+    def test_held_during_a_step_and_acted_on_after_it(self):
+        self.click_step(1)
+        self.driver.execute_script("arguments[0].focus()", self.bar())
+        before = handled_count(self.driver)
+        # Started by the page's own click, so that the bar keeps the focus.
+        self.driver.execute_script("arguments[0].click()", button(self.driver, STEP_CAPTIONS[1]))
+        time.sleep(1.0)
+        self.assertEqual(handled_count(self.driver), before, "the step ended too soon to give it input")
+        ActionChains(self.driver).send_keys(Keys.RIGHT).perform()
+        click_at(self.driver, self.bar())
+        time.sleep(0.5)
+        self.assertEqual((theta(self.driver)["value"], handled_count(self.driver)), (0, before), "held")
+        # The step returns, then the key and the click on the bar's middle
+        # (the half-way mark, as near as a whole pixel gives it).
+        wait_handled(self.driver, before + 3)
+        self.assertEqual(self.driver.execute_script(
+            "return performance.getEntriesByType('measure').map(m => m.name).slice(-3)"),
+            ["torumika:click", "torumika:key", "torumika:move"])
+        self.assertAlmostEqual(theta(self.driver)["value"], 180, delta=2)
+
+    def test_a_finger_drags_p_on_a_tablet_held_upright(self):
+        set_viewport(self.driver, 768, 1024)
+        try:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+            open_page(self.driver)
+            self.click_step(1)
+            drag_on_picture(self.driver, [face_on_pixel(d) for d in (0, 30, 60, 90)], touch=True)
+            # A finger lands on whole CSS pixels: within a degree.
+            WebDriverWait(self.driver, 10, poll_frequency=0.05).until(lambda d: abs(theta(d)["value"] - 90) <= 1)
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            set_viewport(self.driver, *self.viewport)
+
+    def test_no_wcag_violation_with_theta_set(self):
+        for language, name in (("ja", "θ（角度）"), ("en", "θ (angle)")):
+            with self.subTest(language=language):
+                self.driver.get("file://" + os.path.abspath(PAGE) + "?lang=" + language)
+                wait_form(self.driver)
+                before = handled_count(self.driver)
+                button(self.driver, TEXTS[language]["steps"][0]).click()
+                wait_handled(self.driver, before + 1)
+                self.driver.execute_script("arguments[0].focus()", self.bar())
+                for _ in range(5):
+                    self.press([Keys.PAGE_UP])
+                spoken = theta(self.driver)["spoken"]
+                self.assertIn("120°", spoken)
+                self.assertIn("√3/2", spoken)
+                self.assertEqual(self.bar().get_attribute("aria-label"), name)
+                self.assertEqual(axe_violations(self.driver), [])
 
 
 def main():

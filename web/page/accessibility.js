@@ -25,7 +25,7 @@ function describe(control, key, text) {
     descriptions.appendChild(element);
   }
   element.textContent = text;
-  const target = control.kind === 'checkbox' ? control.input : control.element;
+  const target = control.kind === 'checkbox' || control.kind === 'trackbar' ? control.input : control.element;
   const ids = (target.getAttribute('aria-describedby') || '').split(' ').filter((i) => i && i !== id);
   if (text) ids.push(id);
   if (ids.length) target.setAttribute('aria-describedby', ids.join(' '));

@@ -49,6 +49,23 @@ const api = {
       element.appendChild(control.input);
       element.appendChild(control.text);
       control.live = false;
+    } else if (kind === 'trackbar') {
+      // The bar and, beside it, its value as the form writes it; assistive
+      // technology reads the value from the bar (aria-valuetext).
+      element = document.createElement('div');
+      element.className = 'TrackBar';
+      control.input = document.createElement('input');
+      control.input.type = 'range';
+      control.input.step = '1';
+      control.input.tabIndex = -1;
+      if (!document.getElementById('Theta')) control.input.id = 'Theta';
+      control.value = document.createElement('span');
+      control.value.className = 'TrackValue';
+      control.value.setAttribute('aria-hidden', 'true');
+      element.appendChild(control.input);
+      element.appendChild(control.value);
+      control.position = 0;
+      control.live = false;
     } else if (kind === 'image') {
       element = document.createElement('canvas');
       element.width = 0;
@@ -80,6 +97,8 @@ const api = {
         else if (control.live) liveQueue.push(event);
       });
     }
+    if (kind === 'trackbar') listenToTrackBar(control, handle);
+    if (kind === 'image') listenToPointer(control, handle);
     if (kind !== 'form') {
       const parent = controls[parentHandle];
       (parent ? parent.element : stage).insertBefore(element, parent && parent.shield ? parent.shield : null);
@@ -123,7 +142,7 @@ const api = {
     if (control.kind === 'radiogroup') {
       control.element.disabled = !enabled;
       for (const input of control.inputs) input.disabled = !enabled;
-    } else if (control.kind === 'checkbox') {
+    } else if (control.kind === 'checkbox' || control.kind === 'trackbar') {
       control.input.disabled = !enabled;
     } else if ('disabled' in control.element) {
       control.element.disabled = !enabled;
@@ -139,11 +158,11 @@ const api = {
   },
 
   // What assistive technology calls the control: the picture is an image
-  // with a name.
+  // with a name; a track bar's name is its range input's.
   setName(handle, text) {
     const control = controls[handle];
     if (control.kind === 'image') control.element.setAttribute('role', 'img');
-    control.element.setAttribute('aria-label', text);
+    (control.kind === 'trackbar' ? control.input : control.element).setAttribute('aria-label', text);
   },
 
   // What the control shows now; a change after the first is announced.
@@ -164,7 +183,8 @@ const api = {
   setTabPosition(handle, position) {
     const control = controls[handle];
     const targets = control.kind === 'radiogroup' ? control.inputs
-                  : control.kind === 'checkbox' ? [control.input] : [control.element];
+                  : control.kind === 'checkbox' || control.kind === 'trackbar' ? [control.input]
+                  : [control.element];
     const none = control.kind === 'button' ? 0 : -1;
     for (const target of targets) target.tabIndex = position > 0 ? position : none;
     control.tabPosition = position;
@@ -227,6 +247,28 @@ const api = {
 
   setChecked(handle, checked) {
     controls[handle].input.checked = checked;
+  },
+
+  setRange(handle, min, max) {
+    const input = controls[handle].input;
+    input.min = String(min);
+    input.max = String(max);
+  },
+
+  setPosition(handle, position) {
+    const control = controls[handle];
+    control.position = position;
+    control.input.value = String(position);
+  },
+
+  setValueText(handle, text) {
+    controls[handle].value.textContent = text;
+  },
+
+  setAccessibleValue(handle, text) {
+    const input = controls[handle].input;
+    if (text) input.setAttribute('aria-valuetext', text);
+    else input.removeAttribute('aria-valuetext');
   },
 
   // The key (a capital letter's code) that clicks the button, with no
@@ -295,6 +337,18 @@ const api = {
   flush,
   present,
 
+  // Writes EVENT (or nothing when null) into the program's memory HEAP
+  // (Int32Array) from index AT, as TWebEvent's five ints; 1 when written.
+  writeEvent(event, heap, at) {
+    if (!event) return 0;
+    heap[at] = event.kind;
+    heap[at + 1] = event.handle;
+    heap[at + 2] = event.index;
+    heap[at + 3] = event.x || 0;
+    heap[at + 4] = event.y || 0;
+    return 1;
+  },
+
   // The next action on a control that acts during a step, or null.
   pollLive() {
     return liveQueue.length ? liveQueue.shift() : null;
@@ -339,8 +393,7 @@ const api = {
   // A handler of the program has run from Start to now (milliseconds of
   // performance.now()); shown to performance tools as a measure.
   handled(kind, start) {
-    const name = kind === kClick ? 'click' : kind === kItem ? 'item' : kind === kCheck ? 'check' : 'paint';
-    if (kind !== kPaint) performance.measure('torumika:' + name, {start: start, end: performance.now()});
+    if (kind !== kPaint) performance.measure('torumika:' + kEventNames[kind], {start: start, end: performance.now()});
   },
 };
 return api;

@@ -14,11 +14,24 @@
 // Controls that act during a step stand above the shield: what is done to
 // them goes to a queue of its own, which the step's frame wait reads.
 
-// Kinds of event the program reads (TWebEventKind in platform/web/WebBridge.h).
+// Kinds of event the program reads (TWebEventKind in platform/web/WebBridge.h),
+// and their names in the page's performance measures.
 const kClick = 1;
 const kItem = 2;
 const kPaint = 3;
 const kCheck = 4;
+const kMove = 5;
+const kTrackKey = 6;
+const kPointer = 7;
+const kEscape = 8;
+const kEventNames = [null, 'click', 'item', 'paint', 'check', 'move', 'key', 'pointer', 'escape'];
+// A track bar's keys, by their TTrackKey, and the flag added with Shift.
+const kTrackKeys = ['ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End'];
+const kShiftKey = 0x100;
+// The pointer on the picture (TImage::TPointer).
+const kPointerDown = 0;
+const kPointerMove = 1;
+const kPointerUp = 2;
 
 const stage = document.getElementById('Stage');
 // Handle -> { kind, element, ... }; handle 0 is none.
@@ -38,4 +51,71 @@ function post(event) {
     resume = null;
     go();
   }
+}
+
+// A move (of a track bar's thumb, of the pointer on the picture) takes the
+// place of the one before it that the program has not read yet: only where
+// it is now counts, and a fast drag costs the program one handler a frame.
+function postMove(event) {
+  const last = queue[queue.length - 1];
+  const moves = (e) => e.kind === kMove || (e.kind === kPointer && e.index === kPointerMove);
+  if (last && moves(last) && moves(event) && last.kind === event.kind && last.handle === event.handle) {
+    queue[queue.length - 1] = event;
+  } else {
+    post(event);
+  }
+}
+
+// A track bar's range input: the keys the form moves the thumb by are the
+// form's (the browser's own handling of them is kept back), the rest of
+// what moves the thumb (a drag, a click, the arrow keys up and down, a
+// screen reader) reaches the program as the position. While a step runs a
+// track bar is held as the step buttons are: the shield takes clicks, the
+// held keys wait (held_input.js); a move by another road is undone.
+function listenToTrackBar(control, handle) {
+  const input = control.input;
+  input.addEventListener('input', () => {
+    if (ended) return;
+    const event = {kind: kMove, handle: handle, index: Number(input.value)};
+    if (!busy) postMove(event);
+    else if (control.live) liveQueue.push(event);
+    else input.value = String(control.position);
+  });
+  input.addEventListener('keydown', (e) => {
+    const key = kTrackKeys.indexOf(e.key);
+    if (key < 0 || e.ctrlKey || e.altKey || e.metaKey || ended) return;
+    e.preventDefault();
+    const event = {kind: kTrackKey, handle: handle, index: key | (e.shiftKey ? kShiftKey : 0)};
+    if (!busy) post(event);
+    else if (control.live) liveQueue.push(event);
+  });
+}
+
+// The pointer pressed on the picture, moved while pressed (captured, so
+// that a drag goes on beyond the picture's edge) and let go: each at the
+// picture's pixel under it. A finger drags as the mouse does (the picture
+// keeps one finger's moves from the browser, page.css).
+function listenToPointer(control, handle) {
+  const picture = control.element;
+  const pointerAt = (kind, e) => {
+    const [x, y] = picturePixel(picture, e.clientX, e.clientY);
+    return {kind: kPointer, handle: handle, index: kind, x: x, y: y};
+  };
+  control.pointer = null;
+  picture.addEventListener('pointerdown', (e) => {
+    if (ended || busy || !e.isPrimary || e.button !== 0 || control.pointer !== null) return;
+    control.pointer = e.pointerId;
+    picture.setPointerCapture(e.pointerId);
+    post(pointerAt(kPointerDown, e));
+  });
+  picture.addEventListener('pointermove', (e) => {
+    if (e.pointerId === control.pointer && !ended && !busy) postMove(pointerAt(kPointerMove, e));
+  });
+  const up = (e) => {
+    if (e.pointerId !== control.pointer) return;
+    control.pointer = null;
+    if (!ended) post(pointerAt(kPointerUp, e));
+  };
+  picture.addEventListener('pointerup', up);
+  picture.addEventListener('pointercancel', up);
 }

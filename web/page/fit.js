@@ -117,3 +117,12 @@ function reduceArea(control, area) {
   if (control.layer && control.layer.element.width) context.drawImage(control.layer.element, 0, 0, canvas.width, canvas.height);
   context.restore();
 }
+
+// The picture's pixel under the point (X, Y) of the viewport, however the
+// page magnifies or reduces the picture; outside it when the point is.
+function picturePixel(picture, x, y) {
+  const box = picture.getBoundingClientRect();
+  if (!(box.width > 0 && box.height > 0)) return [0, 0];
+  return [Math.floor((x - box.left) * picture.width / box.width),
+          Math.floor((y - box.top) * picture.height / box.height)];
+}

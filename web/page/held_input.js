@@ -1,6 +1,6 @@
 // Input held while a step runs: the clicks and keys the shield takes, acted
 // on once the step has returned as the browser would have acted on them;
-// and the buttons' keys, which click wherever the focus is.
+// the buttons' keys, which click wherever the focus is; and Esc, the form's.
 
 function controlOf(element) {
   for (let node = element; node; node = node.parentElement) {
@@ -19,8 +19,9 @@ function tabStops() {
   return stops.sort((a, b) => order(a) - order(b));
 }
 
-// The control (and of a radio group the item) under a point of the
-// shield, looking through it: what a click there was given to.
+// The control (of a radio group the item, of a track bar the place along
+// it, 0 to 1) under a point of the shield, looking through it: what a click
+// there was given to.
 function targetAt(x, y) {
   for (const element of document.elementsFromPoint(x, y)) {
     if (element === form.shield) continue;
@@ -28,12 +29,27 @@ function targetAt(x, y) {
     const handle = controlOf(element);
     const control = controls[handle];
     if (!control) return null;
+    if (control.kind === 'trackbar') {
+      if (element !== control.input) return null;
+      const box = element.getBoundingClientRect();
+      return {handle: handle, item: -1, along: (x - box.left) / box.width};
+    }
     if (control.kind !== 'radiogroup') return {handle: handle, item: -1};
     const label = element.closest('label');
     const input = label ? label.querySelector('input') : null;
     return input ? {handle: handle, item: Number(input.value)} : null;
   }
   return null;
+}
+
+// A track bar's thumb moved to POSITION (held within its range) as the
+// browser would move it: the move for the program, or null when it stays.
+function barMoved(control, handle, position) {
+  const input = control.input;
+  position = Math.min(Number(input.max), Math.max(Number(input.min), position));
+  if (position === control.position) return null;
+  input.value = String(position);
+  return {kind: kMove, handle: handle, index: position};
 }
 
 // A click the shield took, as if given now to the control it was given
@@ -49,6 +65,11 @@ function heldClick(target) {
     control.input.checked = !control.input.checked;
     control.input.focus({preventScroll: true});
     return {kind: kCheck, handle: target.handle, index: control.input.checked ? 1 : 0};
+  }
+  if (control.kind === 'trackbar' && !control.input.disabled) {
+    const min = Number(control.input.min), max = Number(control.input.max);
+    control.input.focus({preventScroll: true});
+    return barMoved(control, target.handle, Math.round(min + target.along * (max - min)));
   }
   if (control.kind === 'radiogroup') {
     const input = control.inputs[target.item];
@@ -82,6 +103,13 @@ function heldKey(key, shift) {
     control.input.checked = !control.input.checked;
     return {kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0};
   }
+  if (control.kind === 'trackbar' && !control.input.disabled) {
+    const code = kTrackKeys.indexOf(key);
+    if (code >= 0) return {kind: kTrackKey, handle: handle, index: code | (shift ? kShiftKey : 0)};
+    // Up and down are the browser's own: a step of one.
+    const by = key === 'ArrowUp' ? 1 : key === 'ArrowDown' ? -1 : 0;
+    return by ? barMoved(control, handle, control.position + by) : null;
+  }
   if (control.kind === 'radiogroup' && focused.type === 'radio') {
     const inputs = control.inputs;
     let index = Number(focused.value);
@@ -102,13 +130,16 @@ function hold(event) {
   return true;
 }
 
-// The keys the form acts on; others (reload, zoom, ...) stay the browser's.
+// The keys the form acts on; others (reload, zoom, ...) stay the browser's,
+// but for a track bar's own keys while it has the focus.
 const kFormKeys = new Set(['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
 function holdKey(event) {
-  if (event.ctrlKey || event.altKey || event.metaKey || !kFormKeys.has(event.key)) return false;
+  if (event.ctrlKey || event.altKey || event.metaKey) return false;
+  const focused = controls[controlOf(document.activeElement)];
+  const barKey = focused && focused.kind === 'trackbar' && kTrackKeys.includes(event.key);
+  if (!kFormKeys.has(event.key) && !barKey) return false;
   // The focused control acts during a step: its keys are its own, but Tab
   // would move on among held controls.
-  const focused = controls[controlOf(document.activeElement)];
   if (focused && focused.live && event.key !== 'Tab') return false;
   return hold(event);
 }
@@ -129,3 +160,11 @@ window.addEventListener('keydown', (event) => {
   if (busy && controls[handle].live) liveQueue.push(click);
   else post(click);
 }, true);
+
+// Esc that no control took is the form's; given during a step it waits in
+// order with the rest.
+window.addEventListener('keydown', (event) => {
+  if (event.key !== 'Escape' || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey ||
+      event.shiftKey || ended || !form) return;
+  post({kind: kEscape, handle: form.element.torumikaHandle, index: 0});
+});

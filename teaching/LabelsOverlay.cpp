@@ -28,6 +28,12 @@ void TLabelsOverlay::MomentDrawn(const TLessonMoment& Moment, const TBitmap& Pic
 
 void TLabelsOverlay::Attached(const TLessonMoment& Moment, const TBitmap& Picture) { Show(Moment, Picture); }
 
+void TLabelsOverlay::ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    if (FLayer)
+        Show(Moment, Picture);
+}
+
 void TLabelsOverlay::Detached()
 {
     if (!FLayer)

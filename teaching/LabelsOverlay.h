@@ -27,6 +27,9 @@ public:
 
     void MomentDrawn(const TLessonMoment& Moment, const TBitmap& Picture) override;
     void Attached(const TLessonMoment& Moment, const TBitmap& Picture) override;
+    // While θ is set by hand the step's P, H and angle give way to the
+    // highlight's; they come back when it goes.
+    void ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture) override;
     void Detached() override;
 
     // The layer while shown, or none.

@@ -124,7 +124,9 @@ TWantedMarks TLessonMarks::Wanted(const TLessonMoment& Moment, const TBitmap& Pi
             Wanted[sOrigin + View] = {
                 &O, Beside(O, Anchor, FOriginSide[static_cast<std::size_t>(View)], kGapPixels)};
     }
-    if (Moment.Step == 2 || Moment.Step == 3)
+    // While the class sets θ by hand, the highlight names P, H and θ there:
+    // the step's own would contradict it.
+    if ((Moment.Step == 2 || Moment.Step == 3) && !Moment.HandTheta)
         AddPointAndFoot(Wanted, Moment);
     if (Moment.Step == 4 && Moment.Finished)
         AddCurveTicks(Wanted, Picture);
@@ -168,17 +170,9 @@ void TLessonMarks::AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Mo
 
 TVector3 TLessonMarks::TickFoot(int Quarter)
 {
-    // A quarter turn is 22.5 lesson points. At a whole point the tick hangs
-    // from that point's foot; between two points the picture joins their
-    // feet with a straight line (the base line on one peeled plane, where the
-    // foot goes linearly with θ; the circle's chord across the bend at 3π/2),
-    // and the tick hangs from its middle.
-    const int TwiceIndex = Quarter * kPointCount / 2;
-    const TVector3 A = FinalFoot(TwiceIndex / 2);
-    if (TwiceIndex % 2 == 0)
-        return A;
-    const TVector3 B = FinalFoot(TwiceIndex / 2 + 1);
-    return {(A.X + B.X) / 2, (A.Y + B.Y) / 2, (A.Z + B.Z) / 2};
+    // The tick hangs from the unrolled axis where the picture draws it, at a
+    // quarter turn's angle.
+    return UnrolledFoot(Quarter * kTwoPi / 4);
 }
 
 int TLessonMarks::SegmentEndRow(int Index, const TBitmap& Picture) const

@@ -57,6 +57,32 @@ std::optional<QSize> ReadSize(const std::string& Text)
     return QSize(*W, *H);
 }
 
+// An angle from 0 to 2π: whole or decimal degrees ("90", "45.5"), or a
+// fraction of π as [N]pi[/M] ("pi", "3pi/2", "2π/3").
+std::optional<double> ReadTheta(const std::string& Text)
+{
+    constexpr double kFullTurnDegrees = 360;
+    for (const std::string Pi : {"pi", "π"}) {
+        const std::size_t At = Text.find(Pi);
+        if (At == std::string::npos)
+            continue;
+        const std::string Before = Text.substr(0, At);
+        const std::string After = Text.substr(At + Pi.size());
+        const std::optional<int> N = Before.empty() ? 1 : ReadInt(Before);
+        const std::optional<int> M = After.empty()     ? 1
+                                     : After[0] == '/' ? ReadInt(After.substr(1))
+                                                       : std::nullopt;
+        // At most a whole turn, 2π: N/M ≤ 2, told in whole numbers.
+        if (!N || !M || *N < 0 || *M < 1 || *N > 2 * static_cast<long long>(*M))
+            return std::nullopt;
+        return *N * kTwoPi / (2.0 * *M);
+    }
+    const std::optional<double> Degrees = ReadReal(Text);
+    if (!Degrees || *Degrees < 0 || *Degrees > kFullTurnDegrees)
+        return std::nullopt;
+    return *Degrees * kTwoPi / kFullTurnDegrees;
+}
+
 // Sets one option from its value; returns what is wrong with the value, or
 // nothing.
 using TSetter = std::function<std::string(TExportOptions&, const std::string&)>;
@@ -156,6 +182,14 @@ const std::map<std::string, TSetter>& ValueOptions()
                  }
              return "--speed " + V + ": choose 1, 1/2 or 1/4";
          }},
+        {"--theta",
+         [](TExportOptions& O, const std::string& V) -> std::string {
+             O.Theta = ReadTheta(V);
+             if (!O.Theta)
+                 return "--theta " + V +
+                        ": give degrees from 0 to 360, or a fraction of pi up to 2pi (e.g. 2pi/3)";
+             return {};
+         }},
         {"--png", [](TExportOptions& O, const std::string& V) { return SetPath(O.PngPath, "--png", V); }},
         {"--gif", [](TExportOptions& O, const std::string& V) { return SetPath(O.GifPath, "--gif", V); }},
         {"--video",
@@ -234,7 +268,7 @@ std::string ExportUsage()
     return "usage: torumika-export [--choice sin|cos] [--steps N] [--size WxH] [--fps N] [--repaint-ms X] "
            "[--quiet]\n"
            "                       [--labels] [--angle deg|rad] [--zoom N] [--hold S] [--lang en|ja]\n"
-           "                       [--speed 1|1/2|1/4]\n"
+           "                       [--speed 1|1/2|1/4] [--theta DEG|Npi/M]\n"
            "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
            "Runs the lesson headless and writes what the window shows.\n"
            "  --choice sin|cos  the curve (default sin)\n"
@@ -255,6 +289,9 @@ std::string ExportUsage()
            "  --speed 1|1/2|1/4 the lesson at its own speed, at half or at a quarter of it: every\n"
            "                    frame of the GIF, the video and the frames twice or four times as\n"
            "                    long (default 1)\n"
+           "  --theta DEG|Npi/M an angle highlighted as the class sets it by hand, on the picture and\n"
+           "                    on the worksheet's pictures at the stage each shows: degrees from 0\n"
+           "                    to 360 (90, 45.5) or a fraction of pi up to 2pi (pi, 3pi/2, 2pi/3)\n"
            "  --png FILE        the picture after the last step\n"
            "  --gif FILE        the animation, looping\n"
            "  --video FILE      the animation as H.264 (.mp4) or VP9 (.webm)\n"

@@ -17,6 +17,7 @@
 #include "MemoryBudget.h"
 #include "OutputIdentity.h"
 #include "TeachingFrames.h"
+#include "ThetaHighlight.h"
 #include "VideoWriter.h"
 #include "Views.h"
 #include "Worksheet.h"
@@ -82,6 +83,22 @@ void WritePng(const TBitmap& Bitmap, TAtomicFile& File)
     if (!Writer.write(Picture))
         throw TExportError(CannotWrite(File.Path(), Writer.errorString().toStdString()));
     File.WriteAll(Encoded.data().constData(), static_cast<std::size_t>(Encoded.data().size()));
+}
+
+// The exported picture with the angle of --theta highlighted over it (and
+// over its labels), as the picture stands after the last step run; the
+// picture itself is not drawn into.
+TBitmap Highlighted(const TBitmap& Picture, const TExportOptions& Options,
+                    const std::array<TProjection, 2>& Views)
+{
+    TBitmap Shown = Picture;
+    TThetaHighlight Highlight({Options.Size.width(), Options.Size.height()}, Views, Options.Zoom,
+                              Options.AngleInRadians);
+    if (Shown.IsNull() || Highlight.Layer().IsNull())
+        throw TExportError("no memory for the highlighted picture");
+    Highlight.Show(Options.Steps, TCurveChoice::Of(Options.Cosine), Options.Theta);
+    Highlight.Compose(Shown, Shown.Rect());
+    return Shown;
 }
 
 void WritePdf(const TWorksheet& Worksheet, TAtomicFile& File)
@@ -210,7 +227,7 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     if (Pdf) {
         Worksheet.emplace(Options.Cosine, Options.AngleInRadians, QString::fromStdString(Recorder.ChoiceText()));
         WorksheetPages.emplace(*Worksheet, Options.Size, Recorder.Views(), Options.Cosine, Options.AngleInRadians,
-                               Recorder.StepTexts());
+                               Recorder.StepTexts(), Options.Theta);
         Recorder.AddSink(&*WorksheetPages);
     }
 
@@ -245,8 +262,10 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
         WritePdf(*Worksheet, *Pdf);
     if (FramesWriter)
         FramesWriter->Finish();
-    if (Png)
-        WritePng(Teaching ? Teaching->Picture() : Recorder.Picture(), *Png);
+    if (Png) {
+        const TBitmap& Picture = Teaching ? Teaching->Picture() : Recorder.Picture();
+        WritePng(Options.Theta ? Highlighted(Picture, Options, Recorder.Views()) : Picture, *Png);
+    }
     StopIfAsked();
 
     // Nothing replaces its target until every output is complete on disk.

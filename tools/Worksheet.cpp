@@ -20,6 +20,7 @@
 #include "QtFonts.h"
 #include "Texts.h"
 #include "TeachingFrames.h"
+#include "ThetaReadout.h"
 #include "Views.h"
 
 namespace {
@@ -95,29 +96,8 @@ QString TWorksheet::ValueText(int Degrees, bool Cosine)
 {
     const double Angle = Degrees * std::numbers::pi / 180.0;
     const double Value = Cosine ? std::cos(Angle) : std::sin(Angle);
-    // The values at these angles are the few that have a short exact form.
-    struct TExact {
-        double Size;
-        const char* Text;
-    };
-    static const TExact kExact[] = {{0.0, "0"},
-                                    {0.5, "1/2"},
-                                    {std::numbers::sqrt2 / 2, "√2/2"},
-                                    {std::numbers::sqrt3 / 2, "√3/2"},
-                                    {1.0, "1"}};
-    constexpr double kSame = 1e-9;
-    for (const TExact& Exact : kExact) {
-        if (std::abs(std::abs(Value) - Exact.Size) > kSame)
-            continue;
-        QString Text = QString::fromUtf8(Exact.Text);
-        if (Value < -kSame)
-            Text = QStringLiteral("−") + Text;
-        if (Exact.Size != 0.0 && Exact.Size != 0.5 && Exact.Size != 1.0)
-            Text += QStringLiteral(" ≈ ") + (Value < 0 ? QStringLiteral("−") : QString()) +
-                    QString::number(std::abs(Value), 'f', 3);
-        return Text;
-    }
-    return QString::number(Value, 'f', 3).replace(QLatin1Char('-'), QStringLiteral("−"));
+    constexpr int kDecimals = 3;
+    return QString::fromStdString(ExactValueText(Value).value_or(DecimalText(Value, kDecimals)));
 }
 
 int TWorksheet::PictureZoom(QSize PictureSize)
@@ -305,12 +285,18 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
 
 TWorksheetPages::TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize,
                                  const std::array<TProjection, 2>& Views, bool Cosine, bool AngleInRadians,
-                                 TTeachingLayer::TTexts Texts)
+                                 TTeachingLayer::TTexts Texts, std::optional<double> Theta)
     : FWorksheet(Worksheet), FLayer({PictureSize.width(), PictureSize.height()}, Views,
-                                    TWorksheet::PictureZoom(PictureSize), Cosine, AngleInRadians, std::move(Texts))
+                                    TWorksheet::PictureZoom(PictureSize), Cosine, AngleInRadians, std::move(Texts)),
+      FTheta(Theta)
 {
     if (FLayer.Layer().IsNull())
         throw TExportError("no memory for the worksheet's labels");
+    if (FTheta) {
+        FHighlight.emplace(TSize{PictureSize.width(), PictureSize.height()}, Views, FLayer.Zoom(), AngleInRadians);
+        if (FHighlight->Layer().IsNull())
+            throw TExportError("no memory for the worksheet's highlight");
+    }
 }
 
 void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame, const std::vector<TRect>&)
@@ -324,6 +310,11 @@ void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& F
     ZoomArea(Picture, Page, Picture.Rect(), Zoom);
     FLayer.Show(Frame.Moment, Picture);
     FLayer.Compose(Page, Page.Rect());
+    if (FHighlight) {
+        // The picture a step leaves stands at that step.
+        FHighlight->Show(Frame.Moment.Step, Frame.Moment.Curve, FTheta);
+        FHighlight->Compose(Page, Page.Rect());
+    }
     FWorksheet.AddStep(Frame.Moment.Step, QString::fromStdString(FLayer.Heading(Frame.Moment.Step)),
                        std::move(Page));
 }

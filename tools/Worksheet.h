@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Bitmap.h"
 #include "LessonRecorder.h"
 #include "TeachingLayer.h"
+#include "ThetaHighlight.h"
 
 // A worksheet for the lesson, printed on A4: a page for each step with the
 // labelled picture the step leaves, its caption and a few lines on what to
@@ -37,6 +39,8 @@ public:
     // Heading is the step's caption and hint; Picture the labelled picture.
     void AddStep(int Step, const QString& Heading, TBitmap Picture);
     int PageCount() const { return static_cast<int>(FSteps.size()) + 2; }
+    // The picture of the Index-th step's page, from 0, as it is printed.
+    const TBitmap& StepPicture(std::size_t Index) const { return FSteps.at(Index).Picture; }
     // Writes the PDF into Device. Name is the output's name for messages.
     void Write(QIODevice& Device, const std::string& Name) const;
 
@@ -59,12 +63,15 @@ private:
 };
 
 // Takes the picture each step leaves, magnifies it and labels it as that
-// moment of the lesson, for the worksheet's pages.
+// moment of the lesson, for the worksheet's pages; with an angle set by
+// hand, highlights it over the labels as the picture stands.
 class TWorksheetPages : public TFrameSink {
 public:
-    // Views are the lesson's two views on its picture, in ViewTable's order.
+    // Views are the lesson's two views on its picture, in ViewTable's order;
+    // Theta the angle set by hand, in radians, or none.
     TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize, const std::array<TProjection, 2>& Views,
-                    bool Cosine, bool AngleInRadians, TTeachingLayer::TTexts Texts);
+                    bool Cosine, bool AngleInRadians, TTeachingLayer::TTexts Texts,
+                    std::optional<double> Theta = std::nullopt);
 
     void FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
                     const std::vector<TRect>& Changed) override;
@@ -72,4 +79,6 @@ public:
 private:
     TWorksheet& FWorksheet;
     TTeachingLayer FLayer;
+    std::optional<double> FTheta;
+    std::optional<TThetaHighlight> FHighlight;
 };

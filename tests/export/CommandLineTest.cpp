@@ -1,7 +1,9 @@
 // The program as a user meets it: what it accepts, how it refuses, and that
 // an output appears whole or not at all.
 
+#include <cmath>
 #include <csignal>
+#include <numbers>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -76,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"SpeedOfAThird", {"--speed", "1/3", "--gif", "a.gif"}, "--speed 1/3"},
         TUsageCase{"SpeedFaster", {"--speed", "2", "--gif", "a.gif"}, "--speed 2"},
         TUsageCase{"SpeedAsAFraction", {"--speed", "0.5", "--gif", "a.gif"}, "--speed 0.5"},
-        TUsageCase{"LabelsWithAValue", {"--labels=yes", "--png", "a.png"}, "--labels takes no value"}),
+        TUsageCase{"LabelsWithAValue", {"--labels=yes", "--png", "a.png"}, "--labels takes no value"},
+        TUsageCase{"ThetaBeyondAWholeTurn", {"--theta", "361", "--png", "a.png"},
+                   "--theta 361: give degrees from 0 to 360, or a fraction of pi up to 2pi"},
+        TUsageCase{"ThetaNegative", {"--theta", "-30", "--png", "a.png"}, "--theta -30"},
+        TUsageCase{"ThetaBeyondTwoPi", {"--theta", "5pi/2", "--png", "a.png"}, "--theta 5pi/2"},
+        TUsageCase{"ThetaOverZero", {"--theta", "pi/0", "--png", "a.png"}, "--theta pi/0"},
+        TUsageCase{"ThetaInWords", {"--theta", "right", "--png", "a.png"}, "--theta right"}),
     [](const ::testing::TestParamInfo<TUsageCase>& Info) { return Info.param.Name; });
 
 struct TWriteFailureCase {
@@ -221,6 +229,8 @@ struct TAcceptedCase {
 
 class AcceptedOptionsTest : public ::testing::TestWithParam<TAcceptedCase> {};
 
+bool ThetaIs(const TExportOptions& O, double Radians) { return O.Theta && std::abs(*O.Theta - Radians) < 1e-12; }
+
 TEST_P(AcceptedOptionsTest, AreRead)
 {
     const TParsedCommandLine Parsed = ParseExportCommandLine(GetParam().Args);
@@ -266,7 +276,28 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const TExportOptions& O) { return O.Fps == 120 && O.VideoPath == "A.WEBM"; }},
                       TAcceptedCase{"LargestSize",
                                     {"--size", "16384x16384", "--png", "a.png"},
-                                    [](const TExportOptions& O) { return O.Size == QSize(16384, 16384); }}),
+                                    [](const TExportOptions& O) { return O.Size == QSize(16384, 16384); }},
+                      TAcceptedCase{"NoThetaUnlessAsked",
+                                    {"--png", "a.png"},
+                                    [](const TExportOptions& O) { return !O.Theta; }},
+                      TAcceptedCase{"ThetaInDegrees",
+                                    {"--theta", "90", "--png", "a.png"},
+                                    [](const TExportOptions& O) { return ThetaIs(O, std::numbers::pi / 2); }},
+                      TAcceptedCase{"ThetaInTenthsOfADegree",
+                                    {"--theta=45.5", "--png", "a.png"},
+                                    [](const TExportOptions& O) { return ThetaIs(O, 45.5 * std::numbers::pi / 180); }},
+                      TAcceptedCase{"ThetaAsAFractionOfPi",
+                                    {"--theta", "2pi/3", "--png", "a.png"},
+                                    [](const TExportOptions& O) { return ThetaIs(O, 2 * std::numbers::pi / 3); }},
+                      TAcceptedCase{"ThetaPi",
+                                    {"--theta", "pi", "--png", "a.png"},
+                                    [](const TExportOptions& O) { return ThetaIs(O, std::numbers::pi); }},
+                      TAcceptedCase{"ThetaWholeTurn",
+                                    {"--theta", "2π", "--png", "a.png"},
+                                    [](const TExportOptions& O) { return ThetaIs(O, 2 * std::numbers::pi); }},
+                      TAcceptedCase{"ThetaZero",
+                                    {"--theta", "0", "--png", "a.png"},
+                                    [](const TExportOptions& O) { return ThetaIs(O, 0); }}),
     [](const ::testing::TestParamInfo<TAcceptedCase>& Info) { return Info.param.Name; });
 
 } // namespace

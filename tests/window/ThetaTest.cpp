@@ -176,3 +176,23 @@ TEST_F(ThetaTest, EscHidesTheHighlight)
 }
 
 } // namespace
+
+namespace {
+
+// With the labels on, the step's own P, H and angle give way to the
+// highlight while θ is set by hand, and come back when it goes.
+TEST_F(ThetaTest, TheLabelsPointAndFootGiveWayToTheHighlight)
+{
+    Form.ShowLabels(true);
+    Press(1);
+    Press(2);
+    const TBitmap WithStepMarks = Labels.Layer()->Layer();
+    Key(Qt::Key_PageUp);
+    ASSERT_TRUE(ShownDegrees());
+    EXPECT_FALSE(Labels.Layer()->Layer() == WithStepMarks) << "P, H and θ = 360° taken away";
+    QTest::keyClick(Window(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Labels.Layer()->Layer() == WithStepMarks) << "and back";
+}
+
+} // namespace

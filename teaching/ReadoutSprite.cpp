@@ -82,13 +82,8 @@ void TReadoutSprite::PlaceRun(const std::string& Run, int& PenX, std::vector<TPl
         const std::string Word = Run.substr(From, End - From);
         From += Word.size();
         // The word's inked box from its pen start, as its sprite is cut.
-        TRect Ink;
         int Advance = 0;
-        ForEachCodePoint(Word, [&](char32_t Code) {
-            const TGlyph& Glyph = kMinchoLabelFace.Find(Code);
-            Ink = Ink.United(TRect::FromSize(Advance + Glyph.Left, Glyph.Top, Glyph.Width, Glyph.Height));
-            Advance += Glyph.Advance;
-        });
+        const TRect Ink = InkBox(Word, Advance);
         if (!Ink.IsEmpty())
             Placed.push_back({&FSprites.Text(Word), PenX + Ink.Left - FHalo, Ink.Top - FHalo});
         PenX += Advance;

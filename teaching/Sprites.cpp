@@ -23,20 +23,26 @@ constexpr TPixel kHalo = 0xFFFFFFFFu;
 
 TSprites::TSprites(TLabelWords Words) : FWords(std::move(Words)) {}
 
+TRect InkBox(std::string_view Text, int& Advance)
+{
+    TRect Ink;
+    Advance = 0;
+    ForEachCodePoint(Text, [&](char32_t Code) {
+        const TGlyph& Glyph = kMinchoLabelFace.Find(Code);
+        Ink = Ink.United(TRect::FromSize(Advance + Glyph.Left, Glyph.Top, Glyph.Width, Glyph.Height));
+        Advance += Glyph.Advance;
+    });
+    return Ink;
+}
+
 const TSprite& TSprites::Text(const std::string& Text)
 {
     const std::string Key = "T" + Text;
     if (const auto Found = FSprites.find(Key); Found != FSprites.end())
         return *Found->second;
     const TGlyphFace& Face = kMinchoLabelFace;
-    // The inked box of the text, from the pen's start at the top of the cell.
-    TRect Ink;
     int PenX = 0;
-    ForEachCodePoint(Text, [&](char32_t Code) {
-        const TGlyph& Glyph = Face.Find(Code);
-        Ink = Ink.United(TRect::FromSize(PenX + Glyph.Left, Glyph.Top, Glyph.Width, Glyph.Height));
-        PenX += Glyph.Advance;
-    });
+    const TRect Ink = InkBox(Text, PenX);
     auto Sprite = std::make_unique<TSprite>();
     if (!Ink.IsEmpty()) {
         const int W = Ink.Width() + 2 * kHaloPixels;

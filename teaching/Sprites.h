@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -15,6 +17,10 @@
 
 // Where a sprite shows nothing.
 inline constexpr TPixel kClear = 0;
+
+// The inked box of Text in the labels' face, from the pen's start at the top
+// of the cell, and how far the pen moves over it.
+TRect InkBox(std::string_view Text, int& Advance);
 
 // One mark's pixels: opaque where it shows, kClear elsewhere.
 struct TSprite {

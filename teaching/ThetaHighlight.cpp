@@ -289,14 +289,6 @@ std::vector<TRect> TThetaHighlight::Marks() const { return InLayer(TileRuns(FTil
 void TThetaHighlight::Compose(TBitmap& Target, const TRect& Area) const
 {
     const TRect Within = Area.Intersected(FLayer.Rect()).Intersected(Target.Rect());
-    for (const TRect& Mark : Marks()) {
-        const TRect Part = Mark.Intersected(Within);
-        for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
-            const TPixel* From = FLayer.ScanLine(Y);
-            TPixel* To = Target.ScanLine(Y);
-            for (int X = Part.Left; X < Part.Right; ++X)
-                if (From[X] >> 24)
-                    To[X] = From[X];
-        }
-    }
+    for (const TRect& Mark : Marks())
+        PutOpaque(FLayer, Target, Mark.Intersected(Within));
 }

@@ -196,3 +196,22 @@ TEST_F(ThetaTest, TheLabelsPointAndFootGiveWayToTheHighlight)
 }
 
 } // namespace
+
+namespace {
+
+// The window shows the same highlight pixels as the exporter composes: one
+// drawn by the shared raster code for the same θ and stage.
+TEST_F(ThetaTest, TheWindowShowsTheHighlightAsTheExporterDrawsIt)
+{
+    for (int Step = 1; Step <= 4; ++Step)
+        Press(Step);
+    Slider()->setValue(120);
+    QCoreApplication::processEvents();
+    ASSERT_NE(Highlight.Highlight(), nullptr);
+    TThetaHighlight Fresh(Form.QuorImage->Picture()->Size(), Form.Lesson().Projections(), 1, false);
+    Fresh.Show(4, TCurveChoice::Of(false), kTwoPi / 3);
+    EXPECT_TRUE(Fresh.Layer() == Highlight.Highlight()->Layer());
+    EXPECT_EQ(Form.QuorImage->Overlay(), &Highlight.Highlight()->Layer()) << "the labels are off: shown alone";
+}
+
+} // namespace

@@ -203,21 +203,18 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
 
 void TFormMain::RunStep(int Tag, bool Replay)
 {
-    {
-        // While the step runs the window holds the user's input (it may
-        // still be resized: the form keeps its design size, and the picture
-        // its origin); a close asked for meanwhile comes once the buttons
-        // below are set.
-        const TFormBusy Running(*this);
-        if (!Replay)
-            ButtonReplay->SetEnabled(true);
-        FLesson->RunStep(Tag, Replay);
-        QuorImage->SetDescription(StepDescription(Tag));
-        // A replay leaves the step buttons as they were.
-        if (!Replay) {
-            (this->*kStepButtons[static_cast<std::size_t>(Tag - 1)])->SetEnabled(false);
-            (this->*kStepButtons[static_cast<std::size_t>(Tag % 4)])->SetEnabled(true);
-        }
+    // While the step runs the window holds the user's input (it may still be
+    // resized: the form keeps its design size, and the picture its origin);
+    // a close asked for meanwhile comes once the buttons below are set.
+    const TFormBusy Running(*this);
+    if (!Replay)
+        ButtonReplay->SetEnabled(true);
+    FLesson->RunStep(Tag, Replay);
+    QuorImage->SetDescription(StepDescription(Tag));
+    // A replay leaves the step buttons as they were.
+    if (!Replay) {
+        (this->*kStepButtons[static_cast<std::size_t>(Tag - 1)])->SetEnabled(false);
+        (this->*kStepButtons[static_cast<std::size_t>(Tag % 4)])->SetEnabled(true);
     }
 }
 

@@ -50,7 +50,6 @@ public:
 
     // The clock the steps wait on, at the class's pace: pause, speed, hurry.
     TPacedClock& Pace() { return FClock; }
-    const TPacedClock& Pace() const { return FClock; }
 
     // Who hears where the lesson stands; none by default.
     void SetListener(TLessonListener* Listener) { FListener = Listener; }
@@ -65,9 +64,6 @@ public:
     void SetHandTheta(std::optional<double> Theta);
     std::optional<double> HandTheta() const { return FLastMoment.HandTheta; }
 
-    // Where the lesson stands: the moment of the last picture shown (or of
-    // the picture a step left), Step 0 before step 1.
-    const TLessonMoment& LastMoment() const { return FLastMoment; }
     // The projection of View (0 below, 1 above, as in ViewTable) onto the
     // picture about its pixel origin.
     TProjection ProjectionOf(int View) const;

@@ -22,8 +22,24 @@ void TLabelsOverlay::MomentDrawn(const TLessonMoment& Moment, const TBitmap& Pic
 {
     if (Moment.Step != 3 || Moment.Turn % kTurnStride == 0 || Moment.Finished)
         Show(Moment, Picture);
-    else if (FLayer)
+    else if (FLayer) {
         FLayer->Pass(Moment);
+        FLast = Moment;
+    }
+}
+
+void TLabelsOverlay::SetLarge(bool Large)
+{
+    if (Large == FLarge)
+        return;
+    FLarge = Large;
+    if (!FLayer)
+        return;
+    // A fresh layer at the new size, over the picture as it stands.
+    const TBitmap* Picture = FImage.Picture();
+    Detached();
+    if (Picture)
+        Show(FLast, *Picture);
 }
 
 void TLabelsOverlay::Attached(const TLessonMoment& Moment, const TBitmap& Picture) { Show(Moment, Picture); }
@@ -47,11 +63,12 @@ void TLabelsOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
 {
     if (Moment.Step == 0)
         return;
+    FLast = Moment;
     const bool Cosine = Moment.Curve.Cosine();
     if (!FLayer || FLayer->Cosine() != Cosine) {
         // Made for the curve: the perpendicular's foot and the hints depend on it.
         auto Made = std::make_unique<TTeachingLayer>(Picture.Size(), LessonProjections(Picture.Size()), kZoom,
-                                                     Cosine, kInRadians, LabelTexts(Cosine));
+                                                     Cosine, kInRadians, LabelTexts(Cosine), FLarge);
         FImage.SetOverlay(&Made->Layer());
         FLayer = std::move(Made);
     }

@@ -32,6 +32,13 @@ public:
     void ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture) override;
     void Detached() override;
 
+    // The labels and the step's heading at twice their size (the "Large"
+    // choice), or at their own; off by default. While the labels are shown
+    // they change at once, at the moment last shown, over the picture as it
+    // stands; else they come so when next shown. The picture is unchanged.
+    void SetLarge(bool Large);
+    bool Large() const { return FLarge; }
+
     // The layer while shown, or none.
     const TTeachingLayer* Layer() const { return FLayer.get(); }
 
@@ -40,4 +47,8 @@ private:
 
     TImage& FImage;
     std::unique_ptr<TTeachingLayer> FLayer;
+    bool FLarge = false;
+    // The moment the lesson last drew while the labels were shown, to show
+    // again at the new size.
+    TLessonMoment FLast;
 };

@@ -15,10 +15,25 @@ inline TRect Magnified(const TRect& Area, int Zoom)
     return {Area.Left * Zoom, Area.Top * Zoom, Area.Right * Zoom, Area.Bottom * Zoom};
 }
 
-// Brings Layer (the picture magnified Zoom times) within Areas of the
-// picture to Marks: cleared, then each shown mark's opaque pixels drawn.
-// Returns the areas redrawn, in the layer's pixels.
-std::vector<TRect> RedrawLayer(TBitmap& Layer, int Zoom, const TMarks& Marks, const std::vector<TRect>& Areas);
+// A line of the picture under a label's halo: halfway to white, so that it
+// stays in sight, in its own colour, while the letters stand out.
+inline TPixel SeenThroughHalo(TPixel Line) { return 0xFF000000u | (((Line & 0xFEFEFEu) >> 1) + 0x7F7F7Fu); }
+
+// A label's leader, in the ink of its letters, which sets it apart from the
+// picture's grey axes.
+inline constexpr TPixel kLeaderInk = kLabelInk;
+
+// Brings Layer (Picture magnified Zoom times) within Areas of the picture
+// to Marks: cleared, then each shown mark's opaque pixels drawn. Where a
+// mark stands over the picture, the picture's lines show through it: in
+// their own colour across its letters, lightened under its halo; a leader
+// leaves them as they are. Returns the areas redrawn, in the layer's pixels.
+std::vector<TRect> RedrawLayer(TBitmap& Layer, int Zoom, const TMarks& Marks, const std::vector<TRect>& Areas,
+                               const TBitmap* Picture);
+
+// The rectangles that hold Marks' opaque pixels: each shown label's and the
+// dots of its leader.
+std::vector<TRect> MarkRects(const TMarks& Marks);
 
 // Puts Layer's opaque pixels over Target (of the layer's size) within Area;
 // only Marks' rectangles hold opaque pixels.

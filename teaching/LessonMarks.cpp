@@ -20,8 +20,9 @@ constexpr int kReadoutGapPixels = 8;
 constexpr int kMovingSearchPixels = 12;
 // A θ tick reaches this far above and below its foot.
 constexpr int kTickReachPixels = 4;
-// The short axis of the +1 and −1 ticks stands this far left of the curve's
-// start; the ticks run from it towards the curve.
+// The short axis of the +1 and −1 ticks of each half of the unrolled axis
+// stands this far left of the curve's start or right of its end; the ticks
+// run from it towards the curve.
 constexpr int kAxisGapPixels = 8;
 constexpr int kLevelTickPixels = 5;
 // A segment deeper than this below the base line puts its tick's label
@@ -157,8 +158,7 @@ void TLessonMarks::AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Mo
         // takes the nearest free place, so where one is near, it is that.
         if (Shows(HPixel))
             Wanted[sFoot + View] = {&HName, Beside(HName, HPixel, Away, kGapPixels), false,
-                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels,
-                                    Moment.Step == 2 ? &FSprites.Strokes(HName) : nullptr};
+                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels};
     }
     // The angle reads under the circle seen face on, where the eye follows P.
     const TPoint Bottom = Pixel(kLowerView, {0, -1, 0});
@@ -206,37 +206,8 @@ void TLessonMarks::AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture)
         const TSprite& Name = FSprites.Text(Names[Quarter]);
         Wanted[sThetaName + Quarter] = {&Name, Beside(Name, Foot, Side, Reach + kGapPixels)};
     }
-    // +1 and −1 level with the ends of the highest and the lowest segment, on
-    // a short axis left of the curve's start, the ticks towards the curve.
-    int Crest = 0;
-    int Trough = 0;
-    double Highest = CurveHeight(FCurve, LessonAngle(Crest));
-    double Lowest = Highest;
-    for (int I = 0; I <= kPointCount; ++I) {
-        const double H = CurveHeight(FCurve, LessonAngle(I));
-        if (H > Highest) {
-            Crest = I;
-            Highest = H;
-        }
-        if (H < Lowest) {
-            Trough = I;
-            Lowest = H;
-        }
-    }
-    const int TopRow = SegmentEndRow(Crest, Picture);
-    const int BottomRow = SegmentEndRow(Trough, Picture);
-    const TPoint Start = Pixel(kUpperView, FinalFoot(0));
-    const int AxisX = Start.X - kAxisGapPixels;
-    if (!Shows({AxisX, TopRow}) || !Shows({AxisX, BottomRow}) || BottomRow < TopRow)
-        return;
-    Wanted[sLevelAxis] = {&FSprites.Line(1, BottomRow - TopRow + 1), {AxisX, TopRow}, true};
-    const TSprite& Level = FSprites.Line(kLevelTickPixels, 1);
-    Wanted[sPlusTick] = {&Level, {AxisX + 1, TopRow}, true};
-    Wanted[sMinusTick] = {&Level, {AxisX + 1, BottomRow}, true};
-    const TSprite& Plus = FSprites.Text("1");
-    const TSprite& Minus = FSprites.Text("−1");
-    Wanted[sPlusName] = {&Plus, Beside(Plus, {AxisX, TopRow}, {-1, 0}, kGapPixels + 1)};
-    Wanted[sMinusName] = {&Minus, Beside(Minus, {AxisX, BottomRow}, {-1, 0}, kGapPixels + 1)};
+    AddLevelTicks(Wanted, Picture, 0);
+    AddLevelTicks(Wanted, Picture, 1);
     // The curve's equation above the top of the sine at π/2, where the
     // cosine's would be for the cosine.
     const TVector3 Quarter = TickFoot(1);
@@ -244,5 +215,59 @@ void TLessonMarks::AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture)
     if (Shows(Top)) {
         const TSprite& Equation = FSprites.Text(FCurve.Cosine() ? "y = cos θ" : "y = sin θ");
         Wanted[sEquation] = {&Equation, Beside(Equation, Top, {0, -1}, 2 * kGapPixels)};
+    }
+}
+
+void TLessonMarks::AddLevelTicks(TWantedMarks& Wanted, const TBitmap& Picture, int Half)
+{
+    // The axis bends between the two lines of contact that never peel: the
+    // half before the bend holds the points up to the first of them, the
+    // half after it the points from the second on. The two halves lie in
+    // planes 4° apart, so the levels of one are not the other's: each half
+    // gets its own ticks, level with the ends of its own segments.
+    const int First = Half == 0 ? 0 : kLastContactFromEnd;
+    const int Last = Half == 0 ? kLastContactFromStart : kPointCount;
+    // A half has a crest (or a trough) where one of its points comes within
+    // a lesson step of the curve's top (or bottom): the sine's trough at
+    // 3π/2 lies in the bend, a step from either half's end point.
+    const double Reached = std::cos(LessonAngle(1));
+    int TopRow = std::numeric_limits<int>::max();
+    int BottomRow = std::numeric_limits<int>::min();
+    for (int I = First; I <= Last; ++I) {
+        const double Height = CurveHeight(FCurve, LessonAngle(I));
+        // The drawn crest is the highest drawn end: rows, not heights, since
+        // the half's base line slopes a little in the picture.
+        if (Height >= Reached)
+            TopRow = std::min(TopRow, SegmentEndRow(I, Picture));
+        if (Height <= -Reached)
+            BottomRow = std::max(BottomRow, SegmentEndRow(I, Picture));
+    }
+    const bool HasTop = TopRow != std::numeric_limits<int>::max();
+    const bool HasBottom = BottomRow != std::numeric_limits<int>::min();
+    if (!HasTop && !HasBottom)
+        return;
+    // The axis stands beside the half's outer end and reaches from its base
+    // line to each of its levels.
+    const TPoint End = Pixel(kUpperView, FinalFoot(Half == 0 ? 0 : kPointCount));
+    const int Outwards = Half == 0 ? -1 : 1;
+    const int AxisX = End.X + Outwards * kAxisGapPixels;
+    const int From = HasTop ? std::min(TopRow, End.Y) : End.Y;
+    const int To = HasBottom ? std::max(BottomRow, End.Y) : End.Y;
+    if (!Shows({AxisX, From}) || !Shows({AxisX, To}))
+        return;
+    Wanted[sLevelAxis + Half] = {&FSprites.Line(1, To - From + 1), {AxisX, From}, true};
+    const TSprite& Level = FSprites.Line(kLevelTickPixels, 1);
+    // The ticks run from the axis towards the curve.
+    const int TickX = Half == 0 ? AxisX + 1 : AxisX - kLevelTickPixels;
+    const TVector2 Out{double(Outwards), 0};
+    if (HasTop) {
+        const TSprite& Plus = FSprites.Text("1");
+        Wanted[sPlusTick + Half] = {&Level, {TickX, TopRow}, true};
+        Wanted[sPlusName + Half] = {&Plus, Beside(Plus, {AxisX, TopRow}, Out, kGapPixels + 1)};
+    }
+    if (HasBottom) {
+        const TSprite& Minus = FSprites.Text("−1");
+        Wanted[sMinusTick + Half] = {&Level, {TickX, BottomRow}, true};
+        Wanted[sMinusName + Half] = {&Minus, Beside(Minus, {AxisX, BottomRow}, Out, kGapPixels + 1)};
     }
 }

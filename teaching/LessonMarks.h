@@ -15,26 +15,29 @@
 // A label whose own place is taken looks for the nearest free place within
 // this distance; farther off, it would no longer read as naming its point.
 // Where nothing is free that near (O while the perpendiculars fill the
-// circle), the label is left out until a place comes free: a label never
-// hides a line of the lesson's picture.
+// circle), a label that names a point stands over the picture, which shows
+// through it; any other waits until a place comes free.
 inline constexpr int kSearchPixels = 24;
 
 // The marks, in the order they are placed: each label keeps clear of those
-// placed before it, so the fixed ticks come first.
+// placed before it, so the fixed ticks come first. The level axis, its +1
+// and −1 ticks and their names come twice, one for each half of the bent
+// unrolled axis: before the bend, by the curve's start (+ 0), and after
+// it, by the curve's end (+ 1).
 enum TSlot : int {
     sThetaTick,
     sLevelAxis = sThetaTick + 5,
-    sPlusTick,
-    sMinusTick,
-    sHeading,
+    sPlusTick = sLevelAxis + 2,
+    sMinusTick = sPlusTick + 2,
+    sHeading = sMinusTick + 2,
     sOrigin,
     sPoint = sOrigin + 2,
     sFoot = sPoint + 2,
     sReadout = sFoot + 2,
     sThetaName,
     sPlusName = sThetaName + 5,
-    sMinusName,
-    sEquation,
+    sMinusName = sPlusName + 2,
+    sEquation = sMinusName + 2,
     kSlotCount
 };
 
@@ -45,10 +48,6 @@ struct TWanted {
     // A tick stands where it is; a label may move to a free place.
     bool Fixed = false;
     int Reach = kSearchPixels;
-    // Where no free place is within reach: the label's strokes alone,
-    // without their white halo, drawn at its own place, so that every
-    // line of the picture stays visible between them.
-    const TSprite* Strokes = nullptr;
 };
 using TWantedMarks = std::array<TWanted, kSlotCount>;
 
@@ -81,6 +80,9 @@ private:
 
     void AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Moment);
     void AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture);
+    // The +1 and −1 ticks of one half of the unrolled axis, Half 0 before
+    // its bend and 1 after it.
+    void AddLevelTicks(TWantedMarks& Wanted, const TBitmap& Picture, int Half);
     // The foot the last step's picture draws for angle Quarter · π/2.
     static TVector3 TickFoot(int Quarter);
     // The row of the last red pixel of the segment the last step leaves at

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 
 namespace {
 
@@ -13,21 +14,33 @@ bool Meets(const TRect& A, const TRect& B) { return !A.Intersected(B).IsEmpty();
 
 TRect Grown(const TRect& R, int By) { return {R.Left - By, R.Top - By, R.Right + By, R.Bottom + By}; }
 
+// A leader's dots keep further than this from its point, so that the
+// point's own pixels stay clear.
+constexpr int kLeaderGapPixels = 1;
+
 } // namespace
 
-TPlaceSearch::TPlaceSearch(TSize PictureSize, TInkMap& Ink)
-    : FBounds{0, 0, PictureSize.Width, PictureSize.Height}, FInk(Ink)
+TRect TMark::Area() const
+{
+    TRect All = Rect();
+    for (const TRect& Run : Leader)
+        All = All.United(Run);
+    return All;
+}
+
+TPlaceSearch::TPlaceSearch(TSize PictureSize, TInkMap& Ink, int LeaderReach)
+    : FBounds{0, 0, PictureSize.Width, PictureSize.Height}, FInk(Ink), FLeaderReach(LeaderReach)
 {
 }
 
-const std::vector<TRect>& TPlaceSearch::Settle(const TWantedMarks& Wanted, const std::vector<TRect>& Changed,
-                                               bool Whole)
+const std::vector<TRect>& TPlaceSearch::Settle(const TWantedMarks& Wanted, const TNamedPoints& Points,
+                                               const std::vector<TRect>& Changed, bool Whole)
 {
     FMoved.clear();
     FTaken.clear();
     for (std::size_t Slot = 0; Slot < FMarks.size(); ++Slot)
         if (FMarks[Slot].Sprite && !Wanted[Slot].Sprite) {
-            FMoved.push_back(FMarks[Slot].Rect());
+            FMoved.push_back(FMarks[Slot].Area());
             FMarks[Slot] = {};
         }
     for (std::size_t Slot = 0; Slot < FMarks.size(); ++Slot) {
@@ -36,19 +49,35 @@ const std::vector<TRect>& TPlaceSearch::Settle(const TWantedMarks& Wanted, const
             continue;
         TMark& Old = FMarks[Slot];
         const bool Kept = Old.Sprite == Want.Sprite && Old.Preferred == Want.Preferred && Old.Fixed == Want.Fixed &&
-                          Old.Reach == Want.Reach && StillPlaced(Old, Changed, Whole);
+                          Old.Reach == Want.Reach && Old.Point == Points[Slot] && StillPlaced(Old, Changed, Whole);
         if (!Kept) {
-            const TMark New = Place(Want);
+            TMark New = Place(Want, Points[Slot]);
             if (!Old.Sprite || Old.Sprite != New.Sprite || Old.TopLeft != New.TopLeft ||
-                Old.Crowded != New.Crowded) {
+                Old.Crowded != New.Crowded || Old.Over != New.Over || Old.Leader != New.Leader) {
                 if (Old.Sprite)
-                    FMoved.push_back(Old.Rect());
-                FMoved.push_back(New.Rect());
+                    FMoved.push_back(Old.Area());
+                FMoved.push_back(New.Area());
             }
-            Old = New;
+            Old = std::move(New);
         }
-        if (Old.Shown())
+        if (Old.Shown()) {
             FTaken.push_back(Old.Rect());
+            FTaken.insert(FTaken.end(), Old.Leader.begin(), Old.Leader.end());
+        }
+    }
+    // Where the picture changed under a mark it shows through, the mark is
+    // drawn again.
+    for (const TMark& Mark : FMarks) {
+        if (!Mark.SeesThrough())
+            continue;
+        const TRect Area = Mark.Area();
+        if (Whole) {
+            FMoved.push_back(Area);
+            continue;
+        }
+        for (const TRect& Change : Changed)
+            if (const TRect Part = Change.Intersected(Area); !Part.IsEmpty())
+                FMoved.push_back(Part);
     }
     return FMoved;
 }
@@ -58,7 +87,7 @@ const std::vector<TRect>& TPlaceSearch::Clear()
     FMoved.clear();
     for (TMark& Mark : FMarks)
         if (Mark.Sprite) {
-            FMoved.push_back(Mark.Rect());
+            FMoved.push_back(Mark.Area());
             Mark = {};
         }
     return FMoved;
@@ -76,31 +105,89 @@ bool TPlaceSearch::Free(const TRect& Rect)
     return !MeetsTaken(Rect) && !FInk.Inked(Rect);
 }
 
-TMark TPlaceSearch::Place(const TWanted& Wanted)
+int TPlaceSearch::SearchReach(const TMark& Mark) const
 {
-    TMark Mark{Wanted.Sprite, Wanted.Preferred, Wanted.Preferred, Wanted.Fixed, Wanted.Reach, false};
+    return Mark.Point ? std::max(Mark.Reach, FLeaderReach) : Mark.Reach;
+}
+
+TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Point)
+{
+    TMark Mark;
+    Mark.Sprite = Wanted.Sprite;
+    Mark.Preferred = Wanted.Preferred;
+    Mark.TopLeft = Wanted.Preferred;
+    Mark.Fixed = Wanted.Fixed;
+    Mark.Reach = Wanted.Reach;
+    Mark.Point = Point;
     if (Wanted.Fixed || Free(Mark.Rect()))
         return Mark;
+    const int Reach = SearchReach(Mark);
+    // A place away from the point only where a leader reaches it clear of
+    // the other marks.
+    std::vector<TRect> Leader;
+    const auto Led = [&](TPoint TopLeft) {
+        TMark At = Mark;
+        At.TopLeft = TopLeft;
+        return LeaderOf(At, Leader);
+    };
+    if (const std::optional<TPoint> Found = Nearest(Mark, Reach, true, Led)) {
+        Mark.TopLeft = *Found;
+        static_cast<void>(LeaderOf(Mark, Leader));
+        Mark.Leader = std::move(Leader);
+        return Mark;
+    }
+    if (Point) {
+        // Nowhere free near: over the picture, at its own place unless
+        // another mark stands there, else at the nearest place none does.
+        Mark.Over = true;
+        if (MeetsTaken(Mark.Rect())) {
+            std::optional<TPoint> Found = Nearest(Mark, Reach, false, Led);
+            if (!Found)
+                Found = Nearest(Mark, Reach, false, [](TPoint) { return true; });
+            if (!Found) {
+                Mark.Over = false;
+                Mark.Crowded = true;
+                return Mark;
+            }
+            Mark.TopLeft = *Found;
+        }
+        static_cast<void>(LeaderOf(Mark, Leader));
+        Mark.Leader = std::move(Leader);
+        return Mark;
+    }
+    // Else it waits, unseen, until a place comes free.
+    Mark.Crowded = true;
+    return Mark;
+}
+
+std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, bool WithInk,
+                                            const std::function<bool(TPoint)>& Accept)
+{
     // Over the area the search can reach, one bit a top-left place, set
     // where the label would cover something drawn: a row's ink spread left
     // over the label's width, then each row joined with those below it over
     // the label's height, doubling the reach at each pass.
-    const int W = Wanted.Sprite->Width;
-    const int H = Wanted.Sprite->Height;
-    const TRect Area = Grown(Mark.Rect(), Wanted.Reach).Intersected(FBounds);
+    const int W = Mark.Sprite->Width;
+    const int H = Mark.Sprite->Height;
+    const TRect Area = Grown(Mark.Rect(), Reach).Intersected(FBounds);
     const int AW = Area.Width();
     const int AH = Area.Height();
-    if (AW < W || AH < H) {
-        Mark.Crowded = true;
-        return Mark;
-    }
+    if (AW < W || AH < H)
+        return std::nullopt;
     const std::size_t Words = static_cast<std::size_t>(WordsFor(AW));
     FBlocked.resize(static_cast<std::size_t>(AH) * Words);
     const auto RowAt = [&](int Y) { return std::span<TBits>(FBlocked.data() + Y * Words, Words); };
-    FInk.Refresh(Area);
+    if (WithInk)
+        FInk.Refresh(Area);
     for (int Y = 0; Y < AH; ++Y) {
         const std::span<TBits> Row = RowAt(Y);
-        FInk.InkBits(Area.Top + Y, Area.Left, AW, Row);
+        if (WithInk) {
+            FInk.InkBits(Area.Top + Y, Area.Left, AW, Row);
+        } else {
+            std::fill(Row.begin(), Row.end(), TBits{0});
+            if (const int Tail = AW % kBitsPerWord)
+                Row.back() |= kAllBits << Tail;
+        }
         for (int Spread = 1; Spread < W;) {
             const int By = std::min(Spread, W - Spread);
             OrShifted(Row, By);
@@ -134,46 +221,68 @@ TMark TPlaceSearch::Place(const TWanted& Wanted)
             }
         }
     }
-    // The nearest open place within the reach, ties going to the upper row,
-    // then to the left: in each row, the open places nearest the label's own
-    // column on either side.
+    // The nearest open place within the reach that Accept takes, ties going
+    // to the upper row, then to the left: in each row, the open places
+    // nearest the label's own column on either side.
     const int OwnX = Mark.TopLeft.X - Area.Left;
     const int OwnY = Mark.TopLeft.Y - Area.Top;
-    const int Farthest = Wanted.Reach * Wanted.Reach;
-    bool Found = false;
-    TPoint Best;
-    const auto Better = [&](int Dx, int Dy) {
-        const int D = Dx * Dx + Dy * Dy;
-        if (D > Farthest)
-            return false;
-        if (!Found)
-            return true;
-        const int BestD = Best.X * Best.X + Best.Y * Best.Y;
-        return D < BestD || (D == BestD && (Dy < Best.Y || (Dy == Best.Y && Dx < Best.X)));
-    };
+    const int Farthest = Reach * Reach;
+    std::vector<TPlace>& Places = FPlaces;
+    Places.clear();
     const auto Consider = [&](int X, int Dy) {
-        if (X >= 0 && Better(X - OwnX, Dy)) {
-            Best = {X - OwnX, Dy};
-            Found = true;
-        }
+        const int Dx = X - OwnX;
+        if (X >= 0 && Dx * Dx + Dy * Dy <= Farthest)
+            Places.push_back({Dx * Dx + Dy * Dy, Dy, Dx});
     };
     for (int Y = 0; Y + H <= AH; ++Y) {
         const std::span<const TBits> Row = RowAt(Y);
         Consider(LastOpen(Row, OwnX), Y - OwnY);
         Consider(FirstOpen(Row, OwnX + 1), Y - OwnY);
     }
-    if (Found) {
-        Mark.TopLeft = {Mark.TopLeft.X + Best.X, Mark.TopLeft.Y + Best.Y};
-        return Mark;
+    std::sort(Places.begin(), Places.end());
+    for (const TPlace& Place : Places) {
+        const TPoint At{Mark.TopLeft.X + Place.Dx, Mark.TopLeft.Y + Place.Dy};
+        if (Accept(At))
+            return At;
     }
-    // Nowhere free near: the label's strokes alone stand at its own place
-    // when it has them and no other mark is there; else it waits, unseen.
-    if (Wanted.Strokes && !MeetsTaken(Mark.Rect())) {
-        Mark.Sprite = Wanted.Strokes;
-        return Mark;
+    return std::nullopt;
+}
+
+bool TPlaceSearch::LeaderOf(const TMark& Mark, std::vector<TRect>& Runs) const
+{
+    Runs.clear();
+    if (!Mark.Point)
+        return true;
+    const TPoint From = *Mark.Point;
+    const TRect Label = Mark.Rect();
+    // Near enough: the label's pixel nearest the point within its height.
+    const int NearX = std::clamp(From.X, Label.Left, Label.Right - 1) - From.X;
+    const int NearY = std::clamp(From.Y, Label.Top, Label.Bottom - 1) - From.Y;
+    if (NearX * NearX + NearY * NearY <= Mark.Sprite->Height * Mark.Sprite->Height)
+        return true;
+    // Else the line runs to the pixel beside the label nearest the point.
+    const TPoint To{std::clamp(From.X, Label.Left - 1, Label.Right), std::clamp(From.Y, Label.Top - 1, Label.Bottom)};
+    const int Dx = To.X - From.X;
+    const int Dy = To.Y - From.Y;
+    // A dotted line of single pixels, one at every other step along its
+    // longer axis from beside the label, that leaves the point's own pixels
+    // clear: dotted, it reads as a pointer and never as a line of the
+    // drawing (an axis it happens to run along).
+    bool Clear = true;
+    const int Steps = std::max(std::abs(Dx), std::abs(Dy));
+    for (int I = Steps; I >= 0; I -= 2) {
+        const TPoint P{From.X + static_cast<int>(std::lround(double(Dx) * I / Steps)),
+                       From.Y + static_cast<int>(std::lround(double(Dy) * I / Steps))};
+        if (std::max(std::abs(P.X - From.X), std::abs(P.Y - From.Y)) <= kLeaderGapPixels ||
+            Label.Contains(P.X, P.Y) || !FBounds.Contains(P.X, P.Y))
+            continue;
+        const TRect Dot = TRect::FromSize(P.X, P.Y, 1, 1);
+        if (MeetsTaken(Dot))
+            Clear = false;
+        else
+            Runs.push_back(Dot);
     }
-    Mark.Crowded = true;
-    return Mark;
+    return Clear;
 }
 
 bool TPlaceSearch::StillPlaced(const TMark& Mark, const std::vector<TRect>& Changed, bool Whole)
@@ -187,10 +296,13 @@ bool TPlaceSearch::StillPlaced(const TMark& Mark, const std::vector<TRect>& Chan
     // found none).
     const int Dx = Mark.TopLeft.X - Mark.Preferred.X;
     const int Dy = Mark.TopLeft.Y - Mark.Preferred.Y;
-    const int Before =
-        Mark.Crowded ? Mark.Reach : static_cast<int>(std::ceil(std::sqrt(double(Dx * Dx + Dy * Dy))));
+    // A leader lies between the point, beside the label's own place, and
+    // the label.
+    const int Before = Mark.Crowded || Mark.Over ? SearchReach(Mark)
+                                                 : static_cast<int>(std::ceil(std::sqrt(double(Dx * Dx + Dy * Dy))));
     const TRect Reach = Grown(
-        TRect::FromSize(Mark.Preferred.X, Mark.Preferred.Y, Mark.Sprite->Width, Mark.Sprite->Height), Before);
+        TRect::FromSize(Mark.Preferred.X, Mark.Preferred.Y, Mark.Sprite->Width, Mark.Sprite->Height), Before)
+                            .United(Mark.Area());
     const auto Touches = [&](const std::vector<TRect>& Areas) {
         return std::any_of(Areas.begin(), Areas.end(), [&](const TRect& A) { return Meets(A, Reach); });
     };
@@ -198,7 +310,7 @@ bool TPlaceSearch::StillPlaced(const TMark& Mark, const std::vector<TRect>& Chan
         return true;
     // At its own place the label is the search's first answer as long as
     // that place stays free; elsewhere a nearer place may have come free.
-    if (Mark.Crowded || Mark.TopLeft != Mark.Preferred)
+    if (Mark.Crowded || Mark.Over || Mark.TopLeft != Mark.Preferred)
         return false;
     if (MeetsTaken(Mine))
         return false;

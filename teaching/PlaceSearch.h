@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <compare>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "Graphics.h"
@@ -10,6 +13,17 @@
 // The free-place search: where each mark a moment wants stands, a label at
 // the nearest place that neither covers what the lesson's picture draws nor
 // meets a mark placed before it.
+//
+// A label that names a point of the lesson (O, P, H) is always drawn: at the
+// nearest free place within a wider reach, joined to its point by a thin
+// dotted leader when that place lies farther from the point than the label
+// is tall; where nothing within reach is free, over the picture at its own
+// place (or the nearest place no other mark takes), the picture's lines
+// showing through its letters and its halo.
+
+// Where each wanted label names a point, that point's pixel; none for the
+// other marks.
+using TNamedPoints = std::array<std::optional<TPoint>, kSlotCount>;
 
 // A mark as placed.
 struct TMark {
@@ -18,24 +32,44 @@ struct TMark {
     TPoint TopLeft;
     bool Fixed = false;
     int Reach = kSearchPixels;
+    // The point the label names, when it names one.
+    std::optional<TPoint> Point;
     // Nothing free was found: the label is not drawn.
     bool Crowded = false;
+    // Drawn over the picture, which shows through it.
+    bool Over = false;
+    // The leader's dots, one pixel each, from beside the label to beside
+    // the point; none while the label stands by its point.
+    std::vector<TRect> Leader;
     TRect Rect() const { return TRect::FromSize(TopLeft.X, TopLeft.Y, Sprite->Width, Sprite->Height); }
+    // The label and its leader.
+    TRect Area() const;
     // Whether the mark is drawn.
     bool Shown() const { return Sprite && !Crowded; }
+    // Whether its pixels depend on the picture under it.
+    bool SeesThrough() const { return Shown() && (Over || !Leader.empty()); }
 };
 using TMarks = std::array<TMark, kSlotCount>;
 
+// How far a label naming a point looks for a free place before it stands
+// over the picture, in the labels' own pixels (times their scale): about
+// twice a label's height, beyond which a label, even with its leader, no
+// longer reads as naming its point as well as it does over the picture.
+inline constexpr int kLeaderReachPixels = 32;
+
 class TPlaceSearch {
 public:
-    // Over a picture of PictureSize whose drawn pixels Ink tells.
-    TPlaceSearch(TSize PictureSize, TInkMap& Ink);
+    // Over a picture of PictureSize whose drawn pixels Ink tells; a label
+    // naming a point looks LeaderReach pixels far for a free place.
+    TPlaceSearch(TSize PictureSize, TInkMap& Ink, int LeaderReach = kLeaderReachPixels);
 
-    // Brings the marks to Wanted, given the picture's changes since the
-    // marks were placed (Whole: all of it). Returns the areas where marks
-    // came, went or moved; a mark that a fresh search would leave where it
-    // stands stays, unsearched.
-    const std::vector<TRect>& Settle(const TWantedMarks& Wanted, const std::vector<TRect>& Changed, bool Whole);
+    // Brings the marks to Wanted, the labels among them that name a point
+    // to Points, given the picture's changes since the marks were placed
+    // (Whole: all of it). Returns the areas where marks came, went or moved,
+    // or where the picture changed under a mark it shows through; a mark
+    // that a fresh search would leave where it stands stays, unsearched.
+    const std::vector<TRect>& Settle(const TWantedMarks& Wanted, const TNamedPoints& Points,
+                                     const std::vector<TRect>& Changed, bool Whole);
     // Takes every mark away; returns where they stood.
     const std::vector<TRect>& Clear();
 
@@ -46,12 +80,25 @@ private:
     // given the picture's changes (Whole: all of it) and the marks moved so far.
     bool StillPlaced(const TMark& Mark, const std::vector<TRect>& Changed, bool Whole);
     // The first free place for Wanted, nearest its own first.
-    TMark Place(const TWanted& Wanted);
+    TMark Place(const TWanted& Wanted, const std::optional<TPoint>& Point);
+    // The nearest top-left within Reach of Mark's own that Accept takes and
+    // where a label of its size meets no mark placed before, nor (WithInk)
+    // what is drawn.
+    std::optional<TPoint> Nearest(const TMark& Mark, int Reach, bool WithInk,
+                                  const std::function<bool(TPoint)>& Accept);
+    // Into Runs, the dots of the leader from beside Mark's label to beside
+    // its point, when the label stands farther from the point than it is
+    // tall (else none). Returns whether it runs clear of the marks placed
+    // before; its dots on them are left out.
+    bool LeaderOf(const TMark& Mark, std::vector<TRect>& Runs) const;
+    // How far Mark looks for a free place.
+    int SearchReach(const TMark& Mark) const;
     bool Free(const TRect& Rect);
     bool MeetsTaken(const TRect& Rect) const;
 
     TRect FBounds;
     TInkMap& FInk;
+    int FLeaderReach;
     TMarks FMarks;
     // Scratch space kept between moments: the areas where marks moved, the
     // marks placed so far, and the search's rows of places, one bit a
@@ -59,4 +106,12 @@ private:
     std::vector<TRect> FMoved;
     std::vector<TRect> FTaken;
     std::vector<TBits> FBlocked;
+    // The places the search looks at, by distance from the label's own.
+    struct TPlace {
+        int D = 0;
+        int Dy = 0;
+        int Dx = 0;
+        auto operator<=>(const TPlace&) const = default;
+    };
+    std::vector<TPlace> FPlaces;
 };

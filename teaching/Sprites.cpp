@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "Glyphs.h"
@@ -15,13 +16,125 @@ namespace {
 // The white halo about each glyph.
 constexpr int kHaloPixels = 2;
 
-constexpr TPixel kTextInk = 0xFF202020u;
 constexpr TPixel kTickInk = 0xFF000000u;
-constexpr TPixel kHalo = 0xFFFFFFFFu;
+
+// Where a heading may be wrapped: at a space, which goes, or on either side
+// of a character of the Japanese and full-width ranges, except before
+// punctuation that closes and between a full-width letter or digit and what
+// follows it (ｙ軸, ステップ２).
+constexpr char32_t kWideFrom = 0x3000;
+constexpr char32_t kWideAlnumFrom = 0xFF10;
+constexpr char32_t kWideAlnumTo = 0xFF5A;
+constexpr std::u32string_view kNoBreakBefore = U"、。，．）」』】・ー：";
+
+bool IsSpace(char32_t Code) { return Code == U' ' || Code == U'\u3000'; }
+
+// The pieces of Text that a line keeps together, each with whether a space
+// stood before it.
+struct TPiece {
+    std::string Text;
+    bool SpaceBefore = false;
+};
+
+std::string Utf8(char32_t Code)
+{
+    std::string Bytes;
+    if (Code < 0x80) {
+        Bytes += static_cast<char>(Code);
+    } else if (Code < 0x800) {
+        Bytes += static_cast<char>(0xC0 | (Code >> 6));
+        Bytes += static_cast<char>(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+        Bytes += static_cast<char>(0xE0 | (Code >> 12));
+        Bytes += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Bytes += static_cast<char>(0x80 | (Code & 0x3F));
+    } else {
+        Bytes += static_cast<char>(0xF0 | (Code >> 18));
+        Bytes += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+        Bytes += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Bytes += static_cast<char>(0x80 | (Code & 0x3F));
+    }
+    return Bytes;
+}
+
+std::vector<TPiece> Pieces(std::string_view Text)
+{
+    std::vector<TPiece> Result;
+    bool Space = false;
+    bool Joinable = false;
+    bool Held = false;
+    ForEachCodePoint(Text, [&](char32_t Code) {
+        const std::string Bytes = Utf8(Code);
+        if (IsSpace(Code)) {
+            Space = true;
+            Joinable = false;
+            Held = false;
+            return;
+        }
+        const bool Wide = Code >= kWideFrom;
+        const bool Closes = kNoBreakBefore.find(Code) != std::u32string_view::npos;
+        if (!Result.empty() && !Space && (Closes || Held || (Joinable && !Wide)))
+            Result.back().Text += Bytes;
+        else
+            Result.push_back({Bytes, Space});
+        Joinable = !Wide;
+        Held = Code >= kWideAlnumFrom && Code <= kWideAlnumTo;
+        Space = false;
+    });
+    return Result;
+}
+
+int InkWidth(std::string_view Text)
+{
+    int Advance = 0;
+    return InkBox(Text, Advance).Width();
+}
+
+// Text on lines no wider than Width pixels of ink where its pieces allow,
+// each line taking as many pieces as fit.
+std::vector<std::string> Filled(const std::vector<TPiece>& Pieces, int Width)
+{
+    std::vector<std::string> Lines;
+    std::string Line;
+    for (const TPiece& Piece : Pieces) {
+        std::string Longer = Line.empty() ? Piece.Text : Line + (Piece.SpaceBefore ? " " : "") + Piece.Text;
+        if (!Line.empty() && InkWidth(Longer) > Width) {
+            Lines.push_back(std::move(Line));
+            Longer = Piece.Text;
+        }
+        Line = std::move(Longer);
+    }
+    if (!Line.empty())
+        Lines.push_back(std::move(Line));
+    return Lines;
+}
+
+// Text on as few lines no wider than Width as its pieces allow, the lines
+// as even as they can be: the narrowest width that needs no more lines.
+std::vector<std::string> Wrapped(const std::string& Text, int Width)
+{
+    if (Width <= 0 || InkWidth(Text) <= Width)
+        return {Text};
+    const std::vector<TPiece> All = Pieces(Text);
+    const std::size_t Count = Filled(All, Width).size();
+    int Narrow = 1;
+    int Wide = Width;
+    while (Narrow < Wide) {
+        const int Mid = (Narrow + Wide) / 2;
+        if (Filled(All, Mid).size() <= Count)
+            Wide = Mid;
+        else
+            Narrow = Mid + 1;
+    }
+    return Filled(All, Wide);
+}
 
 } // namespace
 
-TSprites::TSprites(TLabelWords Words) : FWords(std::move(Words)) {}
+TSprites::TSprites(TLabelWords Words, int Scale, std::array<int, 4> HeadingWidths)
+    : FWords(std::move(Words)), FScale(std::max(Scale, 1)), FHeadingWidths(HeadingWidths)
+{
+}
 
 TRect InkBox(std::string_view Text, int& Advance)
 {
@@ -35,43 +148,52 @@ TRect InkBox(std::string_view Text, int& Advance)
     return Ink;
 }
 
-const TSprite& TSprites::Text(const std::string& Text)
+const TSprite& TSprites::Text(const std::string& Text) { return Lines("T" + Text, {Text}); }
+
+const TSprite& TSprites::Lines(const std::string& Key, const std::vector<std::string>& Lines)
 {
-    const std::string Key = "T" + Text;
     if (const auto Found = FSprites.find(Key); Found != FSprites.end())
         return *Found->second;
     const TGlyphFace& Face = kMinchoLabelFace;
-    int PenX = 0;
-    const TRect Ink = InkBox(Text, PenX);
+    // The ink of every line, each a cell's height under the one before.
+    TRect Ink;
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        int Advance = 0;
+        TRect Line = InkBox(Lines[I], Advance);
+        if (Line.IsEmpty())
+            continue;
+        const int Down = static_cast<int>(I) * Face.Height;
+        Ink = Ink.United({Line.Left, Line.Top + Down, Line.Right, Line.Bottom + Down});
+    }
     auto Sprite = std::make_unique<TSprite>();
     if (!Ink.IsEmpty()) {
         const int W = Ink.Width() + 2 * kHaloPixels;
         const int H = Ink.Height() + 2 * kHaloPixels;
-        Sprite->Width = W;
-        Sprite->Height = H;
-        std::vector<TPixel>& Pixels = Sprite->Pixels;
-        Pixels.assign(static_cast<std::size_t>(W) * H, kClear);
+        std::vector<TPixel> Pixels(static_cast<std::size_t>(W) * H, kClear);
         const auto At = [&](int X, int Y) -> TPixel& { return Pixels[static_cast<std::size_t>(Y) * W + X]; };
         // The ink, then the halo: every pixel within kHaloPixels of ink.
         std::vector<TPoint> Inked;
-        PenX = 0;
-        ForEachCodePoint(Text, [&](char32_t Code) {
-            const TGlyph& Glyph = Face.Find(Code);
-            for (int R = 0; R < Glyph.Height; ++R)
-                for (int C = 0; C < Glyph.Width; ++C)
-                    if (Glyph.Inked(C, R, Face.Bits))
-                        Inked.push_back({PenX + Glyph.Left + C - Ink.Left + kHaloPixels,
-                                         Glyph.Top + R - Ink.Top + kHaloPixels});
-            PenX += Glyph.Advance;
-        });
+        for (std::size_t I = 0; I < Lines.size(); ++I) {
+            const int Down = static_cast<int>(I) * Face.Height;
+            int PenX = 0;
+            ForEachCodePoint(Lines[I], [&](char32_t Code) {
+                const TGlyph& Glyph = Face.Find(Code);
+                for (int R = 0; R < Glyph.Height; ++R)
+                    for (int C = 0; C < Glyph.Width; ++C)
+                        if (Glyph.Inked(C, R, Face.Bits))
+                            Inked.push_back({PenX + Glyph.Left + C - Ink.Left + kHaloPixels,
+                                             Down + Glyph.Top + R - Ink.Top + kHaloPixels});
+                PenX += Glyph.Advance;
+            });
+        }
         constexpr int kReach = kHaloPixels * kHaloPixels + 1;
         for (const TPoint P : Inked)
             for (int Dy = -kHaloPixels; Dy <= kHaloPixels; ++Dy)
                 for (int Dx = -kHaloPixels; Dx <= kHaloPixels; ++Dx)
                     if (Dx * Dx + Dy * Dy <= kReach)
-                        At(P.X + Dx, P.Y + Dy) = kHalo;
+                        At(P.X + Dx, P.Y + Dy) = kLabelHalo;
         for (const TPoint P : Inked)
-            At(P.X, P.Y) = kTextInk;
+            At(P.X, P.Y) = kLabelInk;
         // The holes of the letters (the ring of an O) take the halo too, so
         // that no line of the picture shows through a letter: whatever the
         // outside cannot reach.
@@ -106,7 +228,15 @@ const TSprite& TSprites::Text(const std::string& Text)
         }
         for (std::size_t I = 0; I < Pixels.size(); ++I)
             if (Pixels[I] == kClear && !Outside[I])
-                Pixels[I] = kHalo;
+                Pixels[I] = kLabelHalo;
+        // Magnified, each pixel a block.
+        const int S = FScale;
+        Sprite->Width = W * S;
+        Sprite->Height = H * S;
+        Sprite->Pixels.resize(static_cast<std::size_t>(W) * H * S * S);
+        for (int Y = 0; Y < H * S; ++Y)
+            for (int X = 0; X < W * S; ++X)
+                Sprite->Pixels[static_cast<std::size_t>(Y) * W * S + X] = At(X / S, Y / S);
     }
     return *FSprites.emplace(Key, std::move(Sprite)).first->second;
 }
@@ -126,19 +256,6 @@ const TSprite& TSprites::Line(int Width, int Height)
     return *FSprites.emplace(Key, std::move(Sprite)).first->second;
 }
 
-const TSprite& TSprites::Strokes(const TSprite& Sprite)
-{
-    std::string Key = "S";
-    Key += std::to_string(reinterpret_cast<std::uintptr_t>(&Sprite));
-    if (const auto Found = FSprites.find(Key); Found != FSprites.end())
-        return *Found->second;
-    auto Bare = std::make_unique<TSprite>(Sprite);
-    for (TPixel& Pixel : Bare->Pixels)
-        if (Pixel == kHalo)
-            Pixel = kClear;
-    return *FSprites.emplace(Key, std::move(Bare)).first->second;
-}
-
 const TSprite& TSprites::Readout(int Index)
 {
     const int I = std::clamp(Index, 0, kPointCount);
@@ -151,7 +268,16 @@ const TSprite& TSprites::Readout(int Index)
 const TSprite& TSprites::Heading(int Step)
 {
     const auto I = static_cast<std::size_t>(Step - 1);
-    return Named(FHeadings[I], FWords.Headings[I]);
+    const TSprite*& Kept = FHeadings[I];
+    if (!Kept) {
+        const std::string& Text = FWords.Headings[I];
+        // The ink may be as wide as the heading's room less its halo, in
+        // the pixels of the face before it is magnified.
+        const int Room = FHeadingWidths[I];
+        const int Width = Room > 0 ? std::max(1, Room / FScale - 2 * kHaloPixels) : 0;
+        Kept = &Lines("H" + Text, Wrapped(Text, Width));
+    }
+    return *Kept;
 }
 
 const TSprite& TSprites::Named(const TSprite*& Kept, const std::string& Label)

@@ -17,6 +17,9 @@
 
 // Where a sprite shows nothing.
 inline constexpr TPixel kClear = 0;
+// A label's letters, and the white halo about them.
+inline constexpr TPixel kLabelInk = 0xFF202020u;
+inline constexpr TPixel kLabelHalo = 0xFFFFFFFFu;
 
 // The inked box of Text in the labels' face, from the pen's start at the top
 // of the cell, and how far the pen moves over it.
@@ -44,14 +47,18 @@ struct TLabelWords {
 // valid.
 class TSprites {
 public:
-    explicit TSprites(TLabelWords Words);
+    // Scale: each pixel of a label (letters and halo) drawn as a Scale x Scale
+    // block; the ticks stay one pixel wide, as they mark the picture.
+    // HeadingWidths: the widest the heading of each step 1 to 4 stands, in
+    // pixels; a longer one is wrapped onto further lines (0: one line).
+    explicit TSprites(TLabelWords Words, int Scale = 1, std::array<int, 4> HeadingWidths = {});
+
+    int Scale() const { return FScale; }
 
     // Text's letters, dark on their white halo.
     const TSprite& Text(const std::string& Text);
     // A solid dark rectangle.
     const TSprite& Line(int Width, int Height);
-    // Sprite's letters without their halo.
-    const TSprite& Strokes(const TSprite& Sprite);
     // "θ = " and the angle of lesson point Index.
     const TSprite& Readout(int Index);
     // The heading of Step, 1 to 4.
@@ -63,8 +70,13 @@ public:
 private:
     // Label's sprite, looked up once into Kept.
     const TSprite& Named(const TSprite*& Kept, const std::string& Label);
+    // The lines' letters one under the other, dark on their white halo,
+    // magnified Scale times.
+    const TSprite& Lines(const std::string& Key, const std::vector<std::string>& Lines);
 
     TLabelWords FWords;
+    int FScale = 1;
+    std::array<int, 4> FHeadingWidths{};
     std::unordered_map<std::string, std::unique_ptr<TSprite>> FSprites;
     std::array<const TSprite*, 4> FHeadings{};
     std::array<const TSprite*, kPointCount + 1> FReadouts{};

@@ -1,22 +1,55 @@
 // The teaching layer's public class: it brings its marks to each moment the
-// lesson shows, from the parts in InkMap, Sprites, LessonMarks, PlaceSearch
-// and LayerCompose.
+// lesson shows, from the parts in InkMap, Sprites, LessonMarks, NamedPoints,
+// PlaceSearch and LayerCompose.
 
 #include "TeachingLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "InkMap.h"
 #include "LayerCompose.h"
 #include "LessonMarks.h"
+#include "NamedPoints.h"
 #include "PlaceSearch.h"
 #include "Sprites.h"
 
+namespace {
+
+// A heading stands this far inside the picture's edges (as the lesson's
+// marks place it), and keeps as far from the drawing.
+constexpr int kHeadingMarginPixels = 6;
+
+// The room of each step's heading, at the foot of the picture from its left
+// edge. At their own size the headings take the picture's width, as they
+// always have. Large, those of steps 1 to 3 keep to the blank left of the
+// unit circle in both views, under which the angle's readout stands; the
+// last step unrolls the curve across the picture, and its heading takes the
+// picture's width under it.
+std::array<int, 4> HeadingRooms(TSize PictureSize, const std::array<TProjection, 2>& Views, bool Large)
+{
+    const int Whole = PictureSize.Width - 2 * kHeadingMarginPixels;
+    if (!Large)
+        return {Whole, Whole, Whole, Whole};
+    constexpr int kCirclePoints = 360;
+    int Left = PictureSize.Width;
+    for (const TProjection& View : Views)
+        for (int I = 0; I < kCirclePoints; ++I) {
+            const double T = kTwoPi * I / kCirclePoints;
+            Left = std::min(Left, View.Project({std::cos(T), std::sin(T), 0}).X);
+        }
+    const int BesideCircle = std::clamp(Left - 2 * kHeadingMarginPixels, 1, Whole);
+    return {BesideCircle, BesideCircle, BesideCircle, Whole};
+}
+
+} // namespace
+
 struct TTeachingLayer::TState {
-    TState(TSize PictureSize, const std::array<TProjection, 2>& Views, TCurveChoice Curve, TLabelWords Words)
-        : Ink(PictureSize), Sprites(std::move(Words)), Lesson(PictureSize, Views, Curve, Sprites),
-          Search(PictureSize, Ink)
+    TState(TSize PictureSize, const std::array<TProjection, 2>& Views, TCurveChoice Curve, TLabelWords Words,
+           int Scale)
+        : Ink(PictureSize), Sprites(std::move(Words), Scale, HeadingRooms(PictureSize, Views, Scale > 1)),
+          Lesson(PictureSize, Views, Curve, Sprites), Search(PictureSize, Ink, kLeaderReachPixels * Scale)
     {
     }
 
@@ -42,9 +75,9 @@ struct TTeachingLayer::TState {
 };
 
 TTeachingLayer::TTeachingLayer(TSize PictureSize, std::array<TProjection, 2> Views, int Zoom, bool Cosine,
-                               bool AngleInRadians, TTexts Texts)
+                               bool AngleInRadians, TTexts Texts, bool Large)
     : FPictureSize(PictureSize), FViews(Views), FZoom(std::max(Zoom, 1)), FCosine(Cosine),
-      FAngleInRadians(AngleInRadians), FTexts(std::move(Texts)),
+      FAngleInRadians(AngleInRadians), FTexts(std::move(Texts)), FLarge(Large),
       FLayer(PictureSize.Width * FZoom, PictureSize.Height * FZoom)
 {
     FLayer.Fill(kClear);
@@ -53,7 +86,8 @@ TTeachingLayer::TTeachingLayer(TSize PictureSize, std::array<TProjection, 2> Vie
                       FTexts.Point,
                       FTexts.Foot,
                       FAngleInRadians};
-    FState = std::make_unique<TState>(FPictureSize, FViews, TCurveChoice::Of(FCosine), std::move(Words));
+    FState = std::make_unique<TState>(FPictureSize, FViews, TCurveChoice::Of(FCosine), std::move(Words),
+                                      FLarge ? kLargeScale : 1);
 }
 
 TTeachingLayer::~TTeachingLayer() = default;
@@ -83,10 +117,11 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
         for (const TRect& Area : Changed)
             S.Ink.MarkStale(Area);
 
-    const std::vector<TRect>& Moved = S.Search.Settle(S.Lesson.Wanted(Moment, Picture), Changed, Whole);
+    const TWantedMarks Wanted = S.Lesson.Wanted(Moment, Picture);
+    const std::vector<TRect>& Moved = S.Search.Settle(Wanted, NamedPoints(Moment, Wanted, FViews), Changed, Whole);
     if (Moved.empty())
         return {};
-    return RedrawLayer(FLayer, FZoom, S.Search.Marks(), Moved);
+    return RedrawLayer(FLayer, FZoom, S.Search.Marks(), Moved, &Picture);
 }
 
 void TTeachingLayer::Pass(const TLessonMoment& Moment)
@@ -112,16 +147,28 @@ std::vector<TRect> TTeachingLayer::Clear()
     S.LastStep = 0;
     S.LastFrame = 0;
     const std::vector<TRect>& Gone = S.Search.Clear();
-    return RedrawLayer(FLayer, FZoom, S.Search.Marks(), Gone);
+    return RedrawLayer(FLayer, FZoom, S.Search.Marks(), Gone, nullptr);
 }
 
 std::vector<TRect> TTeachingLayer::Marks() const
 {
-    std::vector<TRect> Rects;
-    for (const TMark& Mark : FState->Search.Marks())
-        if (Mark.Shown())
-            Rects.push_back(Magnified(Mark.Rect(), FZoom));
+    std::vector<TRect> Rects = MarkRects(FState->Search.Marks());
+    for (TRect& Rect : Rects)
+        Rect = Magnified(Rect, FZoom);
     return Rects;
+}
+
+std::vector<TTeachingLayer::TNamedLabel> TTeachingLayer::NamedLabels() const
+{
+    std::vector<TNamedLabel> Labels;
+    const TMarks& Marks = FState->Search.Marks();
+    for (const auto& [First, Name] : {std::pair{sOrigin, 'O'}, std::pair{sPoint, 'P'}, std::pair{sFoot, 'H'}})
+        for (int View = 0; View < 2; ++View) {
+            const TMark& Mark = Marks[static_cast<std::size_t>(First + View)];
+            if (Mark.Shown() && Mark.Point)
+                Labels.push_back({Name, View, *Mark.Point, Mark.Rect(), Mark.Over, Mark.Leader});
+        }
+    return Labels;
 }
 
 void TTeachingLayer::Compose(TBitmap& Target, const TRect& Area) const

@@ -39,15 +39,39 @@ public:
     };
 
     // PictureSize is the lesson's picture, unmagnified; Views the lesson's
-    // two views in ViewTable's order, as projected onto that picture.
+    // two views in ViewTable's order, as projected onto that picture. Large:
+    // the labels and the step's heading at twice their size, each of their
+    // pixels a 2 x 2 block over the picture's own (a long heading wrapped to
+    // the picture's width); the picture and the ticks unchanged.
     TTeachingLayer(TSize PictureSize, std::array<TProjection, 2> Views, int Zoom, bool Cosine,
-                   bool AngleInRadians, TTexts Texts);
+                   bool AngleInRadians, TTexts Texts, bool Large = false);
     ~TTeachingLayer();
     TTeachingLayer(const TTeachingLayer&) = delete;
     TTeachingLayer& operator=(const TTeachingLayer&) = delete;
 
     int Zoom() const { return FZoom; }
     bool Cosine() const { return FCosine; }
+    bool Large() const { return FLarge; }
+    // How many times a label's pixels are magnified over the picture's.
+    static constexpr int kLargeScale = 2;
+
+    // A label now shown that names a point of the lesson: O, P or H.
+    struct TNamedLabel {
+        // 'O', 'P' or 'H'.
+        char Name = 0;
+        // 0 below (face on), 1 above (oblique), as in ViewTable.
+        int View = 0;
+        // The point named and the label's rectangle, in the picture's pixels.
+        TPoint Point;
+        TRect Label;
+        // Standing over the picture, which shows through it.
+        bool Over = false;
+        // The leader's dots, one pixel each; none while the label stands by
+        // its point.
+        std::vector<TRect> Leader;
+    };
+    // The labels naming O, P and H now shown; each label so wanted is shown.
+    std::vector<TNamedLabel> NamedLabels() const;
 
     // Brings the layer to Moment, with Picture the lesson's picture as that
     // moment shows it (labels go where it has nothing drawn). Returns the
@@ -69,7 +93,8 @@ public:
     const TBitmap& Layer() const { return FLayer; }
 
     // The rectangles of the marks now shown, in the layer's pixels: every
-    // opaque pixel lies in one of them, and no two of them overlap.
+    // opaque pixel lies in one of them (a label's, or a dot of its leader),
+    // and no two of them overlap.
     std::vector<TRect> Marks() const;
 
     // Puts the layer's opaque pixels over Target (the picture magnified Zoom
@@ -90,6 +115,7 @@ private:
     bool FCosine;
     bool FAngleInRadians;
     TTexts FTexts;
+    bool FLarge;
     TBitmap FLayer;
     std::unique_ptr<TState> FState;
 };

@@ -55,7 +55,8 @@ extern const TGlyphFace kMinchoFace;
 
 // The same face at 16 pixels for the teaching layer's labels: the above, and
 // the degree sign, π, the minus sign and the Japanese of the steps' captions
-// and hints (platform/core/MinchoLabelGlyphs.cpp, from glyph_table_gen labels).
+// and hints (platform/core/MinchoLabelGlyphs.cpp, from glyph_table_gen labels);
+// O and l come from the proportional face, which tells them from 0 and 1.
 extern const TGlyphFace kMinchoLabelFace;
 
 // Calls Visit(Code) for each character of UTF-8 text; a malformed byte

@@ -2,6 +2,8 @@
 // the pixels Qt draws for the same face, size and settings, so that a label
 // is what it was when the canvas wrote through QPainter.
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <QFontInfo>
@@ -108,6 +110,87 @@ TEST(Glyphs, TextsAreThePixelsQtDraws)
     };
     for (const TCase& C : Cases)
         ExpectSamePixels(QString::fromUtf8(C.Text), C.X, C.Y, C.SolidBrush);
+}
+
+// The labels' table is the same face at 16 pixels, but for the letters whose
+// fixed-pitch glyph is a digit's pixels: those come from the proportional
+// face of the same design (see GlyphTableGen.cpp).
+TEST(Glyphs, LabelGlyphsAreThePixelsQtDraws)
+{
+    QFont Fixed = CanvasGlyphFont();
+    Fixed.setPixelSize(kMinchoLabelFace.PixelSize);
+    QFont Proportional = Fixed;
+    Proportional.setFamilies({QStringLiteral("IPAPMincho")});
+    ASSERT_EQ(QFontInfo(Fixed).family(), QStringLiteral("IPAMincho"));
+    ASSERT_EQ(QFontInfo(Proportional).family(), QStringLiteral("IPAPMincho"));
+    // A glyph's inked pixels as rows of '#' and '.', wherever they stand.
+    const auto Ink = [](const QImage& Picture) {
+        int Left = Picture.width(), Top = Picture.height(), Right = -1, Bottom = -1;
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            for (int X = 0; X < Picture.width(); ++X)
+                if (Picture.pixel(X, Y) != 0xFFFFFFFFu) {
+                    Left = std::min(Left, X), Top = std::min(Top, Y);
+                    Right = std::max(Right, X), Bottom = std::max(Bottom, Y);
+                }
+        std::string Rows;
+        for (int Y = Top; Y <= Bottom; ++Y, Rows += '\n')
+            for (int X = Left; X <= Right; ++X)
+                Rows += Picture.pixel(X, Y) == 0xFFFFFFFFu ? '.' : '#';
+        return Rows;
+    };
+    const auto Drawn = [&](const QFont& Font, char32_t Code) {
+        QImage Picture(64, 64, QImage::Format_RGB32);
+        Picture.fill(Qt::white);
+        QPainter Painter(&Picture);
+        Painter.setFont(Font);
+        Painter.setPen(QColor(Qt::black));
+        Painter.drawText(QPoint(16, 16 + QFontMetrics(Font).ascent()), QString::fromUcs4(&Code, 1));
+        Painter.end();
+        return Ink(Picture);
+    };
+    const auto Table = [&](char32_t Code) {
+        const TGlyph& Glyph = kMinchoLabelFace.Find(Code);
+        std::string Rows;
+        for (int Y = 0; Y < Glyph.Height; ++Y, Rows += '\n')
+            for (int X = 0; X < Glyph.Width; ++X)
+                Rows += Glyph.Inked(X, Y, kMinchoLabelFace.Bits) ? '#' : '.';
+        return Rows;
+    };
+    for (std::size_t I = 0; I < kMinchoLabelFace.GlyphCount; ++I) {
+        const char32_t Code = kMinchoLabelFace.Glyphs[I].Code;
+        const bool FromProportional = Code == U'O' || Code == U'l';
+        EXPECT_EQ(Table(Code), Drawn(FromProportional ? Proportional : Fixed, Code)) << "U+" << std::hex
+                                                                                    << unsigned(Code);
+    }
+}
+
+// Every letter of the labels reads as itself: none is a digit's pixels, the
+// origin's O is round and wider than 0, and l is not 1. The fixed-pitch face
+// at 16 pixels draws O as 0 and l as 1.
+TEST(Glyphs, LabelLettersAreNotDigits)
+{
+    const auto Same = [](char32_t A, char32_t B) {
+        const TGlyph& G = kMinchoLabelFace.Find(A);
+        const TGlyph& H = kMinchoLabelFace.Find(B);
+        if (G.Width != H.Width || G.Height != H.Height)
+            return false;
+        for (int Y = 0; Y < G.Height; ++Y)
+            for (int X = 0; X < G.Width; ++X)
+                if (G.Inked(X, Y, kMinchoLabelFace.Bits) != H.Inked(X, Y, kMinchoLabelFace.Bits))
+                    return false;
+        return true;
+    };
+    for (char32_t Letter = U'A'; Letter <= U'z'; Letter = Letter == U'Z' ? U'a' : Letter + 1)
+        for (char32_t Digit = U'0'; Digit <= U'9'; ++Digit)
+            EXPECT_FALSE(Same(Letter, Digit)) << char(Letter) << " is drawn as " << char(Digit);
+    const TGlyph& O = kMinchoLabelFace.Find(U'O');
+    const TGlyph& Zero = kMinchoLabelFace.Find(U'0');
+    EXPECT_GT(int(O.Width), int(Zero.Width));
+    EXPECT_GT(int(O.Advance), int(Zero.Advance));
+    // Round: as wide as it is tall, within a pixel.
+    EXPECT_LE(std::abs(O.Width - O.Height), 1);
+    EXPECT_FALSE(Same(U'l', U'1'));
+    EXPECT_FALSE(Same(U'l', U'I'));
 }
 
 TEST(Glyphs, MissingAndMalformedCharactersTakeTheReplacement)

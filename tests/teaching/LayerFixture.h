@@ -20,20 +20,21 @@ protected:
 
     TTeachingLayer& Layer() { return *Layers.front(); }
 
-    // A layer over the lesson's picture, its texts those of the step buttons.
-    std::unique_ptr<TTeachingLayer> MakeLayer(int Zoom, bool Cosine, bool InRadians = false)
+    // A layer over the lesson's picture, its texts those of the step buttons;
+    // Large: its labels at twice their size.
+    std::unique_ptr<TTeachingLayer> MakeLayer(int Zoom, bool Cosine, bool InRadians = false, bool Large = false)
     {
         return std::make_unique<TTeachingLayer>(LessonPicture().Size(), Lesson.Projections(), Zoom, Cosine,
-                                                InRadians, LabelTexts(Cosine));
+                                                InRadians, LabelTexts(Cosine), Large);
     }
 
     // Chooses the curve, puts a layer at each of Zooms over the picture and
     // runs the steps 1 to LastStep.
-    void RunLesson(bool Cosine, int LastStep = 4, std::vector<int> Zooms = {1})
+    void RunLesson(bool Cosine, int LastStep = 4, std::vector<int> Zooms = {1}, bool Large = false)
     {
         Choose(Cosine ? 1 : 0);
         for (const int Zoom : Zooms)
-            Layers.push_back(MakeLayer(Zoom, Cosine));
+            Layers.push_back(MakeLayer(Zoom, Cosine, false, Large));
         Lesson.SetListener(this);
         for (int Step = 1; Step <= LastStep; ++Step)
             Press(Step);

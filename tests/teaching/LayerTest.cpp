@@ -23,12 +23,17 @@ protected:
     bool Cosine() const { return GetParam(); }
 };
 
-// Over every picture of the lesson the labels stand on blank picture, keep
-// clear of each other and of the ticks, and a moment shown again changes
-// nothing.
+// Over every picture of the lesson the labels stand on blank picture, or,
+// where nothing near is free, over the picture with its lines showing
+// through them (their own colour, or halfway to white under the halo); they
+// keep clear of each other and of the ticks, and a moment shown again
+// changes nothing.
 TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
 {
     int Moments = 0;
+    const auto SeenThrough = [](TPixel Shown, TPixel Line) {
+        return Shown == Line || Shown == (0xFF000000u | (((Line & 0xFEFEFEu) >> 1) + 0x7F7F7Fu));
+    };
     Seen = [&](const TLessonMoment& Moment, const std::vector<TRect>&) {
         ++Moments;
         const TBitmap& Picture = LessonPicture();
@@ -38,22 +43,12 @@ TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
             for (std::size_t J = I + 1; J < Marks.size(); ++J)
                 ASSERT_TRUE(Marks[I].Intersected(Marks[J]).IsEmpty())
                     << "step " << Moment.Step << " frame " << Moment.Frame << ": marks " << I << " and " << J;
-        // A label drawn as its strokes alone, without a halo, where no free
-        // place was near, stands over the drawing and leaves its lines visible
-        // between the strokes: its pixels are not held to the blank picture.
-        const auto StrokesAlone = [&](const TRect& Mark) {
-            for (int Y = Mark.Top; Y < Mark.Bottom; ++Y)
-                for (int X = Mark.Left; X < Mark.Right; ++X)
-                    if (Layer.Pixel(X, Y) == kWhite || Layer.Pixel(X, Y) == kTickInk)
-                        return false;
-            return true;
-        };
         for (const TRect& Mark : Marks)
-            for (int Y = Mark.Top; Y < Mark.Bottom && !StrokesAlone(Mark); ++Y)
+            for (int Y = Mark.Top; Y < Mark.Bottom; ++Y)
                 for (int X = Mark.Left; X < Mark.Right; ++X) {
                     const TPixel P = Layer.Pixel(X, Y);
-                    if (Opaque(P) && P != kTickInk) {
-                        ASSERT_EQ(Picture.Pixel(X, Y), kWhite)
+                    if (Opaque(P) && P != kTickInk && Picture.Pixel(X, Y) != kWhite) {
+                        ASSERT_TRUE(SeenThrough(P, Picture.Pixel(X, Y)))
                             << "step " << Moment.Step << " frame " << Moment.Frame << " at " << X << "," << Y;
                     }
                 }
@@ -80,27 +75,39 @@ TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
 
 // The layer kept up moment by moment, and one shown only every fifth moment
 // and passed the others, are the layer a fresh one draws for that moment
-// alone: what a surface shows does not depend on which moments it saw.
+// alone: what a surface shows does not depend on which moments it saw. So
+// with the labels at their own size and large.
 TEST_P(LayerLessonTest, KeptUpLayerEqualsAFreshOne)
 {
     int Compared = 0;
-    std::unique_ptr<TTeachingLayer> Sparse;
+    // At each size: the layer kept up and the one shown every fifth moment.
+    Layers.push_back(MakeLayer(1, Cosine(), false, true));
+    std::array<std::unique_ptr<TTeachingLayer>, 2> Sparse;
     Seen = [&](const TLessonMoment& Moment, const std::vector<TRect>&) {
-        if (!Sparse)
-            Sparse = MakeLayer(1, Cosine());
         const bool Shown = Moment.Finished || Moment.Frame % 5 == 0;
-        if (Shown)
-            static_cast<void>(Sparse->Show(Moment, LessonPicture()));
-        else
-            Sparse->Pass(Moment);
+        for (const bool Large : {false, true}) {
+            std::unique_ptr<TTeachingLayer>& Few = Sparse[Large];
+            if (!Few)
+                Few = MakeLayer(1, Cosine(), false, Large);
+            if (Shown)
+                static_cast<void>(Few->Show(Moment, LessonPicture()));
+            else
+                Few->Pass(Moment);
+        }
         if (!Moment.Finished && Moment.Frame % 35 != 5)
             return;
-        const auto Fresh = MakeLayer(1, Cosine());
-        static_cast<void>(Fresh->Show(Moment, LessonPicture()));
-        ASSERT_TRUE(Fresh->Layer() == Layer().Layer()) << "step " << Moment.Step << " frame " << Moment.Frame;
-        if (Shown) {
-            ASSERT_TRUE(Fresh->Layer() == Sparse->Layer())
-                << "shown every fifth moment: step " << Moment.Step << " frame " << Moment.Frame;
+        for (const bool Large : {false, true}) {
+            const TTeachingLayer& Kept = *Layers[Large ? 0 : 1];
+            ASSERT_EQ(Kept.Large(), Large);
+            const auto Fresh = MakeLayer(1, Cosine(), false, Large);
+            static_cast<void>(Fresh->Show(Moment, LessonPicture()));
+            ASSERT_TRUE(Fresh->Layer() == Kept.Layer())
+                << (Large ? "large, " : "") << "step " << Moment.Step << " frame " << Moment.Frame;
+            if (Shown) {
+                ASSERT_TRUE(Fresh->Layer() == Sparse[Large]->Layer())
+                    << (Large ? "large, " : "") << "shown every fifth moment: step " << Moment.Step << " frame "
+                    << Moment.Frame;
+            }
         }
         ++Compared;
     };

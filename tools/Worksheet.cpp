@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 #include "AngleText.h"
 #include "BitmapImage.h"
@@ -57,21 +58,52 @@ double PrintableWidthInches()
     return (QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width() - 2 * kMarginMm) / kMmPerInch;
 }
 
-// Source in the chosen language, with {1}, {2}, ... filled in.
+// Source in the chosen language, with {1}, {2}, ... filled in. Full-width
+// brackets take no space beside them, whatever stands there: "π/45（4°）ずつ"
+// where degrees would read "4° ずつ".
 QString Localised(const char* Source, std::initializer_list<QString> Arguments = {})
 {
     std::vector<std::string> Held;
     for (const QString& Argument : Arguments)
         Held.push_back(Argument.toStdString());
     const std::vector<std::string_view> Views(Held.begin(), Held.end());
-    return QString::fromStdString(TrFormat(Source, std::span<const std::string_view>(Views)));
+    QString Text = QString::fromStdString(TrFormat(Source, std::span<const std::string_view>(Views)));
+    static const QRegularExpression SpaceByBracket(QStringLiteral(" +(?=（)|(?<=）) +"));
+    return Text.remove(SpaceByBracket);
 }
 
+// The worksheet's text is set in the proportional cut of the lesson's Mincho
+// face: in the fixed-width cut the degree sign is a full character wide and
+// reads as a space before a bracket or a word ("360° ）"), and English reads
+// as typewriting. Where the proportional cut is missing, the lesson's face.
 QFont MinchoAt(double Points)
 {
     QFont Font = MinchoFont();
+    Font.setFamilies(QStringList{QStringLiteral("IPAPMincho"), QStringLiteral("IPA P明朝")} +
+                     Font.families());
     Font.setPointSizeF(Points);
     return Font;
+}
+
+// Items as one list in the chosen language: "90°、180°、270°、360°" or
+// "90°, 180°, 270° and 360°".
+QString ListText(const QStringList& Items)
+{
+    QString Text;
+    for (qsizetype I = 0; I < Items.size(); ++I) {
+        if (I > 0)
+            Text += QString::fromStdString(std::string(I + 1 == Items.size() ? Tr("worksheet list end", "、")
+                                                                             : Tr("worksheet list", "、")));
+        Text += Items[I];
+    }
+    return Text;
+}
+
+// The angles the question of step 2 asks about, in degrees: where P stands
+// on an axis, so that the coordinate asked for is 1, 0 or −1.
+std::vector<int> QuestionDegrees(bool Cosine)
+{
+    return Cosine ? std::vector<int>{0, 90, 180, 270} : std::vector<int>{90, 180, 270, 360};
 }
 
 // Draws text from the top of Area, wrapped; returns the bottom of what it used.
@@ -100,6 +132,8 @@ QString TWorksheet::ValueText(int Degrees, bool Cosine)
     return QString::fromStdString(ExactValueText(Value).value_or(DecimalText(Value, kDecimals)));
 }
 
+QFont TWorksheet::TextFont(double Points) { return MinchoAt(Points); }
+
 int TWorksheet::PictureZoom(QSize PictureSize)
 {
     const double Dpi = PictureSize.width() / PrintableWidthInches();
@@ -121,43 +155,73 @@ QString TWorksheet::Angle(int Degrees) const
     return QString::fromStdString(AngleText(TDegrees{Degrees}, FAngleInRadians));
 }
 
+QString TWorksheet::AngleWithDegrees(int Degrees) const
+{
+    if (!FAngleInRadians)
+        return Angle(Degrees);
+    const QString InDegrees = QString::fromStdString(AngleText(TDegrees{Degrees}, false));
+    return Localised("{1}（{2}）", {Angle(Degrees), InDegrees});
+}
+
+QString TWorksheet::Question() const
+{
+    QStringList Angles;
+    for (const int Degrees : QuestionDegrees(FCosine))
+        Angles << Angle(Degrees);
+    return FCosine ? Localised("・θ が {1} のとき、Ｐのｘ座標 cos θ はいくつでしょう。", {ListText(Angles)})
+                   : Localised("・θ が {1} のとき、Ｐのｙ座標 sin θ はいくつでしょう。", {ListText(Angles)});
+}
+
+QString TWorksheet::QuestionAnswer() const
+{
+    QStringList Angles;
+    QStringList Values;
+    for (const int Degrees : QuestionDegrees(FCosine)) {
+        Angles << Angle(Degrees);
+        Values << ValueText(Degrees, FCosine);
+    }
+    return FCosine ? Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｘ座標 cos θ はそれぞれ {2} です。",
+                               {ListText(Angles), ListText(Values)})
+                   : Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｙ座標 sin θ はそれぞれ {2} です。",
+                               {ListText(Angles), ListText(Values)});
+}
+
 std::vector<QString> TWorksheet::Guidance(int Step) const
 {
     const QString F = FCosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
-    // The angles a lesson point stands at, and those between.
-    const auto Point = [this](int Index) { return QString::fromStdString(AngleText(Index, FAngleInRadians)); };
-    const auto Angles = [this](std::initializer_list<int> Degrees) {
-        QStringList Texts;
-        for (const int D : Degrees)
-            Texts << Angle(D);
-        return Texts.join(QString::fromStdString(std::string(Tr("worksheet list", "、"))));
-    };
+    // The lesson's points stand this many degrees apart.
+    constexpr int kPointDegrees = 360 / kPointCount;
     switch (Step) {
     case 1:
         return {Localised("・原点Ｏを中心とする半径１の円（単位円）を、二つの向きから見ています。"),
                 Localised("・下の図は円を正面から、上の図は円を床に置いて斜め上から見たものです。"),
                 Localised("・二つの図で、ｘ軸・ｙ軸・ｚ軸がそれぞれどちらを向いているか確かめましょう。")};
     case 2:
-        return {Localised("・点Ｐは θ ＝ {1} から {2} ずつ、円周を左回りに一周します。", {Point(0), Point(1)}),
-                FCosine ? Localised("・Ｐからｙ軸に下ろした垂線ＰＨの長さ（右向きを正とします）は、Ｐのｘ座標 cos θ です。")
-                        : Localised("・Ｐからｘ軸に下ろした垂線ＰＨの長さ（上向きを正とします）は、Ｐのｙ座標 sin θ です。"),
-                Localised("・θ が {1} のとき、ＰＨの長さはいくつでしょう。",
-                     {FCosine ? Angles({0, 90, 180, 270}) : Angles({90, 180, 270, 360})})};
+        return {Localised("・点Ｐは θ ＝ {1} から {2} ずつ、円周を左回りに一周します。",
+                          {Angle(0), AngleWithDegrees(kPointDegrees)}),
+                FCosine ? Localised("・Ｐのｘ座標が cos θ です。Ｐからｙ軸に下ろした垂線ＰＨの長さは |cos θ| "
+                                    "で、cos θ はＰがｙ軸より右にあれば正、左にあれば負です。")
+                        : Localised("・Ｐのｙ座標が sin θ です。Ｐからｘ軸に下ろした垂線ＰＨの長さは |sin θ| "
+                                    "で、sin θ はＰがｘ軸より上にあれば正、下にあれば負です。"),
+                Question()};
     case 3:
         return {Localised("・各点Ｐで、ＰＨを長さを変えずに回して、Ｐの上にまっすぐ立てます。"),
                 Localised("・{1} が負のところ（{2} ＜ θ ＜ {3}）では、線分は円の面より下に立ちます。",
-                     {F, Angle(FCosine ? 90 : 180), Angle(FCosine ? 270 : 360)}),
+                          {F, Angle(FCosine ? 90 : 180), Angle(FCosine ? 270 : 360)}),
                 Localised("・立てた線分は半径１の円柱の側面に並びます。その先端をたどってみましょう。")};
     default: {
         // The side is peeled from both ends until it touches the cylinder
         // along these two lines, which never peel: the two parts lie on the
-        // planes touching it there, and meet at an angle.
-        const QString Bend = Angle((kLastContactFromStart + kLastContactFromEnd) * 180 / kPointCount);
+        // planes touching it there, and meet at an angle. In radians each
+        // of these angles has its degrees beside it at its first mention.
+        const int From = kLastContactFromStart * kPointDegrees;
+        const int To = kLastContactFromEnd * kPointDegrees;
         return {Localised("・円柱の側面を切り開いて広げると、円周（長さ 2π）が横軸になります。"),
-                Localised("・図の横軸は一本の直線ではありません。θ が {1} までの部分は θ ＝ {1} で、{2} からの部分は θ ＝ {2} "
-                     "で円柱に接する平面に広げてあるので、横軸は {3} のところで {4} 折れ曲がっています。",
-                     {Point(kLastContactFromStart), Point(kLastContactFromEnd), Bend,
-                      Point(kLastContactFromEnd - kLastContactFromStart)}),
+                Localised("・図の横軸は一本の直線ではありません。θ が {1} までの部分は θ ＝ {2} で、"
+                          "{3} からの部分は θ ＝ {4} で円柱に接する平面に広げてあるので、"
+                          "横軸は {5} のところで {6} 折れ曲がっています。",
+                          {AngleWithDegrees(From), Angle(From), AngleWithDegrees(To), Angle(To),
+                           Angle((From + To) / 2), AngleWithDegrees(To - From)}),
                 Localised("・横軸の θ の位置に高さ {1} の線分が立ち、その先端が y ＝ {1} のグラフを描きます。", {F}),
                 Localised("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
     }
@@ -245,7 +309,14 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
         const QString Intro =
             Answers ? Localised("前のページの表の答えです。ステップ４の図の目盛りとも比べてみましょう。")
                     : Localised("{1} の欄を埋めましょう。分数や √ を使ってかまいません。", {Function});
-        Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), Intro) + 2 * Gap;
+        Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), Intro) + Gap / 2;
+        // The question of step 2 answered, when its page is in the worksheet.
+        const bool AskedInStep2 =
+            std::any_of(FSteps.begin(), FSteps.end(), [](const TStepPage& S) { return S.Step == 2; });
+        if (Answers && AskedInStep2)
+            Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), QuestionAnswer()) +
+                  Gap / 2;
+        Top += 3 * Gap / 2;
 
         // The angle first in the unit the lesson's angles read in.
         QStringList Header{Localised("θ（度）"), Localised("θ（ラジアン）"), Function};
@@ -283,11 +354,23 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
         throw TExportError(CannotWrite(Name, "the PDF could not be completed"));
 }
 
+TTeachingLayer::TTexts TWorksheetPages::WorksheetTexts(TTeachingLayer::TTexts Texts)
+{
+    // Steps 3 and 4 in the worksheet's words, over their pictures and as
+    // their headings.
+    constexpr std::size_t kStandStep = 2;
+    constexpr std::size_t kPeelStep = 3;
+    Texts.Hints[kStandStep] = Tr("worksheet step", "ＰＨをＰの上に立てる");
+    Texts.Hints[kPeelStep] = Tr("worksheet step", "円柱の側面を剥がす");
+    return Texts;
+}
+
 TWorksheetPages::TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize,
                                  const std::array<TProjection, 2>& Views, bool Cosine, bool AngleInRadians,
                                  TTeachingLayer::TTexts Texts, std::optional<double> Theta)
     : FWorksheet(Worksheet), FLayer({PictureSize.width(), PictureSize.height()}, Views,
-                                    TWorksheet::PictureZoom(PictureSize), Cosine, AngleInRadians, std::move(Texts)),
+                                    TWorksheet::PictureZoom(PictureSize), Cosine, AngleInRadians,
+                                    WorksheetTexts(std::move(Texts))),
       FTheta(Theta)
 {
     if (FLayer.Layer().IsNull())

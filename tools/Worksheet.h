@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QIODevice>
 #include <QSize>
 #include <QString>
@@ -17,9 +18,9 @@
 // labelled picture the step leaves, its caption and a few lines on what to
 // look at; then a table of θ against sin θ (or cos θ) to fill in, and the
 // same table with the answers. Angles read in degrees or in radians, as the
-// labels do. The text is set in the lesson's Mincho face and stays text in
-// the PDF; the picture is magnified by whole pixels, its labels with it, so
-// that it prints at kMinDpi or finer.
+// labels do. The text is set in the proportional cut of the lesson's Mincho
+// face and stays text in the PDF; the picture is magnified by whole pixels,
+// its labels with it, so that it prints at kMinDpi or finer.
 class TWorksheet {
 public:
     static constexpr int kMinDpi = 300;
@@ -29,6 +30,8 @@ public:
     // The exact value of sin (or cos) at Degrees, with its decimal where
     // it is not a whole number or a half: "√3/2 ≈ 0.866".
     static QString ValueText(int Degrees, bool Cosine);
+    // The face the worksheet's text is set in, at Points.
+    static QFont TextFont(double Points);
     // The magnification at which a picture of PictureSize prints at
     // kMinDpi or finer across the page, at most kMaxZoom.
     static int PictureZoom(QSize PictureSize);
@@ -46,6 +49,10 @@ public:
 
     // The lines on what to look at after Step.
     std::vector<QString> Guidance(int Step) const;
+    // The question of step 2, on the coordinate of P at four angles, and
+    // its answer as the answers' page gives it.
+    QString Question() const;
+    QString QuestionAnswer() const;
 
 private:
     struct TStepPage {
@@ -55,6 +62,8 @@ private:
     };
     // Angle as the worksheet writes it.
     QString Angle(int Degrees) const;
+    // The same, in radians with its degrees beside it: "67π/45 (268°)".
+    QString AngleWithDegrees(int Degrees) const;
 
     bool FCosine;
     bool FAngleInRadians;
@@ -77,6 +86,10 @@ public:
                     const std::vector<TRect>& Changed) override;
 
 private:
+    // Texts as the lesson's labels have them, with the worksheet's own
+    // wording where it differs.
+    static TTeachingLayer::TTexts WorksheetTexts(TTeachingLayer::TTexts Texts);
+
     TWorksheet& FWorksheet;
     TTeachingLayer FLayer;
     std::optional<double> FTheta;

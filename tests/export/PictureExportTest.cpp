@@ -7,6 +7,7 @@
 #include <regex>
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "ExportSupport.h"
+#include "Texts.h"
+#include "Worksheet.h"
 
 namespace {
 
@@ -137,6 +140,8 @@ struct TWorksheetCase {
     // their lines break.
     std::vector<const char*> Says;
     std::vector<const char*> NeverSays;
+    // What the answers' page must say beside its table.
+    std::vector<const char*> AnswersSay = {};
 };
 
 // Text with every space and line break taken out, for finding a phrase
@@ -183,7 +188,7 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
     const char* const kHints[] = {"単位円を描く",
                                   Case.Cosine ? "円周上の点Ｐからｙ軸に垂線ＰＨを下ろす"
                                               : "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす",
-                                  "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"};
+                                  "ＰＨをＰの上に立てる", "円柱の側面を剥がす"};
     QString StepPages;
     for (int Step = 1; Step <= Case.Steps; ++Step) {
         const QString& Page = Pages[Step - 1];
@@ -199,6 +204,8 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
     const QString& Table = Pages[Case.Steps];
     const QString& Answers = Pages[Case.Steps + 1];
     EXPECT_TRUE(Table.contains(Function) && Answers.contains(Function));
+    for (const char* Phrase : Case.AnswersSay)
+        EXPECT_TRUE(Unbroken(Answers).contains(Unbroken(QString::fromUtf8(Phrase)))) << Phrase;
     for (const char* Row : {"0°", "30°", "45°", "60°", "90°", "120°", "135°", "270°", "330°", "360°", "π/6",
                             "3π/4", "11π/6", "2π"}) {
         EXPECT_TRUE(Table.contains(QString::fromUtf8(Row))) << Row;
@@ -233,11 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"30°", "1/2"}, {"60°", "√3/2 ≈ 0.866"}, {"180°", "0"}, {"225°", "−√2/2 ≈ −0.707"},
                         {"270°", "−1"}},
                        {"θ ＝ 0° から 4° ずつ", "90°、180°、270°、360° のとき", "180° ＜ θ ＜ 360°",
+                        // Step 2 asks for P's coordinate, which is signed, never
+                        // for a length.
+                        "θ が 90°、180°、270°、360° のとき、Ｐのｙ座標 sin θ はいくつでしょう",
                         // The unrolled axis as the picture draws it: bent where
                         // the two peeled parts meet.
                         "268° までの部分は θ ＝ 268° で", "272° からの部分は θ ＝ 272° で",
                         "270° のところで 4° 折れ曲がっています"},
-                       {"まっすぐな横軸", "ｙ軸に下ろ"}},
+                       {"まっすぐな横軸", "ｙ軸に下ろ", "ＰＨの長さはいくつ"},
+                       {"θ が 90°、180°、270°、360° のとき、Ｐのｙ座標 sin θ はそれぞれ 1、0、−1、0 です"}},
         TWorksheetCase{true,
                        false,
                        1,
@@ -245,17 +256,52 @@ INSTANTIATE_TEST_SUITE_P(
                         {"315°", "√2/2 ≈ 0.707"}},
                        {},
                        {"ｘ軸に下ろ"}},
+        // In radians, the degrees stand in brackets beside the angles that
+        // are no tick of the picture.
         TWorksheetCase{true,
                        true,
                        4,
                        {{"0", "1"}, {"π/3", "1/2"}, {"5π/6", "−√3/2 ≈ −0.866"}, {"3π/2", "0"},
                         {"7π/4", "√2/2 ≈ 0.707"}},
-                       {"ｙ軸に下ろした垂線", "θ ＝ 0 から π/45 ずつ", "0、π/2、π、3π/2 のとき",
-                        "π/2 ＜ θ ＜ 3π/2", "67π/45 までの部分は θ ＝ 67π/45 で",
-                        "68π/45 からの部分は θ ＝ 68π/45 で", "3π/2 のところで π/45 折れ曲がっています"},
-                       {"ｘ軸に下ろ", "°", "まっすぐな横軸"}},
-        TWorksheetCase{false, true, 2, {{"π/6", "1/2"}, {"π", "0"}, {"3π/2", "−1"}}, {"π/2、π、3π/2、2π のとき"},
-                       {"°"}}),
+                       {"ｙ軸に下ろした垂線", "θ ＝ 0 から π/45（4°）ずつ",
+                        "θ が 0、π/2、π、3π/2 のとき、Ｐのｘ座標 cos θ はいくつでしょう", "π/2 ＜ θ ＜ 3π/2",
+                        "67π/45（268°）までの部分は θ ＝ 67π/45 で", "68π/45（272°）からの部分は θ ＝ 68π/45 で",
+                        "3π/2 のところで π/45（4°）折れ曲がっています"},
+                       {"ｘ軸に下ろ", "θ ＝ 0°", "90°", "270°", "まっすぐな横軸", "ＰＨの長さはいくつ"},
+                       {"θ が 0、π/2、π、3π/2 のとき、Ｐのｘ座標 cos θ はそれぞれ 1、0、−1、0 です"}},
+        TWorksheetCase{false,
+                       true,
+                       2,
+                       {{"π/6", "1/2"}, {"π", "0"}, {"3π/2", "−1"}},
+                       {"θ が π/2、π、3π/2、2π のとき、Ｐのｙ座標 sin θ はいくつでしょう"},
+                       {"θ ＝ 0°", "90°", "270°", "ＰＨの長さはいくつ"},
+                       {"θ が π/2、π、3π/2、2π のとき、Ｐのｙ座標 sin θ はそれぞれ 1、0、−1、0 です"}}),
     ::testing::PrintToStringParamName());
+
+// Japanese sets no space beside a full-width letter, digit or bracket
+// ("ＰＨをＰの上に", "（268°）までの"), whatever angle stands in a text; and
+// the worksheet's face has a degree sign no wider than a digit, where the
+// lesson's fixed-width face has it a full character wide, reading as a space
+// before a bracket ("360° ）").
+TEST(WorksheetTextTest, JapaneseHasNoSpaceBesideFullWidthLettersOrBracketsNorAWideDegreeSign)
+{
+    const std::string Was(Language());
+    ASSERT_TRUE(SetLanguage("ja"));
+    const QRegularExpression Stray(QStringLiteral("[０-９Ａ-Ｚａ-ｚ（）] | [０-９Ａ-Ｚａ-ｚ（）]"));
+    for (const bool Cosine : {false, true}) {
+        for (const bool Radians : {false, true}) {
+            const TWorksheet Worksheet(Cosine, Radians, QStringLiteral("ｓｉｎθ"));
+            std::vector<QString> Texts{Worksheet.Question(), Worksheet.QuestionAnswer()};
+            for (int Step = 1; Step <= 4; ++Step)
+                for (const QString& Line : Worksheet.Guidance(Step))
+                    Texts.push_back(Line);
+            for (const QString& Text : Texts)
+                EXPECT_FALSE(Text.contains(Stray)) << Text.toStdString();
+        }
+    }
+    SetLanguage(Was);
+    const QFontMetricsF Metrics(TWorksheet::TextFont(12));
+    EXPECT_LE(Metrics.horizontalAdvance(QStringLiteral("°")), Metrics.horizontalAdvance(QStringLiteral("0")));
+}
 
 } // namespace

@@ -1,6 +1,6 @@
 // Runs the real lesson on the real clock, as a user sees it, and reports for
-// every step how long it took against its floor, what its repaints cost and
-// how much of the processor the program used meanwhile.
+// every step how long it took against its floor, how many pictures it
+// presented and how much of the processor the program used meanwhile.
 //
 //   lesson_realtime                    every platform: offscreen, and xcb when
 //                                      DISPLAY is set; each in its own process
@@ -27,12 +27,14 @@
 #include <optional>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -60,7 +62,7 @@ constexpr double kStepFloorSeconds[] = {0.0, kStep2FloorSeconds, kStep3FloorSeco
 // and idles. It is not counted in any step.
 constexpr int kPauseBetweenStepsMs = 100;
 
-// How often the screen is looked at between repaints; the timer fires only
+// How often the screen is looked at during a step; the timer fires only
 // inside the frame waits, where the step lets events through.
 constexpr int kBetweenRepaintsCheckMs = 3;
 
@@ -97,60 +99,38 @@ struct TTotals {
     double CpuShare() const { return WallSeconds > 0 ? CpuSeconds / WallSeconds : 0.0; }
 };
 
-// Times every Repaint of the drawing control: from the update request that
-// the repaint sends to its window, through the paint, to the flush onto the
-// screen, after which the control calls OnRepaint.
+// Counts the drawing control's repaints (the lesson's moments) and its
+// presents (the paints that reach the window system, at most one per display
+// frame), and how much of the control a present covers.
 class TRepaintMeter : public QObject {
 public:
-    TRepaintMeter(QWidget& Window, TImage& Image) : FWindow(Window), FImage(*QtWidget(Image))
+    TRepaintMeter(QWidget& Window, TImage& Image) : FImage(*QtWidget(Image))
     {
-        FClock.start();
-        qApp->installEventFilter(this);
-        Image.OnRepaint = [this] {
-            ++FCount;
-            if (!FStarted)
-                return;
-            const double Micros = static_cast<double>(FClock.nsecsElapsed() - FStartNs) * 1e-3;
-            FStarted = false;
-            FSumMicros += Micros;
-            FMaxMicros = std::max(FMaxMicros, Micros);
-            ++FTimed;
-        };
+        Q_UNUSED(Window);
+        FImage.installEventFilter(this);
+        Image.OnRepaint = [this] { ++FCount; };
     }
-    ~TRepaintMeter() override { qApp->removeEventFilter(this); }
+    ~TRepaintMeter() override { FImage.removeEventFilter(this); }
 
     void Reset()
     {
-        FStarted = false;
         FCount = 0;
         FPaints = 0;
         FPaintedPixels = 0;
-        FTimed = 0;
-        FSumMicros = 0;
-        FMaxMicros = 0;
     }
     int Count() const { return FCount; }
-    // Paints of the control that no Repaint asked for: the window system's,
-    // or the deferred paint of drawing that came after the last Repaint.
-    int OtherPaints() const { return FPaints - FCount; }
+    int Paints() const { return FPaints; }
     // The mean share of the control's area that a paint covered.
     double PaintedShare() const
     {
         const double Whole = static_cast<double>(FImage.width()) * FImage.height();
         return FPaints > 0 && Whole > 0 ? FPaintedPixels / FPaints / Whole : 0.0;
     }
-    double MeanMicros() const { return FTimed > 0 ? FSumMicros / FTimed : 0.0; }
-    double MaxMicros() const { return FMaxMicros; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        // A paint the window system asks for during a wait also starts here;
-        // the repaint's own request comes later and starts the clock again.
-        if (Watched == &FWindow && Event->type() == QEvent::UpdateRequest) {
-            FStartNs = FClock.nsecsElapsed();
-            FStarted = true;
-        } else if (Watched == &FImage && Event->type() == QEvent::Paint) {
+        if (Watched == &FImage && Event->type() == QEvent::Paint) {
             ++FPaints;
             for (const QRect& Area : static_cast<QPaintEvent*>(Event)->region())
                 FPaintedPixels += static_cast<double>(Area.width()) * Area.height();
@@ -159,33 +139,41 @@ protected:
     }
 
 private:
-    QWidget& FWindow;
     QWidget& FImage;
-    QElapsedTimer FClock;
-    qint64 FStartNs = 0;
-    bool FStarted = false;
     int FCount = 0;
     int FPaints = 0;
     double FPaintedPixels = 0;
-    int FTimed = 0;
-    double FSumMicros = 0;
-    double FMaxMicros = 0;
 };
 
-// Compares what the window shows of the drawing control with its picture:
-// after every Repaint the screen holds the bitmap as it is then; between
-// repaints it still holds the bitmap of the last Repaint, whatever has been
-// drawn since; once the window has idled after a step, the bitmap as it is.
+// Compares what the window shows of the drawing control with its picture.
+// The window presents at most once per display frame, so the screen may lag
+// the lesson by a frame, but whatever it shows is the picture of one of the
+// lesson's repaints (or the picture before the step), never drawing caught
+// between two of them; once a repaint is a few frames old with none after
+// it, the screen shows it; once the window has idled after a step, the
+// screen shows the bitmap as it is.
 class TScreenCheck : public QObject {
 public:
     explicit TScreenCheck(TFormMain& Form) : FForm(Form)
     {
         FForm.QuorImage->OnRepaint = [this] {
             FLastRepainted = Bitmap().copy();
-            Check(FLastRepainted, FAfterRepaint);
+            FMoments.insert(Key(FLastRepainted));
+            FSinceRepaint.start();
+            FLookedOld = false;
         };
         FBetweenRepaints.setInterval(kBetweenRepaintsCheckMs);
-        connect(&FBetweenRepaints, &QTimer::timeout, this, [this] { Check(FLastRepainted, FBetween); });
+        connect(&FBetweenRepaints, &QTimer::timeout, this, [this] {
+            const QImage Shown = Screen();
+            // Settled once a look has already found the repaint that old: the
+            // present's own timer may come after this one in the same turn.
+            const bool Old = FSinceRepaint.isValid() && FSinceRepaint.elapsed() >= kSettledMs;
+            if (Old && FLookedOld)
+                Check(Shown, FLastRepainted, FSettled);
+            FLookedOld = Old;
+            ++FAnyMoment.Checked;
+            FAnyMoment.Mismatched += !FMoments.contains(Key(Shown));
+        });
     }
 
     struct TTally {
@@ -197,36 +185,60 @@ public:
     // window idles before the screen after it is looked at.
     void StepStarts()
     {
-        FAfterRepaint = FBetween = FAfterStep = {};
+        FAnyMoment = FSettled = FAfterStep = {};
         FLastRepainted = Bitmap().copy();
+        FMoments = {Key(FLastRepainted)};
+        FSinceRepaint.invalidate();
         FBetweenRepaints.start();
     }
     void StepEnded()
     {
         FBetweenRepaints.stop();
         QTest::qWait(kPauseBetweenStepsMs);
-        Check(Bitmap(), FAfterStep);
+        Check(Screen(), Bitmap(), FAfterStep);
     }
-    const TTally& AfterRepaint() const { return FAfterRepaint; }
-    const TTally& Between() const { return FBetween; }
+    const TTally& AnyMoment() const { return FAnyMoment; }
+    const TTally& Settled() const { return FSettled; }
     const TTally& AfterStep() const { return FAfterStep; }
 
 private:
+    // A repaint this old with none after it is on the screen: a few frames
+    // of any display, and the time to present one.
+    static constexpr qint64 kSettledMs = 60;
+
     const QImage& Bitmap() const
     {
         FForm.QuorImage->Canvas();
         return QtPicture(*FForm.QuorImage);
     }
 
-    void Check(const QImage& Expected, TTally& Tally)
+    // The colours of a picture alone, as the screen gives them back.
+    static QByteArray Key(const QImage& Picture)
+    {
+        QImage Opaque = Picture.convertToFormat(QImage::Format_RGB32);
+        for (int Y = 0; Y < Opaque.height(); ++Y) {
+            auto* Row = reinterpret_cast<QRgb*>(Opaque.scanLine(Y));
+            for (int X = 0; X < Opaque.width(); ++X)
+                Row[X] |= 0xFF000000u;
+        }
+        return QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char*>(Opaque.constBits()), Opaque.sizeInBytes()),
+            QCryptographicHash::Sha1);
+    }
+
+    QImage Screen() const
     {
         QWidget* Window = QtWidget(FForm);
         const QPoint At = QtWidget(*FForm.QuorImage)->mapTo(Window, QPoint(0, 0));
-        const QImage Shown =
-            Window->screen()
-                ->grabWindow(Window->winId(), At.x(), At.y(), Expected.width(), Expected.height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
+        const QImage& Picture = Bitmap();
+        return Window->screen()
+            ->grabWindow(Window->winId(), At.x(), At.y(), Picture.width(), Picture.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    static void Check(const QImage& Shown, const QImage& Expected, TTally& Tally)
+    {
         ++Tally.Checked;
         if (Shown.size() != Expected.size()) {
             ++Tally.Mismatched;
@@ -246,9 +258,12 @@ private:
 
     TFormMain& FForm;
     QImage FLastRepainted;
+    QSet<QByteArray> FMoments;
+    QElapsedTimer FSinceRepaint;
+    bool FLookedOld = false;
     QTimer FBetweenRepaints;
-    TTally FAfterRepaint;
-    TTally FBetween;
+    TTally FAnyMoment;
+    TTally FSettled;
     TTally FAfterStep;
 };
 
@@ -283,11 +298,11 @@ TTotals TimedStep(const TStepRun& Run, TButton& Button, TRepaintMeter& Meter)
     const QString Ratio =
         FloorSeconds > 0 ? QString::number(WallSeconds / FloorSeconds, 'f', 4) : QStringLiteral("-");
     std::printf(
-        "%s platform=%s curve=%s step=%d wall_s=%.4f floor_s=%.2f ratio=%s repaints=%d other_paints=%d "
-        "painted_share=%.4f repaint_mean_us=%.1f repaint_max_us=%.1f cpu_s=%.4f cpu_share=%.4f\n",
+        "%s platform=%s curve=%s step=%d wall_s=%.4f floor_s=%.2f ratio=%s repaints=%d presents=%d "
+        "presents_per_s=%.1f painted_share=%.4f cpu_s=%.4f cpu_share=%.4f\n",
         kStepPrefix, qPrintable(Run.Platform), Run.Curve, Run.Step, WallSeconds, FloorSeconds,
-        qPrintable(Ratio), Meter.Count(), Meter.OtherPaints(), Meter.PaintedShare(), Meter.MeanMicros(),
-        Meter.MaxMicros(), CpuSeconds, Totals.CpuShare());
+        qPrintable(Ratio), Meter.Count(), Meter.Paints(), WallSeconds > 0 ? Meter.Paints() / WallSeconds : 0.0,
+        Meter.PaintedShare(), CpuSeconds, Totals.CpuShare());
     std::fflush(stdout);
     return Totals;
 }
@@ -300,8 +315,8 @@ int VerifiedStep(const TStepRun& Run, TButton& Button, TScreenCheck& ScreenCheck
     QtButton(Button)->click();
     ScreenCheck.StepEnded();
     const std::pair<const char*, TScreenCheck::TTally> Tallies[] = {
-        {"after_repaint", ScreenCheck.AfterRepaint()},
-        {"between_repaints", ScreenCheck.Between()},
+        {"a_moment", ScreenCheck.AnyMoment()},
+        {"settled", ScreenCheck.Settled()},
         {"after_step", ScreenCheck.AfterStep()}};
     std::printf("%s platform=%s curve=%s step=%d", kVerifyPrefix, qPrintable(Run.Platform), Run.Curve,
                 Run.Step);

@@ -127,4 +127,6 @@ public:
     ~TPaintHold();
     TPaintHold(const TPaintHold&) = delete;
     TPaintHold& operator=(const TPaintHold&) = delete;
+    // Whether one lives now.
+    static bool Active() { return TImage::FHoldDepth > 0; }
 };

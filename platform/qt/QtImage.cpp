@@ -1,16 +1,22 @@
-// The Qt backend of the image control: a widget that shows the picture's
-// bitmap, wrapped as a QImage without a copy.
+// The Qt backend of the image control: a widget that shows the lesson's
+// picture as it was at its last repaint, presented to the window system at
+// most once per display frame.
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 
 #include "QtBackend.h"
 #include "QtControlBackend.h"
+#include "Resample.h"
 
 namespace {
 
@@ -78,6 +84,9 @@ public:
     explicit TQtImageBackend(TImage& Image)
         : TQtControlBackend(new TQtImageWidget(Image, ParentWidget(Image))), FImage(Image)
     {
+        FPresentTimer.setSingleShot(true);
+        FPresentTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&FPresentTimer, &QTimer::timeout, Widget(), [this] { PresentNow(); });
     }
 
     void PictureChanged() override
@@ -91,8 +100,10 @@ public:
             [this] {
                 FUpdatePending = false;
                 const std::vector<TRect> Areas = FImage.TakeDeferredPaint();
-                if (!Areas.empty())
-                    Widget()->update(ScreenArea(Areas));
+                if (Areas.empty())
+                    return;
+                Commit(Areas);
+                PresentNow();
             },
             Qt::QueuedConnection);
     }
@@ -102,10 +113,12 @@ public:
         // Nothing changed is nothing to paint.
         if (Areas.empty())
             return;
-        if (!FImage.HasPicture())
+        if (!FImage.HasPicture()) {
             Widget()->repaint();
-        else
-            Widget()->repaint(ScreenArea(Areas));
+            return;
+        }
+        Commit(Areas);
+        PresentSoon();
     }
 
     void ShowPicture() override
@@ -115,13 +128,13 @@ public:
         if (!Painter)
             return;
         QRegion Uncovered = View->PaintRegion;
-        const QImage& Bitmap = Picture();
-        if (!Bitmap.isNull()) {
+        const TBitmap* Shown = ShownPicture();
+        if (Shown) {
+            const QImage Bitmap = WrapBitmap(*Shown);
             const qreal Scale = View->devicePixelRatioF();
             const double FormScale = PlacementOf(View).Scale;
-            const QImage* Over = Overlay(Bitmap.size());
-            const QRect Shown = ShownRect(Bitmap.size(), FormScale);
-            for (const QRect& Area : View->PaintRegion.intersected(Shown)) {
+            const QRect Place = ShownRect(Bitmap.size(), FormScale);
+            for (const QRect& Area : View->PaintRegion.intersected(Place)) {
                 if (FormScale == 1.0 && Scale == std::floor(Scale)) {
                     // Clipped to one rectangle at a time, the copy stays a plain
                     // blit: under the paint's own clip of many rectangles the
@@ -129,14 +142,12 @@ public:
                     // slower and spread over worker threads.
                     Painter->setClipRect(Area);
                     Painter->drawImage(Area.topLeft(), Bitmap, Area);
-                    if (Over)
-                        PaintOverlay(*Painter, *Over, Area);
                 } else {
-                    PaintScaled(*Painter, Bitmap, Over, Area, Scale, FormScale);
+                    PaintScaled(*Painter, *Shown, Area, Scale, FormScale);
                 }
             }
             Painter->setClipping(false);
-            Uncovered -= Shown;
+            Uncovered -= Place;
         }
         for (const QRect& Area : Uncovered)
             Painter->fillRect(Area, View->palette().window());
@@ -149,48 +160,129 @@ public:
         return FPicture;
     }
 
-    // The image's overlay over its own memory, when it has the picture's size.
-    const QImage* Overlay(QSize PictureSize)
+private:
+    // What the screen is to show: the picture with its overlay over it, as
+    // they were at the last Repaint (or the last paint of drawing outside a
+    // step). Drawing between two repaints never reaches it, so whenever the
+    // window system paints, during a frame's wait or after, the screen shows
+    // a moment of the lesson.
+    const TBitmap* ShownPicture()
     {
-        const TBitmap* Over = FImage.Overlay();
-        if (!Over || Over->Width() != PictureSize.width() || Over->Height() != PictureSize.height())
-            return nullptr;
-        FOverlay = QImage(reinterpret_cast<const uchar*>(Over->Bits()), Over->Width(), Over->Height(),
-                          static_cast<qsizetype>(Over->StridePixels() * sizeof(TPixel)),
-                          QImage::Format_ARGB32_Premultiplied);
-        return &FOverlay;
+        if (FShown.IsNull() && FImage.HasPicture())
+            Commit({});
+        return FShown.IsNull() ? nullptr : &FShown;
     }
 
-private:
-    // Alpha is 0 or 255, and a transparent pixel is all zeros: the overlay is
-    // premultiplied as it stands, which keeps the toolkit on its fast path,
-    // and its pixels replace the picture's or leave them. Only the parts of
-    // Area where the overlay may be opaque are blended; most areas a frame
-    // paints hold no mark and are not blended at all.
-    void PaintOverlay(QPainter& Painter, const QImage& Over, const QRect& Area) const
+    // Brings the shown picture up to date within Areas, and marks them to be
+    // presented. The first time, and whenever the picture's size differs, the
+    // whole of it is brought up to date.
+    void Commit(const std::vector<TRect>& Areas)
     {
+        const TBitmap* Picture = FImage.Picture();
+        if (!Picture || Picture->IsNull())
+            return;
+        std::vector<TRect> Parts;
+        for (const TRect& Area : Areas)
+            if (const TRect Part = Area.Intersected(Picture->Rect()); !Part.IsEmpty())
+                Parts.push_back(Part);
+        // Presented: what changed, as before the shown picture existed.
+        const QRegion Present = ScreenArea(Parts);
+        if (FShown.IsNull() || FShown.Size() != Picture->Size()) {
+            FShown = TBitmap(Picture->Width(), Picture->Height());
+            if (FShown.IsNull())
+                return;
+            Parts.assign(1, Picture->Rect());
+        }
+        const TBitmap* Over = FImage.Overlay();
+        if (Over && Over->Size() != Picture->Size())
+            Over = nullptr;
+        for (const TRect& Part : Parts) {
+            for (int Y = Part.Top; Y < Part.Bottom; ++Y)
+                std::copy_n(Picture->ScanLine(Y) + Part.Left, Part.Width(), FShown.ScanLine(Y) + Part.Left);
+            if (Over)
+                ComposeOverlay(*Over, Part);
+        }
+        FPending += Present;
+    }
+
+    // Alpha is 0 or 255: the overlay's opaque pixels replace the picture's.
+    // Only where the overlay may be opaque is it looked at; most areas a
+    // frame changes hold no mark.
+    void ComposeOverlay(const TBitmap& Over, const TRect& Part)
+    {
+        const auto Put = [&](const TRect& Mark) {
+            const TRect Where = Mark.Intersected(Part);
+            for (int Y = Where.Top; Y < Where.Bottom; ++Y) {
+                const TPixel* From = Over.ScanLine(Y);
+                TPixel* To = FShown.ScanLine(Y);
+                for (int X = Where.Left; X < Where.Right; ++X)
+                    if (From[X] >> 24)
+                        To[X] = From[X];
+            }
+        };
         const auto& Opaque = FImage.OverlayOpaqueAreas();
         if (!Opaque) {
-            if (AnyOpaque(Over, Area))
-                Painter.drawImage(Area.topLeft(), Over, Area);
+            Put(Part);
             return;
         }
-        for (const TRect& Mark : *Opaque) {
-            const QRect Part = QRect(Mark.Left, Mark.Top, Mark.Width(), Mark.Height()).intersected(Area);
-            if (!Part.isEmpty())
-                Painter.drawImage(Part.topLeft(), Over, Part);
-        }
+        for (const TRect& Mark : *Opaque)
+            Put(Mark);
     }
 
-    static bool AnyOpaque(const QImage& Over, const QRect& Area)
+    // The screen's frame length: a present more often than this would never
+    // be seen.
+    qint64 FrameNanoseconds() const
     {
-        for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
-            const auto* Row = reinterpret_cast<const QRgb*>(Over.constScanLine(Y));
-            for (int X = Area.left(); X <= Area.right(); ++X)
-                if (qAlpha(Row[X]) != 0)
-                    return true;
+        constexpr double kUsualHz = 60.0;
+        constexpr double kFewestHz = 24.0;
+        constexpr double kMostHz = 360.0;
+        const QScreen* Screen = Widget()->screen();
+        double Hz = Screen ? Screen->refreshRate() : kUsualHz;
+        if (!(Hz >= kFewestHz && Hz <= kMostHz))
+            Hz = kUsualHz;
+        return static_cast<qint64>(1e9 / Hz);
+    }
+
+    // Shows what is committed and not yet on the screen at most once per
+    // display frame: at once when the last present is a frame old, otherwise
+    // when the frame is over (the timer fires in the frame waits, which let
+    // the window system's events through). Outside a step's wait nothing is
+    // held back for long: the next turn of the event loop presents it.
+    void PresentSoon()
+    {
+        if (FPending.isEmpty())
+            return;
+        const qint64 SinceNs = FPresented.isValid() ? FPresented.nsecsElapsed() : -1;
+        const qint64 FrameNs = FrameNanoseconds();
+        if (SinceNs < 0 || SinceNs >= FrameNs) {
+            PresentNow();
+            return;
         }
-        return false;
+        if (!FPresentTimer.isActive()) {
+            constexpr qint64 kNsPerMs = 1000000;
+            FPresentTimer.start(static_cast<int>((FrameNs - SinceNs + kNsPerMs - 1) / kNsPerMs));
+        }
+        if (FFlushPosted)
+            return;
+        FFlushPosted = true;
+        QMetaObject::invokeMethod(
+            Widget(),
+            [this] {
+                FFlushPosted = false;
+                if (!TPaintHold::Active())
+                    PresentNow();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void PresentNow()
+    {
+        FPresentTimer.stop();
+        const QRegion Area = std::exchange(FPending, {});
+        if (Area.isEmpty())
+            return;
+        FPresented.start();
+        Widget()->repaint(Area);
     }
 
     // Where the picture stands in the widget: its pixels times the form's scale.
@@ -222,18 +314,14 @@ private:
         return Area;
     }
 
-    // Magnified by a factor that is not whole, a picture pixel does not fill
-    // a whole block of screen pixels, and the toolkit's scaled copy picks its
-    // source pixels differently depending on the area being painted. Here
-    // each screen pixel takes the picture pixel under its centre by one rule
-    // (nearest neighbour: sharp squares), so a partial paint shows exactly
-    // what a full one would, and every screen pixel that a changed picture
-    // pixel reaches is painted. Reduced (less than one screen pixel to a
-    // picture pixel), each screen pixel takes the average of the picture
-    // pixels it covers, by area, so that no line of the picture is lost.
-    // Area is in widget pixels; Scale is the display's, FormScale the form's.
-    static void PaintScaled(QPainter& Painter, const QImage& Bitmap, const QImage* Over, const QRect& Area,
-                            qreal Scale, double FormScale)
+    // Scaled by the display's and the form's factor together, onto screen
+    // pixels one to one (ResamplePicture: sharp squares at a whole factor,
+    // every picture pixel the same share of the screen at any other). Each
+    // screen pixel depends only on where it is, so a partial paint shows
+    // exactly what a full one would. Area is in widget pixels; Scale is the
+    // display's, FormScale the form's.
+    static void PaintScaled(QPainter& Painter, const TBitmap& Shown, const QRect& Area, qreal Scale,
+                            double FormScale)
     {
         const int Left = static_cast<int>(std::floor(Area.left() * Scale));
         const int Top = static_cast<int>(std::floor(Area.top() * Scale));
@@ -242,28 +330,9 @@ private:
         QImage Screen(Right - Left, Bottom - Top, QImage::Format_RGB32);
         if (Screen.isNull())
             return;
-        const double Factor = Scale * FormScale;
-        if (Factor < 1.0) {
-            PaintReduced(Screen, Bitmap, Over, QPoint(Left, Top), Factor);
-        } else {
-            std::vector<int> SourceX(static_cast<std::size_t>(Screen.width()));
-            for (int X = Left; X < Right; ++X)
-                SourceX[static_cast<std::size_t>(X - Left)] =
-                    std::min(static_cast<int>((X + 0.5) / Factor), Bitmap.width() - 1);
-            for (int Y = Top; Y < Bottom; ++Y) {
-                const int SourceY = std::min(static_cast<int>((Y + 0.5) / Factor), Bitmap.height() - 1);
-                const auto* From = reinterpret_cast<const QRgb*>(Bitmap.constScanLine(SourceY));
-                auto* To = reinterpret_cast<QRgb*>(Screen.scanLine(Y - Top));
-                for (int X = 0; X < Screen.width(); ++X)
-                    To[X] = From[SourceX[static_cast<std::size_t>(X)]];
-                if (!Over)
-                    continue;
-                const auto* Above = reinterpret_cast<const QRgb*>(Over->constScanLine(SourceY));
-                for (int X = 0; X < Screen.width(); ++X)
-                    if (const QRgb P = Above[SourceX[static_cast<std::size_t>(X)]]; qAlpha(P) != 0)
-                        To[X] = P;
-            }
-        }
+        ResamplePicture(Shown, Scale * FormScale, TRect{Left, Top, Right, Bottom},
+                        reinterpret_cast<TPixel*>(Screen.bits()),
+                        static_cast<std::ptrdiff_t>(Screen.bytesPerLine() / sizeof(TPixel)));
         // Drawn one to one onto screen pixels, the painter's own scaling undone.
         Painter.save();
         Painter.setClipping(false);
@@ -272,66 +341,15 @@ private:
         Painter.restore();
     }
 
-    // The picture pixels one screen pixel covers along one axis, each with
-    // the share of the screen pixel it takes.
-    struct TCover {
-        int First = 0;
-        std::vector<double> Shares;
-    };
-    static TCover CoverOf(int Screen, double Factor, int Size)
-    {
-        const double From = Screen / Factor;
-        const double To = std::min((Screen + 1) / Factor, static_cast<double>(Size));
-        TCover Cover;
-        Cover.First = std::min(static_cast<int>(From), Size - 1);
-        const double Span = To - From;
-        for (int P = Cover.First; P < To; ++P)
-            Cover.Shares.push_back(Span > 0 ? (std::min(To, P + 1.0) - std::max(From, static_cast<double>(P))) / Span
-                                            : 1.0);
-        if (Cover.Shares.empty())
-            Cover.Shares.push_back(1.0);
-        return Cover;
-    }
-
-    static void PaintReduced(QImage& Screen, const QImage& Bitmap, const QImage* Over, QPoint TopLeft,
-                             double Factor)
-    {
-        std::vector<TCover> Columns;
-        for (int X = 0; X < Screen.width(); ++X)
-            Columns.push_back(CoverOf(TopLeft.x() + X, Factor, Bitmap.width()));
-        const auto PixelAt = [&](int X, int Y) {
-            if (Over)
-                if (const QRgb P = reinterpret_cast<const QRgb*>(Over->constScanLine(Y))[X]; qAlpha(P) != 0)
-                    return P;
-            return reinterpret_cast<const QRgb*>(Bitmap.constScanLine(Y))[X];
-        };
-        for (int Y = 0; Y < Screen.height(); ++Y) {
-            const TCover Rows = CoverOf(TopLeft.y() + Y, Factor, Bitmap.height());
-            auto* To = reinterpret_cast<QRgb*>(Screen.scanLine(Y));
-            for (int X = 0; X < Screen.width(); ++X) {
-                const TCover& Cols = Columns[static_cast<std::size_t>(X)];
-                double Red = 0, Green = 0, Blue = 0;
-                for (std::size_t R = 0; R < Rows.Shares.size(); ++R) {
-                    const int SourceY = std::min(Rows.First + static_cast<int>(R), Bitmap.height() - 1);
-                    for (std::size_t C = 0; C < Cols.Shares.size(); ++C) {
-                        const int SourceX = std::min(Cols.First + static_cast<int>(C), Bitmap.width() - 1);
-                        const QRgb P = PixelAt(SourceX, SourceY);
-                        const double Share = Rows.Shares[R] * Cols.Shares[C];
-                        Red += qRed(P) * Share;
-                        Green += qGreen(P) * Share;
-                        Blue += qBlue(P) * Share;
-                    }
-                }
-                To[X] = qRgb(static_cast<int>(std::lround(Red)), static_cast<int>(std::lround(Green)),
-                             static_cast<int>(std::lround(Blue)));
-            }
-        }
-    }
-
     TImage& FImage;
     QImage FPicture;
-    QImage FOverlay;
+    TBitmap FShown;
+    // Committed to the shown picture, not yet presented: in widget pixels.
+    QRegion FPending;
+    QElapsedTimer FPresented;
+    QTimer FPresentTimer;
     bool FUpdatePending = false;
+    bool FFlushPosted = false;
 };
 
 } // namespace

@@ -1,4 +1,7 @@
+#include <cmath>
 #include <vector>
+
+#include <QElapsedTimer>
 
 #include <QPaintEvent>
 #include <QTest>
@@ -7,6 +10,7 @@
 
 #include "Image.h"
 #include "QtBackend.h"
+#include "Resample.h"
 #include "SystemClock.h"
 
 namespace {
@@ -136,11 +140,15 @@ TEST_F(PaintTest, OverlayShowsOverThePictureAndNeverInIt)
         EXPECT_EQ(Shown.pixel(C.At), C.Shown) << C.At.x() << "," << C.At.y();
     EXPECT_EQ(QtPicture(Image), Before);
 
-    // Changed areas of the overlay reach the screen with the next repaint.
+    // Changed areas of the overlay reach the screen with the next repaint,
+    // presented when the event loop next runs (the last present is younger
+    // than a display frame).
+    QCoreApplication::processEvents();
     Overlay.SetPixel(120, 40, 0xFF0000FF);
     Image.OverlayChanged({{120, 40, 121, 41}});
     Painted.clear();
     Image.Repaint();
+    QCoreApplication::processEvents();
     ASSERT_EQ(Painted.size(), 1u);
     EXPECT_EQ(Painted[0], QRegion(120, 40, 1, 1));
     Shown = QtWidget(Image)->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -149,6 +157,82 @@ TEST_F(PaintTest, OverlayShowsOverThePictureAndNeverInIt)
     Image.SetOverlay(nullptr);
     Image.Repaint();
     EXPECT_EQ(QtWidget(Image)->grab().toImage().convertToFormat(QImage::Format_RGB32), Before);
+}
+
+// The window presents at most once per display frame: repaints that come
+// faster are shown together, as the last of them, when the frame is over.
+TEST_F(PaintTest, RepaintsFasterThanTheDisplayArePresentedOncePerFrame)
+{
+    constexpr int kRepaints = 40;
+    constexpr double kFrameMs = 1000.0 / 60;
+    QElapsedTimer Burst;
+    Burst.start();
+    for (int I = 0; I < kRepaints; ++I) {
+        Line(10 + I, 10, 10 + I, 90);
+        Image.Repaint();
+    }
+    const double BurstMs = static_cast<double>(Burst.nsecsElapsed()) * 1e-6;
+    // A busy machine may stretch the burst over a few frames, never forty.
+    EXPECT_LE(static_cast<double>(Painted.size()), 2 + BurstMs / kFrameMs) << "burst of " << BurstMs << " ms";
+    const std::size_t DuringBurst = Painted.size();
+    TSystemClock Clock;
+    Clock.WaitUntil(Clock.Now() + 0.05 / kSecondsPerDay);
+    EXPECT_GT(Painted.size(), DuringBurst) << "the frame's wait presents the last repaint";
+    EXPECT_EQ(QtWidget(Image)->grab().toImage().copy(0, 0, 200, 100).convertToFormat(QImage::Format_RGB32),
+              QtPicture(Image));
+}
+
+// Whatever the window system repaints shows the picture of the last Repaint:
+// drawing since then waits for the next one even when the window system
+// paints the whole control meanwhile (an expose during a frame's wait).
+TEST_F(PaintTest, APaintBetweenRepaintsShowsTheLastRepaintNotLaterDrawing)
+{
+    Line(10, 10, 30, 10);
+    Image.Repaint();
+    const QImage Repainted = QtPicture(Image).copy();
+    Line(50, 50, 60, 50);
+    QtWidget(Image)->repaint();
+    EXPECT_EQ(QtWidget(Image)->grab().toImage().copy(0, 0, 200, 100).convertToFormat(QImage::Format_RGB32),
+              Repainted);
+}
+
+// Magnified by a factor that is not whole, every picture pixel puts the same
+// ink on the screen, so every line has one thickness; at a whole factor the
+// picture is sharp squares. A picture of alternating one-pixel black and
+// white columns: a screen column magnified more than once touches at most
+// one black picture column, so its ink is that column's alone.
+TEST(Resample, EveryLineGetsTheSameInkAtAnyFactor)
+{
+    constexpr int kColumns = 40;
+    TBitmap Picture(kColumns, 3);
+    for (int Y = 0; Y < 3; ++Y)
+        for (int X = 0; X < kColumns; X += 2)
+            Picture.SetPixel(X, Y, 0x000000);
+    for (const double Factor : {1.17, 1.25, 1.5, 1.6, 1.875, 2.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "factor " << Factor);
+        const int Width = static_cast<int>(std::floor(kColumns * Factor));
+        std::vector<TPixel> Screen(static_cast<std::size_t>(Width));
+        ResamplePicture(Picture, Factor, TRect{0, 1, Width, 2}, Screen.data(), Width);
+        std::vector<double> Ink(kColumns, 0.0);
+        for (int X = 0; X < Width; ++X) {
+            const double Dark = (255 - static_cast<int>(Screen[static_cast<std::size_t>(X)] & 0xFF)) / 255.0;
+            // The black picture column this screen column touches, if any.
+            const int Left = static_cast<int>(X / Factor);
+            const int Black = Left % 2 == 0 ? Left : Left + 1;
+            if (Dark > 0) {
+                ASSERT_LT(Black, kColumns);
+                Ink[static_cast<std::size_t>(Black)] += Dark;
+            }
+        }
+        // Every line inside the screen, the last one possibly cut off, aside.
+        for (int Black = 0; (Black + 1) * Factor <= Width; Black += 2)
+            EXPECT_NEAR(Ink[static_cast<std::size_t>(Black)], Factor, 0.02) << "line " << Black;
+        if (Factor == std::floor(Factor))
+            for (int X = 0; X < Width; ++X)
+                EXPECT_EQ(Screen[static_cast<std::size_t>(X)] & 0xFFFFFF,
+                          Picture.Pixel(static_cast<int>(X / Factor), 1) & 0xFFFFFF)
+                    << "sharp squares at " << X;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The lesson window at any size: the whole form shown at the largest scale
-// that fits, centred; the picture magnified pixel for pixel (or reduced by
-// area), and drawn about the same origin whatever the window went through.
+// that fits, centred; the picture magnified in sharp squares at a whole
+// factor, by area at any other (or reduced by area), and drawn about the
+// same origin whatever the window went through.
 
 #include <cmath>
 
@@ -29,15 +30,15 @@ struct TPlacementCase {
 
 const TPlacementCase kPlacements[] = {
     // One to one: the design itself.
-    {{1013, 657}, {0, 0, 828, 657}, {828, 0, 185, 657}, {60, 150, 75, 25}, {60, 358, 75, 17}, 12},
+    {{1013, 657}, {0, 0, 828, 657}, {828, 0, 185, 657}, {60, 150, 75, 25}, {60, 358, 60, 17}, 12},
     // Wider than the form's aspect: margins left and right.
-    {{1100, 700}, {10, 0, 882, 700}, {892, 0, 197, 700}, {64, 160, 80, 26}, {64, 381, 80, 19}, 13},
-    {{2026, 1314}, {0, 0, 1656, 1314}, {1656, 0, 370, 1314}, {120, 300, 150, 50}, {120, 716, 150, 34}, 24},
+    {{1100, 700}, {10, 0, 882, 700}, {892, 0, 197, 700}, {64, 160, 80, 26}, {64, 381, 64, 19}, 13},
+    {{2026, 1314}, {0, 0, 1656, 1314}, {1656, 0, 370, 1314}, {120, 300, 150, 50}, {120, 716, 120, 34}, 24},
     // A full-HD projector: the form 1.64 times its design size.
-    {{1920, 1080}, {127, 0, 1361, 1080}, {1488, 0, 304, 1080}, {99, 247, 123, 41}, {99, 588, 123, 28}, 20},
+    {{1920, 1080}, {127, 0, 1361, 1080}, {1488, 0, 304, 1080}, {99, 247, 123, 41}, {99, 588, 98, 28}, 20},
     // Taller than the form's aspect: margins above and below.
-    {{800, 657}, {0, 69, 654, 519}, {654, 69, 146, 519}, {47, 118, 60, 20}, {47, 283, 60, 13}, 9},
-    {{506, 400}, {0, 36, 414, 328}, {414, 36, 92, 328}, {30, 75, 37, 12}, {30, 179, 37, 8}, 6},
+    {{800, 657}, {0, 69, 654, 519}, {654, 69, 146, 519}, {47, 118, 60, 20}, {47, 283, 48, 13}, 9},
+    {{506, 400}, {0, 36, 414, 328}, {414, 36, 92, 328}, {30, 75, 37, 12}, {30, 179, 30, 8}, 6},
 };
 
 class FitTest : public LessonTest {
@@ -67,20 +68,57 @@ protected:
         return Window()->screen()->grabWindow(Window()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    // Screen pixels of the picture's place that do not show Expected
-    // magnified: each screen pixel shows the picture pixel under its centre.
+    // Screen pixels of the picture's place that do not show Expected scaled:
+    // at a whole factor each screen pixel shows the picture pixel under it
+    // (sharp squares); at any other, the average of the picture pixels it
+    // covers by area, so that every picture pixel takes the same share of
+    // the screen (a channel may differ by the rounding of the shares).
     int NotMagnified(const QImage& Shot, const QImage& Expected)
     {
+        constexpr int kRounding = 2;
         const QRect Place = QtWidget(*Form.QuorImage)->geometry();
         const double Scale = FormScale();
+        const bool Whole = Scale == std::floor(Scale);
         int Differing = 0;
         for (int Y = 0; Y < Place.height(); ++Y)
             for (int X = 0; X < Place.width(); ++X) {
-                const int FromX = std::min(static_cast<int>((X + 0.5) / Scale), Expected.width() - 1);
-                const int FromY = std::min(static_cast<int>((Y + 0.5) / Scale), Expected.height() - 1);
-                Differing += Shot.pixel(Place.left() + X, Place.top() + Y) != Expected.pixel(FromX, FromY);
+                const QRgb Shown = Shot.pixel(Place.left() + X, Place.top() + Y);
+                if (Whole) {
+                    Differing += Shown != Expected.pixel(std::min(static_cast<int>(X / Scale), Expected.width() - 1),
+                                                         std::min(static_cast<int>(Y / Scale), Expected.height() - 1));
+                    continue;
+                }
+                const QRgb Average = AreaAverage(Expected, X, Y, Scale);
+                Differing += std::abs(qRed(Shown) - qRed(Average)) > kRounding ||
+                             std::abs(qGreen(Shown) - qGreen(Average)) > kRounding ||
+                             std::abs(qBlue(Shown) - qBlue(Average)) > kRounding;
             }
         return Differing;
+    }
+
+    // The screen pixel (X, Y) of Picture magnified by Scale, by area.
+    static QRgb AreaAverage(const QImage& Picture, int X, int Y, double Scale)
+    {
+        const auto Covered = [&](int Screen, int Size, int Pixel) {
+            const double From = std::min(Screen / Scale, static_cast<double>(Size));
+            const double To = std::min((Screen + 1) / Scale, static_cast<double>(Size));
+            if (To <= From)
+                return Pixel == Size - 1 ? 1.0 : 0.0;
+            return std::max(0.0, std::min(To, Pixel + 1.0) - std::max(From, static_cast<double>(Pixel))) / (To - From);
+        };
+        double Red = 0, Green = 0, Blue = 0;
+        const int Left = std::min(static_cast<int>(X / Scale), Picture.width() - 1);
+        const int Top = std::min(static_cast<int>(Y / Scale), Picture.height() - 1);
+        for (int PY = Top; PY <= std::min(Top + 1, Picture.height() - 1); ++PY)
+            for (int PX = Left; PX <= std::min(Left + 1, Picture.width() - 1); ++PX) {
+                const double Share = Covered(X, Picture.width(), PX) * Covered(Y, Picture.height(), PY);
+                const QRgb P = Picture.pixel(PX, PY);
+                Red += qRed(P) * Share;
+                Green += qGreen(P) * Share;
+                Blue += qBlue(P) * Share;
+            }
+        return qRgb(static_cast<int>(std::lround(Red)), static_cast<int>(std::lround(Green)),
+                    static_cast<int>(std::lround(Blue)));
     }
 
     static int Count(const QImage& Picture, QRgb Colour)

@@ -2,7 +2,10 @@
 """The lesson page from file:// in one browser engine (Chromium, WebKitGTK or
 Firefox ESR, driven as tests/web/engines.py does), timed:
   - the file's size and its gzip size;
-  - from navigation to the first paint of the form (median of several loads);
+  - from navigation to the first paint of the form (median and worst of
+    several loads), and the moments on the way there: where the loader
+    starts, has the WebAssembly decoded, compiled and instantiated, where
+    the page has been read, the form is shown and laid out;
   - each step's wall time against its floor, for sine and cosine (the time
     its click handler ran, as the page measures it);
   - the page's main-thread busy share over the lesson (the CPU time of the
@@ -14,6 +17,7 @@ Firefox ESR, driven as tests/web/engines.py does), timed:
 Exits with 1 when a figure misses its target.
 
 usage: bench/web_bench.py [--engine chromium|webkit|firefox] [--page build-web/torumika.html] [--loads N]
+                          [--first-paint-only]
 """
 
 import argparse
@@ -27,7 +31,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import engines  # noqa: E402
 
 TARGET_FILE_BYTES = 400 * 1024
-TARGET_FIRST_PAINT_MS = 300
+TARGET_FIRST_PAINT_MS = 100
 # Steps against their floors: Chromium keeps closer time than the others.
 TARGET_STEP_RATIO = {"chromium": 1.03, "webkit": 1.05, "firefox": 1.05}
 TARGET_BUSY_SHARE = 0.10
@@ -49,8 +53,28 @@ def open_page(browser, url):
     browser.wait_until("return performance.getEntriesByName('first-contentful-paint').length > 0")
 
 
-def first_paint_ms(browser):
-    return browser.run("return performance.getEntriesByName('first-contentful-paint')[0].startTime")
+# The moments of a load, in ms from navigation, in the order they come:
+# the page's own marks (web/page/loader.js, bridge.js) and the browser's.
+START_MOMENTS = [
+    ("torumika-start:loader", "the loader starts"),
+    ("torumika-start:decoded", "WebAssembly decoded from base64"),
+    ("domInteractive", "the page read"),
+    ("torumika-start:compiled", "WebAssembly unpacked and compiled"),
+    ("torumika-start:instantiated", "instantiated"),
+    ("torumika-start:show", "the form shown"),
+    ("torumika-start:shown", "the form laid out"),
+    ("first-contentful-paint", "first paint"),
+]
+
+
+def start_moments(browser):
+    """The moments of the load just made, as {name: ms}."""
+    return browser.run("""
+        const moments = {domInteractive: performance.getEntriesByType('navigation')[0].domInteractive};
+        for (const entry of performance.getEntriesByType('mark'))
+          if (entry.name.startsWith('torumika-start:') && !(entry.name in moments)) moments[entry.name] = entry.startTime;
+        moments['first-contentful-paint'] = performance.getEntriesByName('first-contentful-paint')[0].startTime;
+        return moments;""")
 
 
 def handled(browser):
@@ -113,6 +137,7 @@ def main():
     parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
     parser.add_argument("--page", default=os.path.join(os.path.dirname(__file__), "..", "build-web", "torumika.html"))
     parser.add_argument("--loads", type=int, default=7)
+    parser.add_argument("--first-paint-only", action="store_true", help="time the loads only, not the lesson")
     args = parser.parse_args()
     if not os.path.isfile(args.page):
         sys.exit(f"web_bench.py: {args.page} does not exist: build it with make web")
@@ -131,16 +156,24 @@ def main():
 
     browser = engines.start(args.engine, *VIEWPORT)
     try:
-        paints = []
+        loads = []
         for _ in range(args.loads):
             browser.open("about:blank")
             open_page(browser, url)
-            paints.append(first_paint_ms(browser))
+            loads.append(start_moments(browser))
+        print(f"the way to the first paint, ms from navigation over {len(loads)} loads:")
+        for name, what in START_MOMENTS:
+            times = [load[name] for load in loads if name in load]
+            if times:
+                print(f"  {what:36s} median {statistics.median(times):6.1f}  worst {max(times):6.1f}")
+        paints = [load["first-contentful-paint"] for load in loads]
         paint = statistics.median(paints)
         print(f"first paint of the form: median {paint:.0f} ms (min {min(paints):.0f}, max {max(paints):.0f}) "
               f"over {len(paints)} loads, target <= {TARGET_FIRST_PAINT_MS} ms")
         if paint > TARGET_FIRST_PAINT_MS:
             misses.append("first paint")
+        if args.first_paint_only:
+            return report(misses)
 
         worst_ratio = 0.0
         busy_shares = []
@@ -184,7 +217,10 @@ def main():
             misses.append("busy share")
     finally:
         browser.quit()
+    return report(misses)
 
+
+def report(misses):
     if misses:
         print("missed: " + ", ".join(misses))
         return 1

@@ -131,12 +131,25 @@ def licence_text(copyright_path):
     return "\n".join("" if line == "." else line for line in lines).strip() + "\n"
 
 
-def page_script(parts, loader):
+def page_script(parts):
     """The page's script: its parts, in the order given, joined into one
-    closure whose value is the bridge the program calls (TorumikaPage), then
-    the loader that starts the program."""
-    return ("'use strict';\nvar TorumikaPage = (function () {\n" + "\n".join(read(path) for path in parts)
-            + "})();\n\n" + read(loader))
+    closure whose value is the bridge the program calls (TorumikaPage)."""
+    return "'use strict';\nvar TorumikaPage = (function () {\n" + "\n".join(read(path) for path in parts) + "})();\n"
+
+
+# The style's rule for the captions' font, whose data the page puts in.
+FONT_RULE = re.compile(r"@font-face\s*\{[^{}]*@FONT_BASE64@[^{}]*\}\s*")
+
+
+def split_font_rule(style):
+    """STYLE without the rule of the captions' font, and that rule. The rule
+    (some 40 KB of font data) gets a style element of its own after the
+    loader, so that the browser reads it while it unpacks and compiles the
+    program."""
+    rules = FONT_RULE.findall(style)
+    if len(rules) != 1:
+        fail("the style must hold one @font-face rule with @FONT_BASE64@ in it")
+    return FONT_RULE.sub("", style), rules[0].strip()
 
 
 def csp_hash(text):
@@ -149,7 +162,7 @@ def main():
     parser.add_argument("--style", required=True)
     parser.add_argument("--page-script", nargs="+", required=True,
                         help="the parts of the page's script (web/page/*.js but the loader), in order")
-    parser.add_argument("--loader", required=True, help="the part of the page's script that starts the program")
+    parser.add_argument("--loader", required=True, help="the script that starts the program, run before the rest of the page is read")
     parser.add_argument("--program", required=True, help="the program's script")
     parser.add_argument("--wasm", required=True, help="the program's WebAssembly")
     parser.add_argument("--font", required=True)
@@ -162,19 +175,21 @@ def main():
     args = parser.parse_args()
 
     template = read(args.template)
-    script = page_script(args.page_script, args.loader)
+    script = page_script(args.page_script)
+    loader = "'use strict';\n" + read(args.loader)
     program = read(args.program)
-    # Compressed, the program takes well under half the room; the page's
-    # script unpacks it with the browser's own DecompressionStream.
+    # Compressed, the program takes well under half the room; the loader
+    # unpacks it with the browser's own DecompressionStream.
     wasm = base64.b64encode(gzip.compress(read(args.wasm, "rb"), compresslevel=9, mtime=0)).decode()
-    if "</script" in program.lower() or "</script" in script.lower():
+    if any("</script" in text.lower() for text in (program, script, loader)):
         fail("a script holds '</script' and cannot be put inline")
 
     # The page's own texts (the message at the end, the licence's link)
     # come from the catalogues too.
     text = caption_text(catalogue_texts(args.catalogue, args.text_from))
     font, original, version = font_subset(args.font, text)
-    style = read(args.style).replace("@FONT_BASE64@", base64.b64encode(font).decode())
+    style, font_style = split_font_rule(read(args.style))
+    font_style = font_style.replace("@FONT_BASE64@", base64.b64encode(font).decode())
     licence = licence_text(args.font_copyright)
     notice = (
         f"The captions are set in {FAMILY}, a subset of {original} {version} holding only\n"
@@ -188,8 +203,8 @@ def main():
 
     csp = "; ".join([
         "default-src 'none'",
-        f"script-src {csp_hash(script)} {csp_hash(program)} 'wasm-unsafe-eval'",
-        f"style-src {csp_hash(style)}",
+        f"script-src {csp_hash(loader)} {csp_hash(script)} {csp_hash(program)} 'wasm-unsafe-eval'",
+        f"style-src {csp_hash(style)} {csp_hash(font_style)}",
         "font-src data:",
         # The page's icon, inside the file.
         "img-src data:",
@@ -200,8 +215,10 @@ def main():
     parts = {
         "@CSP@": csp,
         "@STYLE@": style,
+        "@FONT_STYLE@": font_style,
         "@NOTICE@": notice.replace("--", "- -"),
         "@LICENCE@": html.escape(licence),
+        "@LOADER_SCRIPT@": loader,
         "@PAGE_SCRIPT@": script,
         "@PROGRAM_SCRIPT@": program,
         "@PROGRAM_WASM@": wasm,

@@ -286,11 +286,15 @@ const api = {
     control.element.classList.toggle('Live', live);
   },
 
+  // The form appears: its first layout. The marks tell the page bench
+  // where the time to the first picture goes (loader.js).
   show(handle) {
+    performance.mark('torumika-start:show');
     controls[handle].element.hidden = false;
     document.getElementById('Licence').hidden = false;
     document.getElementById('LanguageSwitch').hidden = false;
     fit();
+    performance.mark('torumika-start:shown');
   },
 
   // The lesson has ended: the controls go inert and the page says so.

@@ -21,21 +21,24 @@ constexpr int kStepButtonLeft = 60;
 constexpr int kStepButtonTop = 150;
 constexpr int kStepButtonPitch = 52;
 constexpr TSize kButtonSize{75, 25};
-// The labels box stands one pitch below the last step button, as wide.
-constexpr TSize kCheckBoxSize{75, 17};
+// The labels box stands one pitch below the last step button, "大きく" on
+// its right, up to the panel's inner edge.
+constexpr TSize kCheckBoxSize{60, 17};
+constexpr int kCheckBoxGap = 2;
 constexpr int kCheckBoxTabOrder = 6;
+constexpr int kLargeTabOrder = kCheckBoxTabOrder + 1;
 // The pace controls stand under the labels box, one pitch of the step
 // buttons below it, in the tab order after it: the pause button, the speed
 // (one row of three across the panel) and the replay button.
-constexpr int kPauseTabOrder = kCheckBoxTabOrder + 1;
-constexpr int kSpeedTabOrder = kCheckBoxTabOrder + 2;
-constexpr int kReplayTabOrder = kCheckBoxTabOrder + 3;
+constexpr int kPauseTabOrder = kLargeTabOrder + 1;
+constexpr int kSpeedTabOrder = kLargeTabOrder + 2;
+constexpr int kReplayTabOrder = kLargeTabOrder + 3;
 constexpr int kSpeedGroupHeight = 46;
 constexpr int kPaceGap = 10;
 // The θ control stands under the replay button, across the panel, after it
 // in the tab order; the lesson's points are 4° apart; a pointer this near
 // (in picture pixels) to the circle, its ellipse or the unrolled axis takes P.
-constexpr int kThetaTabOrder = kCheckBoxTabOrder + 4;
+constexpr int kThetaTabOrder = kLargeTabOrder + 4;
 constexpr int kThetaHeight = 24;
 constexpr int kThetaMargin = 8;
 constexpr int kFullTurnDegrees = 360;
@@ -91,6 +94,12 @@ void TFormMain::CreateControls()
     CheckBoxLabels->SetTabOrder(kCheckBoxTabOrder);
     CheckBoxLabels->SetBounds(0, 0, kCheckBoxSize.Width, kCheckBoxSize.Height);
     CheckBoxLabels->SetActsDuringStep(true);
+    CheckBoxLargeLabels = new TCheckBox(PanelMain);
+    CheckBoxLargeLabels->SetCaption(std::string(Tr("大きく")));
+    CheckBoxLargeLabels->SetTabOrder(kLargeTabOrder);
+    CheckBoxLargeLabels->SetBounds(0, 0, kCheckBoxSize.Width, kCheckBoxSize.Height);
+    CheckBoxLargeLabels->SetActsDuringStep(true);
+    CheckBoxLargeLabels->SetEnabled(false);
     ButtonPause = new TButton(PanelMain);
     ButtonPause->SetCaption(std::string(Tr("一時停止")));
     ButtonPause->SetTabOrder(kPauseTabOrder);
@@ -122,6 +131,7 @@ void TFormMain::CreateControls()
     ButtonClose->OnClick = [this] { ButtonCloseClick(); };
     RadioGroupSinCos->OnClick = [this] { RadioGroupSinCosClick(); };
     CheckBoxLabels->OnClick = [this] { CheckBoxLabelsClick(); };
+    CheckBoxLargeLabels->OnClick = [this] { CheckBoxLargeLabelsClick(); };
     ButtonPause->OnClick = [this] { ButtonPauseClick(); };
     RadioGroupSpeed->OnClick = [this] { RadioGroupSpeedClick(); };
     ButtonReplay->OnClick = [this] { ButtonReplayClick(); };
@@ -156,6 +166,9 @@ void TFormMain::ApplyLayout()
         Top += kStepButtonPitch;
     }
     CheckBoxLabels->SetBounds(kStepButtonLeft, Top, CheckBoxLabels->Width(), CheckBoxLabels->Height());
+    const int LargeLeft = kStepButtonLeft + CheckBoxLabels->Width() + kCheckBoxGap;
+    CheckBoxLargeLabels->SetBounds(LargeLeft, Top, std::min(kCheckBoxSize.Width, Border + Inner - LargeLeft),
+                                   CheckBoxLargeLabels->Height());
     Top += kStepButtonPitch;
     ButtonPause->SetBounds(kStepButtonLeft, Top, ButtonPause->Width(), ButtonPause->Height());
     Top += ButtonPause->Height() + kPaceGap;
@@ -281,6 +294,8 @@ void TFormMain::SetLabelsOverlay(TLessonOverlay* Overlay)
 
 void TFormMain::CheckBoxLabelsClick()
 {
+    // "大きく" only means something while the labels are shown.
+    CheckBoxLargeLabels->SetEnabled(CheckBoxLabels->Checked());
     if (!FLabels)
         return;
     if (CheckBoxLabels->Checked())
@@ -293,6 +308,20 @@ void TFormMain::ShowLabels(bool On)
 {
     CheckBoxLabels->SetChecked(On);
     CheckBoxLabelsClick();
+}
+
+void TFormMain::CheckBoxLargeLabelsClick()
+{
+    if (OnLargeLabels)
+        OnLargeLabels(CheckBoxLargeLabels->Checked());
+}
+
+void TFormMain::ShowLargeLabels(bool On)
+{
+    if (On && !CheckBoxLabels->Checked())
+        ShowLabels(true);
+    CheckBoxLargeLabels->SetChecked(On);
+    CheckBoxLargeLabelsClick();
 }
 
 void TFormMain::TrackBarThetaChange()

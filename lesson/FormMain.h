@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ public:
     // Shows the teaching layer over the picture; it acts at once, also while
     // a step runs.
     TCheckBox* CheckBoxLabels;
+    // "大きく", beside the labels box: the labels and the step caption at
+    // twice their size, for the back of the room. It can be checked while
+    // the labels are shown, and acts at once, also while a step runs.
+    TCheckBox* CheckBoxLargeLabels;
     // The class's pace, below the labels box: pause and resume, the speed
     // (1 x, 1/2 x, 1/4 x) and "もう一度", which runs the step that ran last
     // again from the picture it started from. They act at once, also while
@@ -60,6 +65,13 @@ public:
     void CheckBoxLabelsClick();
     // Checks or clears the labels box and acts on it, as a click would.
     void ShowLabels(bool On);
+    void CheckBoxLargeLabelsClick();
+    // Checks or clears "大きく" and acts on it, as a click would; checking
+    // it shows the labels too.
+    void ShowLargeLabels(bool On);
+    // Told the large labels' choice whenever it changes; the labels' size is
+    // the overlay's own business, the form only keeps the box.
+    std::function<void(bool Large)> OnLargeLabels;
     void ButtonPauseClick();
     void RadioGroupSpeedClick();
     // Runs the last step again; pressed during a step, that step runs out

@@ -46,6 +46,7 @@ int main()
     TFormMain FormMain(Clock);
     TLabelsOverlay Labels(*FormMain.QuorImage);
     FormMain.SetLabelsOverlay(&Labels);
+    FormMain.OnLargeLabels = [&Labels](bool Large) { Labels.SetLarge(Large); };
     THighlightOverlay Highlight(*FormMain.QuorImage);
     FormMain.Lesson().AttachOverlay(Highlight);
     FormMain.Show();

@@ -31,6 +31,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+import screen_ink
+
 PAGE = None
 EXPORTER = None
 AXE = None
@@ -253,8 +255,8 @@ class Window(BrowserTest):
         for i in range(4):
             expected.append((STEP_CAPTIONS[i], i == 0, STEP_HINTS[i], i + 1, [828 + 60, 150 + 52 * i, 75, 25]))
         # Then the pace's buttons, below the labels box (class Pace).
-        expected += [("一時停止", True, None, 7, [828 + 60, 410, 75, 25]),
-                     ("もう一度", False, None, 9, [828 + 60, 501, 75, 25])]
+        expected += [("一時停止", True, None, 8, [828 + 60, 410, 75, 25]),
+                     ("もう一度", False, None, 10, [828 + 60, 501, 75, 25])]
         self.assertEqual([(b["caption"], b["enabled"], b["hint"], b["tab"], b["box"]) for b in c["buttons"]],
                          expected)
 
@@ -442,9 +444,9 @@ class Pace(BrowserTest):
                     replay: [box(replay), replay.tabIndex, !replay.disabled, replay.getAttribute('aria-keyshortcuts')],
                     speed: [box(speed), speed.querySelector('legend').textContent,
                             Array.from(speed.querySelectorAll('input')).map(i => [i.parentElement.textContent, i.checked, i.tabIndex])]};""")
-        self.assertEqual(state["pause"], [[828 + 60, 410, 75, 25], 7, True, "P"])
-        self.assertEqual(state["speed"], [[829, 445, 183, 46], "速さ", [["1 x", True, 8], ["1/2 x", False, 8], ["1/4 x", False, 8]]])
-        self.assertEqual(state["replay"], [[828 + 60, 501, 75, 25], 9, False, "R"])
+        self.assertEqual(state["pause"], [[828 + 60, 410, 75, 25], 8, True, "P"])
+        self.assertEqual(state["speed"], [[829, 445, 183, 46], "速さ", [["1 x", True, 9], ["1/2 x", False, 9], ["1/4 x", False, 9]]])
+        self.assertEqual(state["replay"], [[828 + 60, 501, 75, 25], 10, False, "R"])
         focused = []
         for _ in range(5):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
@@ -571,7 +573,7 @@ class Labels(BrowserTest):
             return {caption: label.textContent, checked: input.checked, enabled: !input.disabled, tab: input.tabIndex,
                     box: [r.left - f.left, r.top - f.top, r.width, r.height]};""")
         self.assertEqual(box, {"caption": "ラベル", "checked": False, "enabled": True, "tab": 6,
-                               "box": [828 + 60, 358, 75, 17]})
+                               "box": [828 + 60, 358, 60, 17]})
         focused = []
         for _ in range(3):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
@@ -862,9 +864,10 @@ class Accessibility(unittest.TestCase):
 
 class Fit(unittest.TestCase):
     """The whole form fits the viewport, keeps its aspect, and the picture's
-    pixels stay sharp squares: each screen pixel shows one picture pixel."""
+    pixels stay sharp squares where the scale is whole (each screen pixel
+    shows one picture pixel), every line even where it is not."""
 
-    VIEWPORTS = [(1920, 1080), (1366, 768), (768, 1024), (1024, 768)]
+    VIEWPORTS = [(1920, 1080), (1366, 768), (768, 1024), (1024, 768), (2026, 1362)]
 
     @classmethod
     def setUpClass(cls):
@@ -908,28 +911,20 @@ class Fit(unittest.TestCase):
                 self.check_square_pixels(picture, picture_colours, canvas, width, height)
 
     def check_square_pixels(self, picture, picture_colours, canvas, width, height):
+        """At a whole scale each screen pixel shows one picture pixel; at
+        any other, every thin line gives the screen the ink of its length
+        (the picture resampled by area, tests/web/fit_test.py)."""
         shot_width, shot_height, shot = png_rgb(self.driver.get_screenshot_as_png())
         self.assertEqual((shot_width, shot_height), (width, height))
-        left, top, w, h = canvas
-        scale = w / PICTURE_WIDTH
-        bad = []
-        # Every second screen pixel inside the canvas, one pixel in from its edges.
-        for y in range(int(top) + 1, int(top + h) - 1, 2):
-            py = (y + 0.5 - top) / scale
-            for x in range(int(left) + 1, int(left + w) - 1, 2):
-                px = (x + 0.5 - left) / scale
-                colour = shot[(y * shot_width + x) * 3:(y * shot_width + x) * 3 + 3]
-                # Nearest neighbour: the picture pixel under the screen pixel's
-                # centre, or its neighbour where the centre is near a border.
-                candidates = set()
-                for cy in {int(py - 0.5 / scale), int(py), int(py + 0.5 / scale)}:
-                    for cx in {int(px - 0.5 / scale), int(px), int(px + 0.5 / scale)}:
-                        if 0 <= cx < PICTURE_WIDTH and 0 <= cy < PICTURE_HEIGHT:
-                            i = (cy * PICTURE_WIDTH + cx) * 3
-                            candidates.add(picture[i:i + 3])
-                if colour not in candidates:
-                    bad.append((x, y, colour.hex()))
-        self.assertEqual(bad[:5], [], f"{len(bad)} screen pixels show no single picture pixel")
+        factor = canvas[2] / PICTURE_WIDTH
+        if abs(factor - round(factor)) * PICTURE_WIDTH < 0.01:
+            bad = screen_ink.not_nearest(shot, shot_width, picture, canvas)
+            self.assertEqual(bad[:5], [], f"{len(bad)} screen pixels show no single picture pixel")
+        else:
+            off, measured = screen_ink.uneven_lines(shot, shot_width, picture, canvas)
+            self.assertGreater(measured, 0, "thin lines to measure")
+            self.assertEqual(off[:5], [], f"at {factor:.3f} screen pixels per picture pixel, lines with "
+                                          "another share of ink than their length's")
 
 
 def theta(driver):
@@ -1059,7 +1054,7 @@ class Theta(BrowserTest):
                     value: [value.textContent, getComputedStyle(value).visibility],
                     beside: value.getBoundingClientRect().left >= input.getBoundingClientRect().right};""")
         self.assertEqual(state, {"bar": [828 + 1 + 8, 536, 167, 24],
-                                 "input": ["range", "0", "360", "1", "0", 10, False],
+                                 "input": ["range", "0", "360", "1", "0", 11, False],
                                  "name": "θ（角度）", "spoken": "θ = 0°　sin θ = 0", "value": ["0°", "visible"],
                                  "beside": True})
         focused = []

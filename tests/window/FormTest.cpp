@@ -28,7 +28,9 @@ TEST_F(LessonTest, WindowIsLaidOutAsDesigned)
         {Form.ButtonPhase3, Form.PanelMain, {60, 254, 75, 25}},
         {Form.ButtonPhase4, Form.PanelMain, {60, 306, 75, 25}},
         // Below the step buttons at their pitch, clear of the Close panel.
-        {Form.CheckBoxLabels, Form.PanelMain, {60, 358, 75, 17}},
+        {Form.CheckBoxLabels, Form.PanelMain, {60, 358, 60, 17}},
+        // "大きく" beside it, inside the panel.
+        {Form.CheckBoxLargeLabels, Form.PanelMain, {122, 358, 60, 17}},
     };
     for (const Placed& P : Layout) {
         const QWidget* Widget = QtWidget(*P.Control);
@@ -51,7 +53,7 @@ TEST_F(LessonTest, ResizingScalesTheWholeFormAndKeepsItsLayout)
     EXPECT_EQ(QtWidget(*Form.PanelClose)->geometry(), QRect(1, 729, 217, 48));
     EXPECT_EQ(QtWidget(*Form.ButtonClose)->geometry(), QRect(60, 11, 89, 29));
     EXPECT_EQ(QtWidget(*Form.ButtonPhase4)->geometry(), QRect(71, 362, 89, 30));
-    EXPECT_EQ(QtWidget(*Form.CheckBoxLabels)->geometry(), QRect(71, 424, 89, 20));
+    EXPECT_EQ(QtWidget(*Form.CheckBoxLabels)->geometry(), QRect(71, 424, 71, 20));
     EXPECT_EQ(Form.QuorImage->BoundsRect(), TRect::FromSize(0, 0, 828, 657));
     EXPECT_EQ(Form.PanelClose->BoundsRect(), TRect::FromSize(1, 615, 183, 41));
     EXPECT_EQ(Form.ButtonPhase4->BoundsRect(), TRect::FromSize(60, 306, 75, 25));
@@ -86,6 +88,9 @@ TEST_F(LessonTest, CaptionsHintsTagsAndFont)
     EXPECT_EQ(QtCheckBox(*Form.CheckBoxLabels)->text(), QStringLiteral("ラベル"));
     EXPECT_FALSE(QtCheckBox(*Form.CheckBoxLabels)->isChecked()) << "the labels are off by default";
     EXPECT_TRUE(QtCheckBox(*Form.CheckBoxLabels)->toolTip().isEmpty());
+    EXPECT_EQ(QtCheckBox(*Form.CheckBoxLargeLabels)->text(), QStringLiteral("大きく"));
+    EXPECT_FALSE(QtCheckBox(*Form.CheckBoxLargeLabels)->isChecked());
+    EXPECT_FALSE(QtCheckBox(*Form.CheckBoxLargeLabels)->isEnabled()) << "only while the labels are shown";
     // The two items stand side by side.
     EXPECT_EQ(QtRadioItem(*Form.RadioGroupSinCos, 0)->y(), QtRadioItem(*Form.RadioGroupSinCos, 1)->y());
     EXPECT_LT(QtRadioItem(*Form.RadioGroupSinCos, 0)->x(), QtRadioItem(*Form.RadioGroupSinCos, 1)->x());
@@ -112,7 +117,8 @@ TEST_F(LessonTest, TabGoesThroughTheStepButtonsTheChoiceTheLabelsThePaceAndTheta
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase4)), QtRadioItem(*Form.RadioGroupSinCos, 0));
     EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSinCos, 1)), QtCheckBox(*Form.CheckBoxLabels));
     // Then the pace controls below the box, and round again.
-    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLabels)), QtButton(*Form.ButtonPause));
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLabels)), QtCheckBox(*Form.CheckBoxLargeLabels));
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLargeLabels)), QtButton(*Form.ButtonPause));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPause)), QtRadioItem(*Form.RadioGroupSpeed, 0));
     EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSpeed, 2)), QtButton(*Form.ButtonReplay));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonReplay)), QtSlider(*Form.TrackBarTheta));

@@ -106,6 +106,51 @@ TEST_F(LessonTest, LabelsTurnedOnLateShowTheCurrentMomentAndGoWhenTurnedOff)
     EXPECT_EQ(Screen(Form), Picture());
 }
 
+// "大きく" can be checked only while the labels are shown; it draws them at
+// twice their size at once, and the lesson's
+// picture stays as it is.
+TEST_F(LessonTest, LargeLabelsActAtOnceOverTheSamePicture)
+{
+    TLastMoment Last;
+    Form.Lesson().SetListener(&Last);
+    QCheckBox* Large = QtCheckBox(*Form.CheckBoxLargeLabels);
+    EXPECT_FALSE(Large->isEnabled()) << "nothing to enlarge while the labels are off";
+    Press(1);
+    Press(2);
+    Form.CheckBoxLabels->Click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Large->isEnabled());
+
+    TTeachingLayer::TTexts Texts;
+    for (int Step = 1; Step <= 4; ++Step) {
+        Texts.Captions[Step - 1] = StepButton(Step)->Caption();
+        Texts.Hints[Step - 1] = StepButton(Step)->Hint();
+    }
+    const auto LayerAt = [&](bool Big) {
+        TTeachingLayer Expected(Form.QuorImage->Picture()->Size(),
+                                {Form.Lesson().ProjectionOf(0), Form.Lesson().ProjectionOf(1)}, 1, false, false,
+                                Texts, Big);
+        Expected.Show(Last.Moment, *Form.QuorImage->Picture());
+        return WrapBitmap(Expected.Layer()).copy();
+    };
+    const QImage PictureBefore = Picture();
+    QTest::mouseClick(Large, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Labels.Large());
+    EXPECT_EQ(WrapBitmap(*Form.QuorImage->Overlay()), LayerAt(true));
+    EXPECT_EQ(Picture(), PictureBefore);
+    QTest::mouseClick(Large, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Labels.Large());
+    EXPECT_EQ(WrapBitmap(*Form.QuorImage->Overlay()), LayerAt(false));
+
+    // Asked for from the command line, it shows the labels too.
+    Form.ShowLabels(false);
+    Form.ShowLargeLabels(true);
+    EXPECT_TRUE(QtCheckBox(*Form.CheckBoxLabels)->isChecked());
+    EXPECT_TRUE(Labels.Large());
+}
+
 // While a step runs, the box acts at once, by mouse or key, while a click on
 // a step button waits until the step has returned.
 TEST_F(LessonTest, TheBoxActsAtOnceDuringAStepWhileOtherInputIsHeld)

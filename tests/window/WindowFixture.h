@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         Form.SetLabelsOverlay(&Labels);
+        Form.OnLargeLabels = [this](bool Large) { Labels.SetLarge(Large); };
         Form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
         // Let the first paint of the drawing control happen.

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The temporary file of an output written into a stream lives here.
-constexpr const char* kStreamTempPrefix = ".torumika-export.part-";
+// How the temporary file of an output written into a stream is named.
+constexpr const char* kStreamTempStem = ".torumika-export";
 constexpr std::size_t kCopyChunkBytes = 1 << 20;
 
 // The mode a file or folder would get if created the ordinary way:
@@ -107,7 +107,7 @@ TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path)), FPart(TPart
 
     if (FStream) {
         FPlace = FPath;
-        FPart.MakePart(TempFolderForStreams(), kStreamTempPrefix);
+        FPart.MakePart(TempFolderForStreams(), kStreamTempStem);
         return;
     }
 
@@ -190,9 +190,9 @@ void TAtomicFile::Place()
 }
 
 // A stream's part is never put in place: what went into the stream stays.
-void TAtomicFile::RollBack() noexcept { FPart.RollBack(); }
+std::string TAtomicFile::RollBack() noexcept { return FPart.RollBack(); }
 
-void TAtomicFile::Settle() { FPart.Settle(); }
+std::string TAtomicFile::Settle() { return FPart.Settle(); }
 
 TAtomicFolder::TAtomicFolder(std::string Path, bool (*IsOwnFile)(const std::string& Name))
     : FPath(std::move(Path)), FIsOwnFile(IsOwnFile), FPart(TPartKind::Folder, FPath)
@@ -257,6 +257,6 @@ void TAtomicFolder::Place()
     FPart.Place(Replacing);
 }
 
-void TAtomicFolder::RollBack() noexcept { FPart.RollBack(); }
+std::string TAtomicFolder::RollBack() noexcept { return FPart.RollBack(); }
 
-void TAtomicFolder::Settle() { FPart.Settle(); }
+std::string TAtomicFolder::Settle() { return FPart.Settle(); }

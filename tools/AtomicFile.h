@@ -48,10 +48,12 @@ public:
     // under the temporary name so that RollBack() can put it back. A stream
     // is written into and cannot be taken back.
     void Place();
-    // Puts back what Place() replaced; the new content is dropped.
-    void RollBack() noexcept;
-    // Removes the old file that Place() kept aside.
-    void Settle();
+    // Puts back what Place() replaced; the new content is dropped. Returns
+    // what could not be done, on one line, or nothing.
+    std::string RollBack() noexcept;
+    // Removes the old file that Place() kept aside. Returns what could not
+    // be done, on one line, or nothing.
+    std::string Settle();
 
 private:
     void CommitStream();
@@ -90,9 +92,10 @@ public:
     // Verifies and puts the finished folder in place, keeping the old one
     // aside so that RollBack() can put it back.
     void Place();
-    void RollBack() noexcept;
+    // As TAtomicFile's.
+    std::string RollBack() noexcept;
     // Removes the old folder that Place() kept aside.
-    void Settle();
+    std::string Settle();
 
 private:
     void CheckReplaceable() const;

@@ -232,6 +232,10 @@ TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
             Result.HelpAsked = true;
             return Result;
         }
+        if (Name == "--version") {
+            Result.VersionAsked = true;
+            return Result;
+        }
         if (Name == "--quiet" || Name == "--labels") {
             if (Value)
                 return Fail(Name + " takes no value");
@@ -270,6 +274,7 @@ std::string ExportUsage()
            "                       [--labels] [--angle deg|rad] [--zoom N] [--hold S] [--lang en|ja]\n"
            "                       [--speed 1|1/2|1/4] [--theta DEG|Npi/M]\n"
            "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
+           "       torumika-export --help | --version\n"
            "Runs the lesson headless and writes what the window shows.\n"
            "  --choice sin|cos  the curve (default sin)\n"
            "  --steps N         run steps 1 to N, N from 1 to 4 (default 4)\n"
@@ -296,5 +301,7 @@ std::string ExportUsage()
            "  --gif FILE        the animation, looping\n"
            "  --video FILE      the animation as H.264 (.mp4) or VP9 (.webm)\n"
            "  --frames DIR      every repaint as DIR/frame-00001.png ... and DIR/timeline.csv\n"
-           "  --pdf FILE        a worksheet: a labelled page per step, a table to fill in, the answers\n";
+           "  --pdf FILE        a worksheet: a labelled page per step, a table to fill in, the answers\n"
+           "  -h, --help        show these options and end\n"
+           "  --version         show the program's name and version and end\n";
 }

@@ -52,10 +52,11 @@ struct TExportOptions {
 };
 
 // The outcome of reading the command line: options to run with, a request
-// for help, or the one-line description of what is wrong.
+// for help or for the version, or the one-line description of what is wrong.
 struct TParsedCommandLine {
     std::optional<TExportOptions> Options;
     bool HelpAsked = false;
+    bool VersionAsked = false;
     std::string Error;
 };
 

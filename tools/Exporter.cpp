@@ -1,8 +1,10 @@
 #include "Exporter.h"
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QBuffer>
@@ -116,30 +118,50 @@ public:
     TPlacedOutputs() = default;
     TPlacedOutputs(const TPlacedOutputs&) = delete;
     TPlacedOutputs& operator=(const TPlacedOutputs&) = delete;
-    ~TPlacedOutputs()
-    {
-        for (auto Output = FRollBacks.rbegin(); Output != FRollBacks.rend(); ++Output)
-            (*Output)();
-    }
+    ~TPlacedOutputs() { RollBack(); }
 
     template <typename TOutput> void Place(TOutput& Output)
     {
         Output.Place();
-        FRollBacks.emplace_back([&Output] { Output.RollBack(); });
-        FSettles.emplace_back([&Output] { Output.Settle(); });
+        FRollBacks.emplace_back([&Output] { return Output.RollBack(); });
+        FSettles.emplace_back([&Output] { return Output.Settle(); });
     }
-    // Every output is in place: the old ones go.
-    void Settle()
+    // Takes every output back; returns what could not be, a line each.
+    std::vector<std::string> RollBack()
+    {
+        std::vector<std::string> Problems;
+        for (auto Output = FRollBacks.rbegin(); Output != FRollBacks.rend(); ++Output)
+            if (std::string Problem = (*Output)(); !Problem.empty())
+                Problems.push_back(std::move(Problem));
+        FRollBacks.clear();
+        FSettles.clear();
+        return Problems;
+    }
+    // Every output is in place: the old ones go. Returns what could not be
+    // removed, a line each.
+    std::vector<std::string> Settle()
     {
         FRollBacks.clear();
+        std::vector<std::string> Problems;
         for (const auto& Settle : FSettles)
-            Settle();
+            if (std::string Problem = Settle(); !Problem.empty())
+                Problems.push_back(std::move(Problem));
+        FSettles.clear();
+        return Problems;
     }
 
 private:
-    std::vector<std::function<void()>> FRollBacks;
-    std::vector<std::function<void()>> FSettles;
+    std::vector<std::function<std::string()>> FRollBacks;
+    std::vector<std::function<std::string()>> FSettles;
 };
+
+// One message of several lines: the failure, then what each could not undo.
+std::string Lines(std::string First, const std::vector<std::string>& Then)
+{
+    for (const std::string& Line : Then)
+        First += (First.empty() ? "" : "\n") + Line;
+    return First;
+}
 
 } // namespace
 
@@ -280,24 +302,44 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     if (Frames)
         Frames->Verify();
     StopIfAsked();
+    // A stop asked for while the outputs go into place takes every one of
+    // them back, up to the streams; once a stream is written into, the rest
+    // go in too, and the run ends as the signal would with every output new.
     TPlacedOutputs Placed;
-    if (Frames)
-        Placed.Place(*Frames);
-    for (TAtomicFile* File : Files)
-        if (File && !File->IsStream())
-            Placed.Place(*File);
-    for (TAtomicFile* File : Files)
-        if (File && File->IsStream()) {
-            try {
+    try {
+        if (Frames)
+            Placed.Place(*Frames);
+        StopIfAsked();
+        for (TAtomicFile* File : Files)
+            if (File && !File->IsStream()) {
                 Placed.Place(*File);
-            } catch (const TExportError&) {
-                // A stop asked for while waiting for a FIFO's reader
-                // interrupts the wait: end as the signal would.
                 StopIfAsked();
-                throw;
             }
-        }
-    Placed.Settle();
+        for (TAtomicFile* File : Files)
+            if (File && File->IsStream()) {
+                try {
+                    Placed.Place(*File);
+                } catch (const TExportError&) {
+                    // A stop asked for while waiting for a FIFO's reader
+                    // interrupts the wait: end as the signal would.
+                    StopIfAsked();
+                    throw;
+                }
+            }
+    } catch (const TExportError& Error) {
+        const std::vector<std::string> Problems = Placed.RollBack();
+        if (Problems.empty())
+            throw;
+        throw TExportError(Lines(Error.what(), Problems));
+    } catch (const TExportStopped& Stopped) {
+        const std::vector<std::string> Problems = Placed.RollBack();
+        if (Problems.empty())
+            throw;
+        throw TExportError(Lines(std::string("stopped by a signal (") + strsignal(Stopped.Signal) + ")", Problems));
+    }
+    if (const std::vector<std::string> Problems = Placed.Settle(); !Problems.empty())
+        throw TExportError(Lines({}, Problems));
+    StopIfAsked();
     Progress.Show(1, "done");
     Progress.Done();
     return Report;

@@ -33,7 +33,8 @@ private:
 // Runs the lesson once and writes every output asked for, each in full or
 // not at all. Needs the application object (for the worksheet's fonts and
 // the encoders); the lesson itself runs on the headless backend. Throws
-// TExportError or TExportStopped.
+// TExportError (a line for each problem: one that could not be undone is
+// said after the failure that called for it) or TExportStopped.
 TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress);
 
 // From now on SIGINT, SIGTERM and SIGHUP stop a running export at its next

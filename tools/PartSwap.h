@@ -9,8 +9,24 @@
 // be taken back until every one of them is in place; only then do the old
 // ones go.
 //
-// A part is locked while its run lives, so that one left by a killed run is
-// known as such and removed by the next run on that place.
+// What sits beside a place is named for what it holds, so that a run that
+// is killed outright never costs an old file:
+//   .NAME.part-XXXXXX   unfinished new content, or an old copy on its way
+//                       out: the next run on the place removes it;
+//   .NAME.kept-XXXXXX   the place's old file or folder, kept while the new
+//                       one goes in: the next run puts it back;
+//   .NAME.swap-INODE    a folder swapped with the place in one step: the
+//                       new one while its inode is INODE (removed by the
+//                       next run), the old one otherwise (put back).
+// An old file never leaves its name before it has a kept name too (a
+// second link, or a copy where the file system has no links), so a kill
+// never finds a file's place empty. A folder where two names cannot be
+// swapped in one step (FAT, exFAT) must leave its place for a moment; a
+// kill at that moment leaves the place empty, and the next run puts the
+// old one back.
+//
+// Every part is locked while its run lives, so that one left by a killed
+// run is known as such.
 
 // A part is made, emptied and removed as a file or as a folder.
 enum class TPartKind { File, Folder };
@@ -25,16 +41,16 @@ public:
     TPartSwap& operator=(const TPartSwap&) = delete;
 
     // Makes this run's part beside Place, which Place() is to replace, after
-    // removing what killed runs left there. Throws TExportError.
+    // putting back the old ones that killed runs kept there and removing
+    // their parts. Throws TExportError.
     void MakePartBeside(std::string Place);
-    // Makes this run's part in Folder, named Prefix and six characters, for
-    // content that is copied out rather than put in place.
-    void MakePart(const std::string& Folder, const std::string& Prefix);
-    // Finds out before the run whether the file system can swap two names in
-    // one step; where it cannot (exFAT, FAT), Place() moves the old one aside
-    // first and the new one into its place. Any other failure throws
-    // TExportError. Without a probe a file tries the swap and falls back; a
-    // folder is swapped in one step.
+    // Makes this run's part in Folder, named Stem, ".part-" and six
+    // characters, for content that is copied out rather than put in place.
+    void MakePart(const std::string& Folder, const std::string& Stem);
+    // Finds out before the run whether the file system can swap two folders
+    // in one step; where it cannot (exFAT, FAT), Place() moves the old one
+    // aside first and the new one into its place. Any other failure throws
+    // TExportError. Without a probe a folder is swapped in one step.
     void ProbeExchange();
 
     int Fd() const { return FFd; }
@@ -45,33 +61,43 @@ public:
     // Puts the part in place; when Replacing, the old one waits aside,
     // locked, for RollBack() to put back. Throws TExportError.
     void Place(bool Replacing);
-    // Puts back what Place() replaced; the new content goes back to the
-    // part, to be removed with it.
-    void RollBack() noexcept;
+    // Puts back what Place() replaced, and the new content goes. Returns
+    // what could not be done, on one line naming the output and the state
+    // it is left in, or nothing.
+    std::string RollBack() noexcept;
     // Every output is in place: the old one kept aside goes, and so does a
-    // part that was copied out rather than put in place.
-    void Settle();
+    // part that was copied out rather than put in place. Returns what could
+    // not be done, on one line, or nothing.
+    std::string Settle();
 
 private:
-    enum class TExchange { TryFirst, InOneStep, InTwoSteps };
+    enum class TExchange { InOneStep, InTwoSteps };
 
-    // Takes a free part name for the old one to wait at.
-    void TakeAsideName();
+    void PlaceFile();
+    void PlaceFolder();
+    // Keeps the old file under a kept name: a second link, or a copy.
+    bool LinkAside();
+    bool CopyAside();
+    // A free name beside the place with Mark, reserved by an empty part.
+    std::string FreeName(const char* Mark);
 
     TPartKind FKind;
     std::string FShown;
+    // The name as messages show it: escaped, on one line.
+    std::string FName;
     std::string FPlace;
-    // Where the parts are made, and how their names start.
+    // Where the parts are made, and how their names start before the mark.
     std::string FFolder;
-    std::string FPrefix;
+    std::string FStem;
     std::string FPartPath;
     int FFd = -1;
-    TExchange FExchange;
+    TExchange FExchange = TExchange::InOneStep;
     bool FPlaced = false;
-    // The old one waits aside, locked through FOldFd: at FAsidePath, or at
-    // the part's name when the two swapped names in one step.
+    // The old one waits, locked through FOldFd, at FKeptPath.
     bool FReplaced = false;
-    std::string FAsidePath;
+    std::string FKeptPath;
     int FOldFd = -1;
     bool FSettled = false;
+    // Taking it back failed, and was said: it stays as it is.
+    bool FStuck = false;
 };

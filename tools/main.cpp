@@ -1,6 +1,7 @@
 // torumika-export: runs the lesson headless and writes what the window shows
 // as a picture, an animation, a video, single frames or a handout.
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -40,11 +41,28 @@ void FilterQtMessages(QtMsgType Type, const QMessageLogContext& Context, const Q
     DefaultMessageHandler(Type, Context, Message);
 }
 
-// Reports a failure on one line; returns the exit status it ends with.
+// Reports a failure, a line for each thing that went wrong; returns the
+// exit status it ends with.
 int Failed(const TExportError& Error)
 {
-    std::fprintf(stderr, "torumika-export: %s\n", Error.what());
+    const std::string Message = Error.what();
+    for (std::size_t Start = 0; Start <= Message.size();) {
+        const std::size_t End = std::min(Message.find('\n', Start), Message.size());
+        std::fprintf(stderr, "torumika-export: %s\n", Message.substr(Start, End - Start).c_str());
+        Start = End + 1;
+    }
     return dynamic_cast<const TExportRefused*>(&Error) ? kExitUsage : kExitFailed;
+}
+
+// Writes Text to standard output as this run's whole output: a failure to
+// write it is a failure. Returns the exit status.
+int Print(const std::string& Text)
+{
+    if (std::fputs(Text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "torumika-export: cannot write standard output: %s\n", std::strerror(errno));
+        return kExitFailed;
+    }
+    return 0;
 }
 
 } // namespace
@@ -53,14 +71,10 @@ int main(int argc, char* argv[])
 {
     const std::vector<std::string> Args(argv + 1, argv + argc);
     const TParsedCommandLine Parsed = ParseExportCommandLine(Args);
-    if (Parsed.HelpAsked) {
-        // The help is this run's output: a failure to write it is a failure.
-        if (std::fputs(ExportUsage().c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "torumika-export: cannot write standard output: %s\n", std::strerror(errno));
-            return kExitFailed;
-        }
-        return 0;
-    }
+    if (Parsed.HelpAsked)
+        return Print(ExportUsage());
+    if (Parsed.VersionAsked)
+        return Print(std::string("torumika-export ") + TORUMIKA_VERSION + "\n");
     if (!Parsed.Options) {
         // The message may quote a name given on the command line: shown
         // readably, on one line.

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -194,6 +195,56 @@ TEST(CommandLine, InterruptedExportLeavesTheOldFileAndNoLitter)
     EXPECT_EQ(FilesIn(Folder.path()), QStringList{"a.png"});
     ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
     EXPECT_EQ(Old.readAll(), "the old picture");
+}
+
+// Asked for its version, the program says it and ends: before any other
+// argument, and with no display to reach.
+TEST(CommandLine, VersionIsPrintedWithoutADisplay)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    TRawRun Setup{{"--version", "--png", "a.png"}, Folder.path().toStdString()};
+    Setup.Environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4917"}};
+    const TProgramRun Run = RunRaw(Setup);
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, 0);
+    EXPECT_EQ(Run.Out, QStringLiteral("torumika-export " TORUMIKA_PROJECT_VERSION "\n"));
+    EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+    EXPECT_EQ(FilesIn(Folder.path()), QStringList());
+}
+
+// The options a text names, as they are typed ("--png", "-h"), sorted.
+QStringList OptionsIn(const QString& Text)
+{
+    static const QRegularExpression Option(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)"));
+    QStringList Found;
+    for (const QRegularExpressionMatch& Match : Option.globalMatch(Text))
+        if (!Found.contains(Match.captured(1)))
+            Found.append(Match.captured(1));
+    Found.sort();
+    return Found;
+}
+
+// The usage and the manual page list the same options.
+TEST(CommandLine, UsageListsEveryOptionOfTheManual)
+{
+    QFile Manual(QStringLiteral(TORUMIKA_EXPORT_MANUAL));
+    ASSERT_TRUE(Manual.open(QIODevice::ReadOnly | QIODevice::Text));
+    // Each option's entry is the line after a .TP in the OPTIONS section.
+    QString Listed;
+    bool InOptions = false;
+    bool Heading = false;
+    for (const QString& Line : QString::fromUtf8(Manual.readAll()).split('\n')) {
+        if (Line.startsWith(".SH "))
+            InOptions = Line == ".SH OPTIONS";
+        else if (InOptions && Heading)
+            Listed += QString(Line).replace("\\-", "-") + '\n';
+        Heading = Line == ".TP";
+    }
+    const QStringList InManual = OptionsIn(Listed);
+    EXPECT_TRUE(InManual.contains("--version"));
+    EXPECT_EQ(OptionsIn(QString::fromStdString(ExportUsage())).join(' ').toStdString(),
+              InManual.join(' ').toStdString());
 }
 
 TEST(CommandLine, RefusesAPictureTooLargeForTheMemoryAtHand)

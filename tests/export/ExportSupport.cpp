@@ -160,6 +160,7 @@ TProgramRun RunRaw(const TRawRun& Setup)
     ::close(ErrFd);
     if (Run.Err.isEmpty()) {
         Run.Crashed = WIFSIGNALED(Status);
+        Run.Signal = WIFSIGNALED(Status) ? WTERMSIG(Status) : 0;
         Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
         Run.Out = QString::fromUtf8(ReadBytes(OutName));
         Run.Err = QString::fromUtf8(ReadBytes(ErrName));

@@ -37,6 +37,8 @@ TExportReport ExportHere(const TExportOptions& Options);
 struct TProgramRun {
     int ExitCode = -1;
     bool Crashed = false;
+    // The signal that ended it, when one did (RunRaw only).
+    int Signal = 0;
     QString Out;
     QString Err;
 };

@@ -183,6 +183,43 @@ INSTANTIATE_TEST_SUITE_P(Outputs, NearlyFullDiskTest, ::testing::Values("--png",
                              return std::string(Info.param + 2);
                          });
 
+// A file system with only a few inodes left, fewer or more than the frames
+// need, for a folder that is new and one that replaces an earlier export's:
+// the run fails naming the folder, or succeeds, and leaves no part.
+TEST(NearlyFullDisk, FramesOutOfInodesLeaveNoPart)
+{
+    constexpr int kFewestInodes = 2;
+    constexpr int kMostInodes = 8;
+    for (const bool Replacing : {false, true}) {
+        for (int Inodes = kFewestInodes; Inodes <= kMostInodes; ++Inodes) {
+            SCOPED_TRACE((Replacing ? "replacing, " : "new, ") + std::to_string(Inodes) + " inodes");
+            QTemporaryDir Folder;
+            ASSERT_TRUE(Folder.isValid());
+            const std::string Disk = Folder.path().toStdString();
+            const std::string Options = "size=4m,nr_inodes=" + std::to_string(Inodes);
+            if (::mount("tmpfs", Disk.c_str(), "tmpfs", 0, Options.c_str()) != 0)
+                GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+            struct TUnmount {
+                std::string Disk;
+                ~TUnmount() { ::umount2(Disk.c_str(), MNT_DETACH); }
+            } Unmount{Disk};
+            if (Replacing) {
+                std::filesystem::create_directory(Disk + "/f");
+                WriteBytes(Disk + "/f/timeline.csv", kOld);
+            }
+            const TProgramRun Run = RunRaw({Joined({"--frames", "f"}, kQuick), Disk});
+            EXPECT_FALSE(Run.Crashed);
+            if (Run.ExitCode != 0) {
+                EXPECT_EQ(Run.ExitCode, kExitFailed);
+                EXPECT_TRUE(Run.Err.startsWith("torumika-export: cannot write f")) << Run.Err.toStdString();
+                EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
+            }
+            EXPECT_EQ(EntriesOf(Disk), Replacing || Run.ExitCode == 0 ? std::vector<std::string>{"f"}
+                                                                      : std::vector<std::string>{});
+        }
+    }
+}
+
 // --- A failed run leaves every target as it was --------------------------
 
 // The variables that load the rename faults into the program under test
@@ -349,6 +386,274 @@ TEST(FramesFolder, IsReplacedWhereFoldersCannotBeSwapped)
     ASSERT_EQ(::stat(Frames.c_str(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 07777, kFolderMode);
 }
+
+// --- Killed, stopped or failing while the outputs go into place -----------
+
+// Three targets that hold old files, and the run that replaces them all: the
+// frames folder goes into place first, then the picture, then the worksheet.
+const std::vector<std::string> kThreeTargets = Joined({"--png", "old.png", "--pdf", "old.pdf", "--frames", "f"}, kQuick);
+const std::vector<std::string> kThreeNames{"f", "old.pdf", "old.png"};
+
+void MakeOldTargets(const std::string& Folder)
+{
+    WriteBytes(Folder + "/old.png", kOld);
+    WriteBytes(Folder + "/old.pdf", kOld);
+    std::filesystem::create_directory(Folder + "/f");
+    WriteBytes(Folder + "/f/timeline.csv", kOld);
+}
+
+enum class TState { Old, New, Missing, Broken };
+
+std::ostream& operator<<(std::ostream& Out, TState State)
+{
+    static const char* const kNames[] = {"old", "new", "missing", "broken"};
+    return Out << kNames[static_cast<int>(State)];
+}
+
+// What old.png, old.pdf and f hold, in that order.
+std::vector<TState> TargetStates(const std::string& Folder)
+{
+    const auto FileState = [&](const std::string& Name, const std::string& Option) {
+        if (TypeOf(Folder + "/" + Name) == 0)
+            return TState::Missing;
+        const std::string Bytes = ReadBytes(Folder + "/" + Name);
+        return Bytes == kOld ? TState::Old : LooksLike(Bytes, Option) ? TState::New : TState::Broken;
+    };
+    TState Frames = TState::Missing;
+    if (TypeOf(Folder + "/f") == S_IFDIR) {
+        const std::string Timeline = ReadBytes(Folder + "/f/timeline.csv");
+        const std::size_t Files = EntriesOf(Folder + "/f").size();
+        Frames = Timeline == kOld && Files == 1                                  ? TState::Old
+                 : Timeline.starts_with("frame,seconds,step\n") && Files > 1 ? TState::New
+                                                                                 : TState::Broken;
+    }
+    return {FileState("old.png", "--png"), FileState("old.pdf", "--pdf"), Frames};
+}
+
+// A run on the same targets that gets as far as its own writing and fails
+// there, before it replaces anything: what it leaves is what the run before
+// it left, finished.
+TProgramRun FailingNextRun(const std::string& Folder)
+{
+    constexpr std::size_t kLimitBytes = 2048;
+    TRawRun Setup{kThreeTargets, Folder};
+    Setup.FileSizeLimit = kLimitBytes;
+    return RunRaw(Setup);
+}
+
+struct TFileSystemCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Faults;
+    // Where two folders cannot be swapped in one step, the old frames folder
+    // leaves its name for a moment.
+    bool FolderMayBeMissing;
+};
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TFileSystemCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const auto kFileSystems = ::testing::Values(
+    TFileSystemCase{"Ext4", {}, false},
+    TFileSystemCase{"NoExchange", {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}}, true},
+    TFileSystemCase{"ExFat", {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_NO_LINK", "1"}}, true});
+
+const auto kFileSystemName = [](const ::testing::TestParamInfo<TFileSystemCase>& Info) { return Info.param.Name; };
+
+class KilledWhilePlacingTest : public ::testing::TestWithParam<TFileSystemCase> {};
+
+// Killed right after each rename or link of the run in turn, until one
+// kill comes too late to stop it: every target is whole, and when the kill
+// came before every output was in place, the next run puts back every old
+// file.
+TEST_P(KilledWhilePlacingTest, LosesNoOldFile)
+{
+    constexpr int kMostMoves = 40;
+    bool Finished = false;
+    for (int Kill = 1; Kill <= kMostMoves && !Finished; ++Kill) {
+        SCOPED_TRACE("killed after move " + std::to_string(Kill));
+        QTemporaryDir Folder;
+        ASSERT_TRUE(Folder.isValid());
+        const std::string Here = Folder.path().toStdString();
+        MakeOldTargets(Here);
+        auto Faults = GetParam().Faults;
+        Faults.emplace_back("TORUMIKA_FAULT_SIGNAL_AFTER_MOVE", std::to_string(Kill) + ":" + std::to_string(SIGKILL));
+        TRawRun Setup{kThreeTargets, Here};
+        Setup.Environment = WithRenameFaults(Faults);
+        const TProgramRun Killed = RunRaw(Setup);
+        if (!Killed.Crashed) {
+            ASSERT_EQ(Killed.ExitCode, 0) << Killed.Err.toStdString();
+            EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::New));
+            Finished = true;
+            continue;
+        }
+        ASSERT_EQ(Killed.Signal, SIGKILL) << Killed.Err.toStdString();
+        const std::vector<TState> Left = TargetStates(Here);
+        for (std::size_t Target = 0; Target < Left.size(); ++Target)
+            EXPECT_TRUE(Left[Target] == TState::Old || Left[Target] == TState::New ||
+                        (Target == 2 && GetParam().FolderMayBeMissing && Left[Target] == TState::Missing))
+                << "target " << Target << " is " << Left[Target];
+        const bool AllInPlace = Left == std::vector<TState>(3, TState::New);
+
+        const TProgramRun Next = FailingNextRun(Here);
+        EXPECT_EQ(Next.ExitCode, kExitFailed) << Next.Err.toStdString();
+        EXPECT_EQ(EntriesOf(Here), kThreeNames);
+        const std::vector<TState> Finally = TargetStates(Here);
+        for (std::size_t Target = 0; Target < Finally.size(); ++Target)
+            EXPECT_TRUE(Finally[Target] == TState::Old || (AllInPlace && Finally[Target] == TState::New))
+                << "target " << Target << " is " << Finally[Target];
+    }
+    EXPECT_TRUE(Finished) << "the run never got to its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, KilledWhilePlacingTest, kFileSystems, kFileSystemName);
+
+class StoppedWhilePlacingTest : public ::testing::TestWithParam<TFileSystemCase> {};
+
+// SIGTERM right after each rename or link in turn: the run ends as the
+// signal ends a program, with every target old (stopped before its outputs
+// were all in place) or every one new (after), and nothing left beside them.
+TEST_P(StoppedWhilePlacingTest, EndsByTheSignalWithEveryTargetOldOrNew)
+{
+    constexpr int kMostMoves = 40;
+    bool Finished = false;
+    for (int Stop = 1; Stop <= kMostMoves && !Finished; ++Stop) {
+        SCOPED_TRACE("stopped after move " + std::to_string(Stop));
+        QTemporaryDir Folder, Notes;
+        ASSERT_TRUE(Folder.isValid() && Notes.isValid());
+        const std::string Here = Folder.path().toStdString();
+        const std::string Sent = Notes.filePath("sent").toStdString();
+        MakeOldTargets(Here);
+        auto Faults = GetParam().Faults;
+        Faults.emplace_back("TORUMIKA_FAULT_SIGNAL_AFTER_MOVE",
+                            std::to_string(Stop) + ":" + std::to_string(SIGTERM) + ":" + Sent);
+        TRawRun Setup{kThreeTargets, Here};
+        Setup.Environment = WithRenameFaults(Faults);
+        const TProgramRun Run = RunRaw(Setup);
+        const std::vector<TState> Left = TargetStates(Here);
+        if (!std::filesystem::exists(Sent)) {
+            // There were fewer moves: the run went to its end unstopped.
+            ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+            Finished = true;
+        } else {
+            EXPECT_EQ(Run.Signal, SIGTERM) << "exit status " << Run.ExitCode << ": " << Run.Err.toStdString();
+        }
+        EXPECT_TRUE(Left == std::vector<TState>(3, TState::Old) || Left == std::vector<TState>(3, TState::New))
+            << Left[0] << " " << Left[1] << " " << Left[2];
+        EXPECT_EQ(EntriesOf(Here), kThreeNames);
+    }
+    EXPECT_TRUE(Finished) << "the run never got to its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, StoppedWhilePlacingTest, kFileSystems, kFileSystemName);
+
+struct TUndoCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Faults;
+    // What the failed run leaves in old.png, old.pdf and f, and the line
+    // that says why one of them is new.
+    std::vector<TState> Left;
+    const char* Problem;
+};
+
+class UndoFailsTest : public ::testing::TestWithParam<TUndoCase> {};
+
+// The worksheet cannot go into place, and one output already in place
+// cannot be taken back: both are said, the old file is kept under a name
+// that says so, and the next run puts it back.
+TEST_P(UndoFailsTest, IsSaidAndTheNextRunPutsTheOldOneBack)
+{
+    const TUndoCase& Case = GetParam();
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Here = Folder.path().toStdString();
+    MakeOldTargets(Here);
+    TRawRun Setup{kThreeTargets, Here};
+    Setup.Environment = WithRenameFaults(Case.Faults);
+    const TProgramRun Run = RunRaw(Setup);
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    const QStringList Lines = Run.Err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 2) << Run.Err.toStdString();
+    EXPECT_EQ(Lines[0], "torumika-export: cannot write old.pdf: Input/output error");
+    EXPECT_TRUE(Lines[1].startsWith(QString::fromUtf8(Case.Problem))) << Lines[1].toStdString();
+    EXPECT_EQ(TargetStates(Here), Case.Left);
+
+    const TProgramRun Next = FailingNextRun(Here);
+    EXPECT_EQ(Next.ExitCode, kExitFailed) << Next.Err.toStdString();
+    EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::Old));
+    EXPECT_EQ(EntriesOf(Here), kThreeNames);
+}
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TUndoCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoFailsTest,
+    ::testing::Values(
+        TUndoCase{"File",
+                  {{"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,old.png:2"}},
+                  {TState::New, TState::Old, TState::Old},
+                  "torumika-export: cannot put the old old.png back: Input/output error; the new old.png stays, "
+                  "and the old one is kept as ./.old.png.kept-"},
+        TUndoCase{"Folder",
+                  {{"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,f:2"}},
+                  {TState::Old, TState::Old, TState::New},
+                  "torumika-export: cannot put the old f back: Input/output error; the new f stays, and the old "
+                  "one is kept as ./.f.swap-"},
+        TUndoCase{"FolderWithoutExchange",
+                  {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,f:2"}},
+                  {TState::Old, TState::Old, TState::New},
+                  "torumika-export: cannot put the old f back: Input/output error; the new f stays, and the old "
+                  "one is kept as ./.f.kept-"}),
+    [](const ::testing::TestParamInfo<TUndoCase>& Info) { return Info.param.Name; });
+
+struct TRemovalCase {
+    const char* Name;
+    std::string Remove;
+    const char* Problem;
+};
+
+class OldCopyNotRemovedTest : public ::testing::TestWithParam<TRemovalCase> {};
+
+// Every output is in place but an old one cannot be removed: the run says
+// so and fails; what is left is never put back over the new one, and the
+// next run removes it.
+TEST_P(OldCopyNotRemovedTest, IsSaidAndTheNextRunRemovesIt)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Here = Folder.path().toStdString();
+    MakeOldTargets(Here);
+    TRawRun Setup{kThreeTargets, Here};
+    Setup.Environment = WithRenameFaults({{"TORUMIKA_FAULT_REMOVE", GetParam().Remove}});
+    const TProgramRun Run = RunRaw(Setup);
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, kExitFailed);
+    EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.startsWith(QString::fromUtf8(GetParam().Problem))) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.contains(", which the next run on ")) << Run.Err.toStdString();
+    EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::New));
+
+    const TProgramRun Next = FailingNextRun(Here);
+    EXPECT_EQ(Next.ExitCode, kExitFailed) << Next.Err.toStdString();
+    EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::New));
+    EXPECT_EQ(EntriesOf(Here), kThreeNames);
+}
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TRemovalCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldCopyNotRemovedTest,
+    ::testing::Values(TRemovalCase{"File", ".old.png.",
+                                   "torumika-export: old.png is written, but its old copy cannot be removed: "
+                                   "Input/output error; it is left as ./.old.png.part-"},
+                      // The first removal is of the probe for a swap, made
+                      // before the lesson.
+                      TRemovalCase{"Folder", ".f.:2",
+                                   "torumika-export: f is written, but its old copy cannot be removed: "
+                                   "Input/output error; it is left as ./.f.part-"}),
+    [](const ::testing::TestParamInfo<TRemovalCase>& Info) { return Info.param.Name; });
 
 TEST(StandardOutput, HelpThatCannotBeWrittenFails)
 {

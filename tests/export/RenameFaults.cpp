@@ -1,64 +1,185 @@
 // Loaded into torumika-export by the output safety tests (LD_PRELOAD) to
-// give it the renames of file systems the tests cannot mount:
+// give it the file systems the tests cannot mount, and deaths at chosen
+// moments:
 //   TORUMIKA_FAULT_NO_EXCHANGE=1   no exchange of two names in one step
 //                                  (EINVAL, as on exFAT and FAT)
-//   TORUMIKA_FAULT_RENAME_ONTO=N   the first rename onto N, or a name
-//                                  ending in /N, fails with EIO
+//   TORUMIKA_FAULT_NO_LINK=1       no second link to a file (EPERM, as on
+//                                  exFAT and FAT)
+//   TORUMIKA_FAULT_RENAME_ONTO=N[:K][,...]
+//                                  the K-th rename (the first if K is not
+//                                  given) onto N, or onto a name ending in
+//                                  /N, fails with EIO; several such, comma
+//                                  separated
+//   TORUMIKA_FAULT_REMOVE=P[:K]    removing a name that starts with P fails
+//                                  with EIO: every time, or only the K-th
+//   TORUMIKA_FAULT_SIGNAL_AFTER_MOVE=K:S[:F]
+//                                  signal S comes right after the K-th
+//                                  rename or link that succeeded, and the
+//                                  file F is made just before it
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-std::atomic<bool> FaultGiven{false};
+constexpr int kMaxFaults = 8;
 
-bool FailsOnto(const char* Target)
+std::atomic<int> RenamesOnto[kMaxFaults];
+std::atomic<int> Moves{0};
+std::atomic<int> Removals{0};
+
+bool EndsWithName(const char* Path, const std::string& Name)
 {
-    const char* Name = std::getenv("TORUMIKA_FAULT_RENAME_ONTO");
-    if (!Name || !*Name || FaultGiven)
-        return false;
-    const std::size_t Length = std::strlen(Target), NameLength = std::strlen(Name);
-    if (Length < NameLength || std::strcmp(Target + Length - NameLength, Name) != 0 ||
-        (Length > NameLength && Target[Length - NameLength - 1] != '/'))
-        return false;
-    return !FaultGiven.exchange(true);
+    const std::size_t Length = std::strlen(Path);
+    return Length >= Name.size() && Name.compare(0, std::string::npos, Path + Length - Name.size()) == 0 &&
+           (Length == Name.size() || Path[Length - Name.size() - 1] == '/');
 }
 
-bool NoExchange()
+// True when this rename onto Target is one the variable fails.
+bool FailsOnto(const char* Target)
 {
-    const char* Value = std::getenv("TORUMIKA_FAULT_NO_EXCHANGE");
+    const char* Spec = std::getenv("TORUMIKA_FAULT_RENAME_ONTO");
+    if (!Spec || !*Spec)
+        return false;
+    std::string Rest = Spec;
+    for (int Fault = 0; Fault < kMaxFaults && !Rest.empty(); ++Fault) {
+        const std::size_t Comma = Rest.find(',');
+        std::string Item = Rest.substr(0, Comma);
+        Rest = Comma == std::string::npos ? std::string() : Rest.substr(Comma + 1);
+        int Nth = 1;
+        if (const std::size_t Colon = Item.rfind(':'); Colon != std::string::npos) {
+            Nth = std::atoi(Item.c_str() + Colon + 1);
+            Item.resize(Colon);
+        }
+        if (EndsWithName(Target, Item) && ++RenamesOnto[Fault] == Nth)
+            return true;
+    }
+    return false;
+}
+
+bool Set(const char* Variable)
+{
+    const char* Value = std::getenv(Variable);
     return Value && std::strcmp(Value, "1") == 0;
+}
+
+bool FailsRemoving(const char* Path)
+{
+    const char* Spec = std::getenv("TORUMIKA_FAULT_REMOVE");
+    if (!Spec || !*Spec)
+        return false;
+    std::string Prefix = Spec;
+    int Nth = 0;
+    if (const std::size_t Colon = Prefix.rfind(':'); Colon != std::string::npos) {
+        Nth = std::atoi(Prefix.c_str() + Colon + 1);
+        Prefix.resize(Colon);
+    }
+    const char* Slash = std::strrchr(Path, '/');
+    const char* Name = Slash ? Slash + 1 : Path;
+    if (std::strncmp(Name, Prefix.c_str(), Prefix.size()) != 0)
+        return false;
+    return ++Removals == Nth || Nth == 0;
+}
+
+// Counts a move that succeeded, and sends the signal after the one asked.
+int Moved(int Result)
+{
+    const char* Spec = std::getenv("TORUMIKA_FAULT_SIGNAL_AFTER_MOVE");
+    if (Result != 0 || !Spec || !*Spec)
+        return Result;
+    const int Nth = std::atoi(Spec);
+    const char* Colon = std::strchr(Spec, ':');
+    if (++Moves != Nth || !Colon)
+        return Result;
+    if (const char* Note = std::strchr(Colon + 1, ':'))
+        ::close(::open(Note + 1, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    ::kill(::getpid(), std::atoi(Colon + 1));
+    return Result;
+}
+
+template <typename TFunction> TFunction Next(const char* Name)
+{
+    return reinterpret_cast<TFunction>(::dlsym(RTLD_NEXT, Name));
+}
+
+int Failing(int Error)
+{
+    errno = Error;
+    return -1;
 }
 
 } // namespace
 
 extern "C" int rename(const char* From, const char* To)
 {
-    if (FailsOnto(To)) {
-        errno = EIO;
-        return -1;
-    }
-    using TRename = int (*)(const char*, const char*);
-    static const auto Next = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "rename"));
-    return Next(From, To);
+    if (FailsOnto(To))
+        return Failing(EIO);
+    static const auto Real = Next<int (*)(const char*, const char*)>("rename");
+    return Moved(Real(From, To));
 }
 
 extern "C" int renameat2(int FromFolder, const char* From, int ToFolder, const char* To, unsigned int Flags)
 {
-    if (((Flags & RENAME_EXCHANGE) != 0 && NoExchange())) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (FailsOnto(To)) {
-        errno = EIO;
-        return -1;
-    }
-    using TRenameAt2 = int (*)(int, const char*, int, const char*, unsigned int);
-    static const auto Next = reinterpret_cast<TRenameAt2>(::dlsym(RTLD_NEXT, "renameat2"));
-    return Next(FromFolder, From, ToFolder, To, Flags);
+    if ((Flags & RENAME_EXCHANGE) != 0 && Set("TORUMIKA_FAULT_NO_EXCHANGE"))
+        return Failing(EINVAL);
+    if (FailsOnto(To))
+        return Failing(EIO);
+    static const auto Real = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return Moved(Real(FromFolder, From, ToFolder, To, Flags));
+}
+
+extern "C" int link(const char* From, const char* To)
+{
+    if (Set("TORUMIKA_FAULT_NO_LINK"))
+        return Failing(EPERM);
+    static const auto Real = Next<int (*)(const char*, const char*)>("link");
+    return Moved(Real(From, To));
+}
+
+extern "C" int linkat(int FromFolder, const char* From, int ToFolder, const char* To, int Flags)
+{
+    if (Set("TORUMIKA_FAULT_NO_LINK"))
+        return Failing(EPERM);
+    static const auto Real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return Moved(Real(FromFolder, From, ToFolder, To, Flags));
+}
+
+extern "C" int unlink(const char* Path)
+{
+    if (FailsRemoving(Path))
+        return Failing(EIO);
+    static const auto Real = Next<int (*)(const char*)>("unlink");
+    return Real(Path);
+}
+
+extern "C" int unlinkat(int Folder, const char* Path, int Flags)
+{
+    if (FailsRemoving(Path))
+        return Failing(EIO);
+    static const auto Real = Next<int (*)(int, const char*, int)>("unlinkat");
+    return Real(Folder, Path, Flags);
+}
+
+extern "C" int rmdir(const char* Path)
+{
+    if (FailsRemoving(Path))
+        return Failing(EIO);
+    static const auto Real = Next<int (*)(const char*)>("rmdir");
+    return Real(Path);
+}
+
+extern "C" int remove(const char* Path)
+{
+    if (FailsRemoving(Path))
+        return Failing(EIO);
+    static const auto Real = Next<int (*)(const char*)>("remove");
+    return Real(Path);
 }

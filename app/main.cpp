@@ -1,12 +1,17 @@
+// torumika: the desktop program body. Reads the command line, then opens the
+// lesson window on the Qt backend, with the teaching overlays, and runs it.
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string_view>
+#include <string>
 
 #include <QApplication>
 #include <QIcon>
 
+#include "CommandLine.h"
 #include "FormMain.h"
 #include "FrameCentring.h"
 #include "FullScreenKeys.h"
@@ -24,6 +29,11 @@ namespace {
 // The name of the installed desktop file, by which desktops match the window
 // to its launcher and icon.
 constexpr const char* kDesktopFileName = "io.github.torumika.Torumika";
+
+// The exit statuses besides 0: the window could not be opened (or the help or
+// version could not be written), and a command line refused.
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
 // Qt aborts when it cannot reach a display; say so plainly instead.
 bool DisplayReachable()
@@ -45,51 +55,40 @@ QIcon ProgramIcon()
     return Icon;
 }
 
-// What the command line asks for, once the toolkit has taken its own options.
-struct TOptions {
-    bool Labels = false;
-    bool FullScreen = false;
-    // The language of the window's texts: the locale's unless --lang gives one.
-    std::string_view Language = LanguageOfEnvironment();
-};
-
-// Reads the options; an unknown one is said in one line, and the program ends
-// with exit code 2.
-bool ReadOptions(int argc, char* argv[], TOptions& Options)
+// Writes Text to standard output as this run's whole output: a failure to
+// write it is a failure. Returns the exit status.
+int Print(const std::string& Text)
 {
-    for (int I = 1; I < argc; ++I) {
-        if (std::strcmp(argv[I], "--labels") == 0) {
-            Options.Labels = true;
-        } else if (std::strcmp(argv[I], "--fullscreen") == 0) {
-            Options.FullScreen = true;
-        } else if (std::strcmp(argv[I], "--lang") == 0 || std::strncmp(argv[I], "--lang=", 7) == 0) {
-            const char* Value = argv[I][6] == '=' ? argv[I] + 7 : (I + 1 < argc ? argv[++I] : nullptr);
-            if (!Value) {
-                std::fprintf(stderr, "torumika: --lang needs a language: en or ja\n");
-                return false;
-            }
-            if (!SetLanguage(Value)) {
-                std::fprintf(stderr, "torumika: --lang %s: choose en or ja\n", Value);
-                return false;
-            }
-            Options.Language = Language();
-        } else {
-            std::fprintf(stderr, "torumika: unknown option '%s' (usage: torumika [--labels] [--lang en|ja])\n",
-                         argv[I]);
-            return false;
-        }
+    if (std::fputs(Text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "torumika: cannot write standard output: %s\n", std::strerror(errno));
+        return kExitFailed;
     }
-    return true;
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // The command line is the program's alone: it is read before the toolkit
+    // starts, and the toolkit is given none of it.
+    const TCommandLine CommandLine = ReadCommandLine(argc, argv);
+    switch (CommandLine.Action) {
+    case TCommandLine::TAction::ShowHelp:
+        return Print(Usage());
+    case TCommandLine::TAction::ShowVersion:
+        return Print(VersionLine());
+    case TCommandLine::TAction::Refuse:
+        std::fprintf(stderr, "torumika: %s\n", CommandLine.Refusal.c_str());
+        return kExitUsage;
+    case TCommandLine::TAction::OpenWindow:
+        break;
+    }
+    const TOptions& Options = CommandLine.Options;
     if (!DisplayReachable()) {
         std::fprintf(
             stderr, "torumika: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
-        return 1;
+        return kExitFailed;
     }
     // The window keeps the toolkit's own look on every desktop. A desktop's
     // theme plugin would otherwise be loaded into the program (GTK's, on
@@ -97,11 +96,9 @@ int main(int argc, char* argv[])
     // dialogs and styling that the lesson does not use.
     QApplication::setDesktopSettingsAware(false);
     auto Guard = std::make_unique<TStartupFailureGuard>("torumika");
-    QApplication Application(argc, argv);
+    int ToolkitArgc = 1;
+    QApplication Application(ToolkitArgc, argv);
     Guard.reset();
-    TOptions Options;
-    if (!ReadOptions(argc, argv, Options))
-        return 2;
     SetLanguage(Options.Language);
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
@@ -113,8 +110,11 @@ int main(int argc, char* argv[])
     FormMain.SetLabelsOverlay(&Labels);
     THighlightOverlay Highlight(*FormMain.QuorImage);
     FormMain.Lesson().AttachOverlay(Highlight);
+    FormMain.OnLargeLabels = [&Labels](bool Large) { Labels.SetLarge(Large); };
     if (Options.Labels)
         FormMain.ShowLabels(true);
+    if (Options.LargeLabels)
+        FormMain.ShowLargeLabels(true);
     QWidget& Window = *QtWidget(FormMain);
     TStartupProbe::WatchIfAsked(Window);
     const TWindowGoneWatch WindowGone(Window);

@@ -15,7 +15,7 @@
 
 #include "ExportError.h"
 #include "PathNames.h"
-#include "ShownName.h"
+#include "ShownText.h"
 
 namespace fs = std::filesystem;
 
@@ -226,7 +226,7 @@ void TAtomicFolder::CheckReplaceable() const
     for (const fs::directory_entry& Entry : fs::directory_iterator(FPlace, Error)) {
         if (!Entry.is_regular_file() || !FIsOwnFile(Entry.path().filename().string()))
             throw TExportError(CannotWrite(FPath, "the folder holds other files (" +
-                                                      ShownName(Entry.path().filename().string()) +
+                                                      ShownText(Entry.path().filename().string()) +
                                                       "); not replacing it"));
     }
     if (Error)

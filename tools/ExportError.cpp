@@ -1,8 +1,8 @@
 #include "ExportError.h"
 
-#include "ShownName.h"
+#include "ShownText.h"
 
 std::string CannotWrite(const std::string& Path, const std::string& Reason)
 {
-    return "cannot write " + ShownName(Path) + ": " + Reason;
+    return "cannot write " + ShownText(Path) + ": " + Reason;
 }

@@ -11,7 +11,7 @@
 
 #include "ExportError.h"
 #include "PathNames.h"
-#include "ShownName.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void CheckOutputsDistinct(const TExportOptions& Options)
         if (!Output.Path.empty())
             Asked.emplace_back(&Output, IdentifyOutput(Output.Path));
     const auto Named = [](const TNamed& Output) {
-        return std::string(Output.Option) + " " + ShownName(Output.Path);
+        return std::string(Output.Option) + " " + ShownText(Output.Path);
     };
     for (std::size_t I = 0; I < Asked.size(); ++I)
         for (std::size_t J = I + 1; J < Asked.size(); ++J) {

@@ -24,7 +24,7 @@
 #include "AtomicFile.h"
 #include "ExportError.h"
 #include "PathNames.h"
-#include "ShownName.h"
+#include "ShownText.h"
 
 namespace fs = std::filesystem;
 
@@ -238,8 +238,8 @@ void PutBack(const std::string& Kept, const std::string& Place, const std::strin
              const std::string& Stem, const std::string& Shown)
 {
     const auto Fail = [&](int Error) {
-        throw TExportError("cannot put back the old " + ShownName(Shown) + " that an interrupted run kept as " +
-                           ShownName(Kept) + ": " + Reason(Error));
+        throw TExportError("cannot put back the old " + ShownText(Shown) + " that an interrupted run kept as " +
+                           ShownText(Kept) + ": " + Reason(Error));
     };
     struct stat Old {}, Now{};
     if (::lstat(Kept.c_str(), &Old) != 0)
@@ -314,8 +314,8 @@ void TidyLeftOvers(const std::string& Folder, const std::string& Stem, const std
                     PutBack(Path, Place, Folder, Stem, Shown);
             } else if (Now.st_ino == Named.NewInode) {
                 if (!Exchange(Path, Place))
-                    throw TExportError("cannot put back the old " + ShownName(Shown) +
-                                       " that an interrupted run kept as " + ShownName(Path) + ": " + Reason(errno));
+                    throw TExportError("cannot put back the old " + ShownText(Shown) +
+                                       " that an interrupted run kept as " + ShownText(Path) + ": " + Reason(errno));
                 RemovePart(TPartKind::Folder, Path);
             }
         } else if (LeftOver && (Named.Kind == TLeftOver::Part || Named.Kind == TLeftOver::Swap)) {
@@ -327,7 +327,7 @@ void TidyLeftOvers(const std::string& Folder, const std::string& Stem, const std
 
 } // namespace
 
-TPartSwap::TPartSwap(TPartKind Kind, const std::string& Shown) : FKind(Kind), FShown(Shown), FName(ShownName(Shown))
+TPartSwap::TPartSwap(TPartKind Kind, const std::string& Shown) : FKind(Kind), FShown(Shown), FName(ShownText(Shown))
 {
 }
 
@@ -540,7 +540,7 @@ std::string TPartSwap::RollBack() noexcept
     };
     const auto KeptForTheNextRun = [&](int Error) {
         return Stuck("cannot put the old " + FName + " back: " + Reason(Error) + "; the new " + FName +
-                     " stays, and the old one is kept as " + ShownName(FKeptPath) + ", which the next run on " +
+                     " stays, and the old one is kept as " + ShownText(FKeptPath) + ", which the next run on " +
                      FName + " puts back");
     };
     if (!FReplaced) {
@@ -588,7 +588,7 @@ std::string TPartSwap::Settle()
                 Retired.clear();
             } else {
                 Problem = FName + " is written, but its old copy cannot be removed: " + Reason(Error) +
-                          "; it is kept as " + ShownName(FKeptPath) + ", which the next run on " + FName +
+                          "; it is kept as " + ShownText(FKeptPath) + ", which the next run on " + FName +
                           " puts back";
                 Retired.clear();
             }
@@ -596,11 +596,11 @@ std::string TPartSwap::Settle()
         if (!Retired.empty())
             if (const int Error = RemovePart(FKind, Retired); Error != 0)
                 Problem = FName + " is written, but its old copy cannot be removed: " + Reason(Error) +
-                          "; it is left as " + ShownName(Retired) + ", which the next run on " + FName + " removes";
+                          "; it is left as " + ShownText(Retired) + ", which the next run on " + FName + " removes";
     } else if (!FPlaced) {
         if (const int Error = RemovePart(FKind, FPartPath); Error != 0)
             Problem = FName + " is written, but its temporary copy cannot be removed: " + Reason(Error) +
-                      "; it is left as " + ShownName(FPartPath);
+                      "; it is left as " + ShownText(FPartPath);
     }
     CloseIfOpen(FOldFd);
     return Problem;

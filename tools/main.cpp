@@ -17,7 +17,7 @@
 #include "ExportError.h"
 #include "ExportOptions.h"
 #include "Exporter.h"
-#include "ShownName.h"
+#include "ShownText.h"
 #include "StartupFailure.h"
 #include "Texts.h"
 
@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
         // The message may quote a name given on the command line: shown
         // readably, on one line.
         std::fprintf(stderr, "torumika-export: %s\nTry 'torumika-export --help' for the options.\n",
-                     ShownName(Parsed.Error).c_str());
+                     ShownText(Parsed.Error).c_str());
         return kExitUsage;
     }
     // A reader that goes away shows as a write error on that output, which

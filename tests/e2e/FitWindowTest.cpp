@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include "FormMain.h"
 #include "LessonPictures.h"
 #include "QtBackend.h"
+#include "ScreenScale.h"
 #include "XSession.h"
 
 namespace {
@@ -145,20 +147,10 @@ protected:
                                                    QStringLiteral("click"), QStringLiteral("1")});
     }
 
-    // Screen pixels of the picture's place that differ from Expected
-    // magnified: each shows the picture pixel under its centre.
+    // Screen pixels of the picture's place that do not show Expected scaled.
     int NotMagnified(const QImage& Shot, const QImage& Expected)
     {
-        const QRect Place = Placed(kPicture, Shot.size());
-        const double S = Scale(Shot.size());
-        int Differing = 0;
-        for (int Y = 0; Y < Place.height(); ++Y)
-            for (int X = 0; X < Place.width(); ++X) {
-                const int FromX = std::min(static_cast<int>((X + 0.5) / S), Expected.width() - 1);
-                const int FromY = std::min(static_cast<int>((Y + 0.5) / S), Expected.height() - 1);
-                Differing += Shot.pixel(Place.left() + X, Place.top() + Y) != Expected.pixel(FromX, FromY);
-            }
-        return Differing;
+        return NotShownScaled(Shot, Placed(kPicture, Shot.size()), Expected, Scale(Shot.size()));
     }
 
     bool WaitForClientSize(const std::function<bool(QSize)>& Wanted)
@@ -219,6 +211,38 @@ protected:
         return ("window " + FWindow + ", focus on " + Focus.trimmed() + ", " + State.trimmed()).toStdString();
     }
 
+public:
+    // Ways a teacher changes the window, and whether the window has changed
+    // so (waiting for it a while).
+    void ResizeTo1508x274()
+    {
+        FSession->Tool(QStringLiteral("xdotool"),
+                       {QStringLiteral("windowsize"), FWindow, QStringLiteral("1508"), QStringLiteral("274")});
+    }
+    bool ResizedTo1508x274()
+    {
+        return WaitForClientSize([](QSize Size) { return Size == QSize(1508, 274); });
+    }
+    // Through the window manager's state, as its maximise button asks for it.
+    void Maximise()
+    {
+        FSession->Tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), FWindow,
+                                                 QStringLiteral("-b"),
+                                                 QStringLiteral("add,maximized_vert,maximized_horz")});
+    }
+    bool Maximised()
+    {
+        return WaitFor([this] { return InWmState("MAXIMIZED_HORZ") && InWmState("MAXIMIZED_VERT"); }) &&
+               WaitForClientSize([](QSize Size) { return Size.width() == 1920 && Size.height() > 1000; });
+    }
+    void PressF11() { Key("F11"); }
+    bool FullScreen()
+    {
+        return WaitFor([this] { return InWmState("FULLSCREEN"); }) &&
+               WaitForClientSize([](QSize Size) { return Size == kProjector; });
+    }
+
+protected:
     static void Keep(const QImage& Shot, const QString& Name)
     {
         QDir().mkpath(QStringLiteral("e2e-shots"));
@@ -283,6 +307,91 @@ TEST_F(FitWindowTest, ResizedDuringAStepMaximisedAndFullScreenShowsTheWholePictu
     ASSERT_TRUE(WaitForClientSize([Maximised](QSize Size) { return Size == Maximised; }))
         << "Esc did not leave full screen for the maximised window";
 }
+
+// What the window becomes while step 2 runs, after a click on ステップ３ was
+// held: the change, and whether the window shows it.
+struct TWindowChange {
+    const char* Name;
+    void (FitWindowTest::*Apply)();
+    bool (FitWindowTest::*Applied)();
+};
+
+void PrintTo(const TWindowChange& Change, std::ostream* Out) { *Out << Change.Name; }
+
+class HeldClickFitTest : public FitWindowTest, public ::testing::WithParamInterface<TWindowChange> {
+protected:
+    // The step whose button the screen shows enabled (during a step, its own
+    // button stays enabled), 0 when it cannot tell: the one whose caption is
+    // darker than every other by a clear margin. Captions drawn small are
+    // grey rather than black once smoothed, but a disabled one is lighter
+    // still.
+    int EnabledStep(const QImage& Shot)
+    {
+        if (Shot.isNull() || Shot.size() != ClientSize())
+            return 0;
+        int Darkest[5] = {};
+        for (int Step = 1; Step <= 4; ++Step) {
+            const QRect Button = Placed(StepButton(Step), Shot.size());
+            const int Inset = std::max(3, Button.height() / 8);
+            const QRect Caption = Button.adjusted(Inset, Inset, -Inset, -Inset);
+            Darkest[Step] = 255;
+            for (int Y = Caption.top(); Y <= Caption.bottom(); ++Y)
+                for (int X = Caption.left(); X <= Caption.right(); ++X)
+                    Darkest[Step] = std::min(Darkest[Step], qGray(Shot.pixel(X, Y)));
+        }
+        for (int Step = 1; Step <= 4; ++Step) {
+            bool Clear = true;
+            for (int Other = 1; Other <= 4; ++Other)
+                Clear = Clear && (Other == Step || Darkest[Step] + kCaptionMargin <= Darkest[Other]);
+            if (Clear)
+                return Step;
+        }
+        return 0;
+    }
+    static constexpr int kCaptionMargin = 0x20;
+};
+
+// Click ステップ１, ステップ２, then ステップ３ during step 2, and change the
+// window before step 2 ends: when it ends, the held click runs step 3, and
+// nothing else is clicked (at 1508 x 274 ステップ３'s old place lies over
+// 終了; maximised or full screen, over nothing).
+TEST_P(HeldClickFitTest, RunsTheStepItWasGivenToWhateverTheWindowBecomes)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickStep(1);
+    ASSERT_TRUE(WaitForEnabledStep(2, kStepMs));
+    const QImage AfterStep1 = Look().copy(kPicture);
+    ClickStep(2);
+    ASSERT_TRUE(WaitFor([&] { return Look().copy(kPicture) != AfterStep1; })) << "step 2 did not start";
+    ClickStep(3);
+    (this->*GetParam().Apply)();
+    ASSERT_TRUE((this->*GetParam().Applied)()) << "the window did not change: " << WindowState();
+    // The form is placed anew in the changed window once the window system
+    // has caught up with the change.
+    QImage During;
+    ASSERT_TRUE(WaitFor([&] {
+        During = Look();
+        return EnabledStep(During) != 0;
+    })) << "the form was not shown in the changed window";
+    Keep(During, QStringLiteral("held-click-%1-during-step2").arg(QLatin1String(GetParam().Name)));
+    ASSERT_EQ(EnabledStep(During), 2) << "step 2 ended before the window changed";
+
+    // Step 3 ends with step 4's button enabled; a click on 終了 ends the program.
+    QProcess& Program = FProgram->Process();
+    const auto Ended = [&Program] { return Program.waitForFinished(0) || Program.state() != QProcess::Running; };
+    ASSERT_TRUE(WaitFor([&] { return Ended() || EnabledStep(Look()) == 4; }))
+        << "neither did step 3 run nor the program end";
+    EXPECT_FALSE(Ended()) << "the held click ended the program, exit code " << Program.exitCode();
+    Keep(Look(), QStringLiteral("held-click-%1-after").arg(QLatin1String(GetParam().Name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowChanges, HeldClickFitTest,
+    ::testing::Values(TWindowChange{"ResizedTo1508x274", &FitWindowTest::ResizeTo1508x274,
+                                    &FitWindowTest::ResizedTo1508x274},
+                      TWindowChange{"Maximised", &FitWindowTest::Maximise, &FitWindowTest::Maximised},
+                      TWindowChange{"FullScreenByF11", &FitWindowTest::PressF11, &FitWindowTest::FullScreen}),
+    [](const ::testing::TestParamInfo<TWindowChange>& Info) { return Info.param.Name; });
 
 // torumika --fullscreen opens on the whole screen; F11 leaves it for the
 // window at its design size, one to one.

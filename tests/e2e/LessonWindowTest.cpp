@@ -610,7 +610,8 @@ TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
             QString::fromLocal8Bit(Program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(Said.isEmpty());
         EXPECT_EQ(Said.last().toStdString(),
-                  QStringLiteral("torumika: unknown option '%1' (usage: torumika [--labels] [--lang en|ja])")
+                  QStringLiteral("torumika: unknown option '%1' (usage: torumika [--labels] [--large-labels] "
+                                 "[--fullscreen] [--lang en|ja] | --help | --version)")
                       .arg(QLatin1String(Option))
                       .toStdString());
     }
@@ -640,7 +641,10 @@ TEST(LessonWindowStart, RefusesABadLanguageInOneLine)
         const QStringList Said =
             QString::fromLocal8Bit(Program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(Said.isEmpty());
-        EXPECT_EQ(Said.last().toStdString(), Case.Said);
+        EXPECT_EQ(Said.last().toStdString(),
+                  std::string(Case.Said) +
+                      " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | "
+                      "--version)");
     }
 }
 

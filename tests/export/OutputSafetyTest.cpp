@@ -31,7 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportSupport.h"
-#include "ShownName.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -775,7 +775,7 @@ TEST(ShownName, EscapesWhatCannotBeReadOnOneLine)
         {"\xe6\x97", "\\xE6\\x97"},
     };
     for (const auto& [Name, Shown] : Cases)
-        EXPECT_EQ(ShownName(Name), Shown);
+        EXPECT_EQ(ShownText(Name), Shown);
 }
 
 // --- What the name leads to ---------------------------------------------

@@ -227,11 +227,12 @@ TEST(Resample, EveryLineGetsTheSameInkAtAnyFactor)
         // Every line inside the screen, the last one possibly cut off, aside.
         for (int Black = 0; (Black + 1) * Factor <= Width; Black += 2)
             EXPECT_NEAR(Ink[static_cast<std::size_t>(Black)], Factor, 0.02) << "line " << Black;
-        if (Factor == std::floor(Factor))
+        if (Factor == std::floor(Factor)) {
             for (int X = 0; X < Width; ++X)
                 EXPECT_EQ(Screen[static_cast<std::size_t>(X)] & 0xFFFFFF,
                           Picture.Pixel(static_cast<int>(X / Factor), 1) & 0xFFFFFF)
                     << "sharp squares at " << X;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
-#include "ShownName.h"
+// Text given from outside, quoted to be shown on one line of a terminal.
+#include "ShownText.h"
 
 #include <cstdio>
 
@@ -6,7 +7,7 @@ namespace {
 
 // The length of the well-formed UTF-8 character that starts at Bytes[At],
 // or 0 when there is none there or it is a control or line-breaking one.
-std::size_t PrintableUtf8Length(const std::string& Bytes, std::size_t At)
+std::size_t PrintableUtf8Length(std::string_view Bytes, std::size_t At)
 {
     const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Bytes[I]); };
     const unsigned char First = Byte(At);
@@ -41,12 +42,12 @@ std::size_t PrintableUtf8Length(const std::string& Bytes, std::size_t At)
 
 } // namespace
 
-std::string ShownName(const std::string& Name)
+std::string ShownText(std::string_view Bytes)
 {
     std::string Shown;
-    Shown.reserve(Name.size());
-    for (std::size_t I = 0; I < Name.size();) {
-        const unsigned char C = static_cast<unsigned char>(Name[I]);
+    Shown.reserve(Bytes.size());
+    for (std::size_t I = 0; I < Bytes.size();) {
+        const unsigned char C = static_cast<unsigned char>(Bytes[I]);
         if (C == '\\') {
             Shown += "\\\\";
         } else if (C == '\n') {
@@ -57,8 +58,8 @@ std::string ShownName(const std::string& Name)
             Shown += "\\r";
         } else if (C >= 0x20 && C < 0x7F) {
             Shown += static_cast<char>(C);
-        } else if (const std::size_t Length = C >= 0x80 ? PrintableUtf8Length(Name, I) : 0; Length > 0) {
-            Shown.append(Name, I, Length);
+        } else if (const std::size_t Length = C >= 0x80 ? PrintableUtf8Length(Bytes, I) : 0; Length > 0) {
+            Shown.append(Bytes, I, Length);
             I += Length;
             continue;
         } else {

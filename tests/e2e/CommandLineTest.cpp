@@ -1,0 +1,190 @@
+// The installed program's command line, with no display at all: the help,
+// the version and every refusal are said without one, a refusal on one line
+// that shows what was given readably, and the help lists the options of the
+// manual page in its words.
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kExitMs = 20000;
+
+// The options in one line, as every refusal ends.
+const QString kUsageHint = QStringLiteral(
+    " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | --version)");
+
+struct TRun {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs the program with no display to reach (no DISPLAY, no
+// WAYLAND_DISPLAY, no QT_QPA_PLATFORM). Each argument is written with
+// printf's %b escapes (\n, \033, \377), so that any bytes can be given.
+TRun RunWithoutDisplay(const QStringList& EscapedArguments)
+{
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        Environment.remove(QString::fromLatin1(Name));
+    const QString Script = QStringLiteral(
+        "program=$1; shift; count=$#; while [ $count -gt 0 ]; do "
+        "value=$(printf '%bx' \"$1\"); set -- \"$@\" \"${value%x}\"; shift; count=$((count - 1)); done; "
+        "exec \"$program\" \"$@\"");
+    QProcess Program;
+    Program.setProcessEnvironment(Environment);
+    Program.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), Script, QStringLiteral("sh"),
+                                                         QStringLiteral(TORUMIKA_PROGRAM)} +
+                                                 EscapedArguments);
+    TRun Run;
+    if (!Program.waitForFinished(kExitMs) || Program.exitStatus() != QProcess::NormalExit)
+        return Run;
+    Run.ExitCode = Program.exitCode();
+    Run.Out = QString::fromUtf8(Program.readAllStandardOutput());
+    Run.Err = QString::fromUtf8(Program.readAllStandardError());
+    return Run;
+}
+
+// Words as a reader sees them: any run of spaces and line ends is one space.
+QString Simplified(const QString& Text) { return Text.simplified(); }
+
+// The usage's options and what it says of each, in its order.
+std::vector<std::pair<QString, QString>> UsageOptions(const QString& Usage)
+{
+    std::vector<std::pair<QString, QString>> Options;
+    const QRegularExpression Entry(QStringLiteral("^  (--[a-z-]+)(?: [a-z|]+)? +(.*)$"));
+    for (const QString& Line : Usage.split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch Match = Entry.match(Line); Match.hasMatch())
+            Options.emplace_back(Match.captured(1), Match.captured(2));
+        else if (Line.startsWith(QStringLiteral("    ")) && !Options.empty())
+            Options.back().second += QLatin1Char(' ') + Line;
+    }
+    for (auto& Option : Options)
+        Option.second = Simplified(Option.second);
+    return Options;
+}
+
+// The manual page's options and the text of each entry, its markup taken
+// away, in its order.
+std::vector<std::pair<QString, QString>> ManualOptions(const QString& Page)
+{
+    std::vector<std::pair<QString, QString>> Options;
+    const qsizetype Start = Page.indexOf(QStringLiteral("\n.SH OPTIONS\n"));
+    const qsizetype End = Page.indexOf(QStringLiteral("\n.SH "), Start + 1);
+    if (Start < 0 || End < 0)
+        return Options;
+    const QStringList Lines = Page.mid(Start, End - Start).split(QLatin1Char('\n'));
+    const QRegularExpression Tag(QStringLiteral("^\\.BR? (\\\\-\\\\-[a-z\\\\-]+)"));
+    bool InEntry = false;
+    for (qsizetype I = 0; I < Lines.size(); ++I) {
+        QString Line = Lines[I];
+        if (Line == QStringLiteral(".TP") && I + 1 < Lines.size()) {
+            const QRegularExpressionMatch Match = Tag.match(Lines[++I]);
+            InEntry = Match.hasMatch();
+            if (InEntry)
+                Options.emplace_back(Match.captured(1).remove(QLatin1Char('\\')), QString());
+            continue;
+        }
+        if (Line.startsWith(QStringLiteral(".PP")) || Line.startsWith(QStringLiteral(".SH")))
+            InEntry = false;
+        if (!InEntry)
+            continue;
+        if (Line.startsWith(QStringLiteral(".B ")) || Line.startsWith(QStringLiteral(".BR ")))
+            Line = Line.section(QLatin1Char(' '), 1).remove(QLatin1Char('"'));
+        Options.back().second += QLatin1Char(' ') + Line.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    }
+    for (auto& Option : Options)
+        Option.second = Simplified(Option.second);
+    return Options;
+}
+
+// --help and --version print and end with 0 without a display, wherever they
+// stand before anything the program refuses.
+TEST(CommandLine, HelpAndVersionNeedNoDisplay)
+{
+    const struct {
+        QStringList Args;
+        const char* Starts;
+    } Cases[] = {
+        {{"--help"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja]\n"},
+        {{"--labels", "--lang", "en", "--help", "--no-such"}, "usage: torumika "},
+        {{"--version"}, "torumika " TORUMIKA_VERSION "\n"},
+        {{"--fullscreen", "--version", "--help"}, "torumika " TORUMIKA_VERSION "\n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Args.join(QLatin1Char(' ')).toStdString());
+        const TRun Run = RunWithoutDisplay(Case.Args);
+        EXPECT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+        EXPECT_TRUE(Run.Out.startsWith(QString::fromUtf8(Case.Starts))) << Run.Out.toStdString();
+        EXPECT_EQ(Run.Err.toStdString(), "");
+    }
+    EXPECT_EQ(RunWithoutDisplay({QStringLiteral("--version")}).Out.toStdString(),
+              "torumika " TORUMIKA_VERSION "\n");
+}
+
+// The help lists the manual page's options, in its order, each with the
+// words the manual page begins its entry with.
+TEST(CommandLine, TheHelpListsTheManualPagesOptionsInItsWords)
+{
+    QFile PageFile(QStringLiteral(TORUMIKA_MANUAL_PAGE));
+    ASSERT_TRUE(PageFile.open(QIODevice::ReadOnly)) << TORUMIKA_MANUAL_PAGE;
+    const auto Manual = ManualOptions(QString::fromUtf8(PageFile.readAll()));
+    const auto Usage = UsageOptions(RunWithoutDisplay({QStringLiteral("--help")}).Out);
+    ASSERT_FALSE(Usage.empty());
+    ASSERT_EQ(Usage.size(), Manual.size());
+    for (std::size_t I = 0; I < Usage.size(); ++I) {
+        SCOPED_TRACE(Usage[I].first.toStdString());
+        EXPECT_EQ(Usage[I].first, Manual[I].first);
+        EXPECT_TRUE(Manual[I].second.startsWith(Usage[I].second))
+            << "help: " << Usage[I].second.toStdString() << "\nmanual: " << Manual[I].second.toStdString();
+    }
+    for (const char* Option : {"--labels", "--large-labels", "--fullscreen", "--lang", "--help", "--version"})
+        EXPECT_TRUE(std::any_of(Usage.begin(), Usage.end(), [Option](const auto& Entry) {
+            return Entry.first == QLatin1String(Option);
+        })) << Option;
+}
+
+// What the program refuses is said on one line ending with the options,
+// exit code 2, without a display; an argument in it is shown as the
+// exporter shows names: control characters, escapes and bytes that are not
+// UTF-8 escaped, a backslash doubled, other text as it is.
+TEST(CommandLine, RefusesOnOneLineShowingWhatWasGivenReadably)
+{
+    const struct {
+        const char* Name;
+        QStringList Args;
+        const char* Said;
+    } Cases[] = {
+        {"Newline", {"--la\\nbels"}, "unknown option '--la\\nbels'"},
+        {"TerminalEscape", {"--\\033[2J\\033[31mred"}, "unknown option '--\\x1B[2J\\x1B[31mred'"},
+        {"TabAndReturn", {"-\\t-\\r"}, "unknown option '-\\t-\\r'"},
+        {"NotUtf8", {"--\\0377\\0376"}, "unknown option '--\\xFF\\xFE'"},
+        {"Backslash", {"a\\\\b"}, "unknown option 'a\\\\b'"},
+        {"Japanese", {"--ラベル"}, "unknown option '--ラベル'"},
+        {"ToolkitOption", {"-platform", "offscreen"}, "unknown option '-platform'"},
+        {"LanguageWithNewline", {"--lang", "e\\nn"}, "--lang e\\nn: choose en or ja"},
+        {"LanguageJoinedWithEscape", {"--lang=\\033]0;x\\007"}, "--lang \\x1B]0;x\\x07: choose en or ja"},
+        {"NoLanguage", {"--labels", "--lang"}, "--lang needs a language: en or ja"},
+        {"AfterGoodOptions", {"--labels", "--large-labels", "--fullscreen", "--x"}, "unknown option '--x'"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TRun Run = RunWithoutDisplay(Case.Args);
+        EXPECT_EQ(Run.ExitCode, 2);
+        EXPECT_EQ(Run.Out.toStdString(), "");
+        EXPECT_EQ(Run.Err.toStdString(), (QStringLiteral("torumika: ") + QString::fromUtf8(Case.Said) +
+                                          kUsageHint + QLatin1Char('\n'))
+                                             .toStdString());
+    }
+}
+
+} // namespace

@@ -5,7 +5,8 @@ request or a console message and over http:// asking for nothing else, shows
 the window's controls in their states, runs the lesson for sine and cosine
 with the canvas equal pixel for pixel to the exporter's picture after every
 step, holds a click given during a step for the control it was given to
-though the viewport changes, fits the viewport with square picture pixels,
+though the viewport changes, fits the viewport (square picture pixels at a
+whole scale, every line even at any other),
 keeps the panel's captions sharp while and after the picture is drawn, and
 "終了" ends the lesson.
 
@@ -25,6 +26,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import engines  # noqa: E402
+import screen_ink  # noqa: E402
 
 ENGINE = PAGE = EXPORTER = None
 
@@ -249,7 +251,7 @@ class Page(PageTest):
         picture = rgb_of(rgba)
         # Landscape: a portrait viewport stacks the panel under the picture
         # (its own tests in fit_test.py).
-        for width, height in [(1366, 768), (1024, 768)]:
+        for width, height in [(1366, 768), (1024, 768), (2026, 1362)]:
             with self.subTest(viewport=(width, height)):
                 self.browser.set_viewport(width, height)
                 self.browser.wait_until("return innerWidth === arguments[0] && innerHeight === arguments[1]",
@@ -307,27 +309,18 @@ class Page(PageTest):
             (below[x] - above[x]) ** 2 for above, below in zip(grey, grey[1:]) for x in range(len(above)))
 
     def unlike_the_picture(self, picture, canvas, width, height):
-        """Screen pixels inside the canvas (every third, one in from its edges)
-        that show no single picture pixel near them."""
+        """What the screen shows unlike the picture: at a whole scale, screen
+        pixels inside the canvas (every third, one in from its edges) that
+        show no single picture pixel near them; at any other, thin lines
+        whose ink is not that of their length (resampled by area)."""
         shot_width, shot_height, shot = png_rgb(self.browser.screenshot_png())
         self.assertEqual((shot_width, shot_height), (width, height))
-        left, top, w, _ = canvas
-        scale = w / PICTURE_WIDTH
-        bad = []
-        for y in range(int(top) + 1, int(top + PICTURE_HEIGHT * scale) - 1, 3):
-            py = (y + 0.5 - top) / scale
-            for x in range(int(left) + 1, int(left + w) - 1, 3):
-                px = (x + 0.5 - left) / scale
-                colour = shot[(y * shot_width + x) * 3:(y * shot_width + x) * 3 + 3]
-                near = set()
-                for cy in {int(py - 0.5 / scale), int(py), int(py + 0.5 / scale)}:
-                    for cx in {int(px - 0.5 / scale), int(px), int(px + 0.5 / scale)}:
-                        if 0 <= cx < PICTURE_WIDTH and 0 <= cy < PICTURE_HEIGHT:
-                            i = (cy * PICTURE_WIDTH + cx) * 3
-                            near.add(picture[i:i + 3])
-                if colour not in near:
-                    bad.append((x, y, colour.hex()))
-        return bad[:5]
+        factor = canvas[2] / PICTURE_WIDTH
+        if abs(factor - round(factor)) * PICTURE_WIDTH < 0.01:
+            return screen_ink.not_nearest(shot, shot_width, picture, canvas, step=3)[:5]
+        off, measured = screen_ink.uneven_lines(shot, shot_width, picture, canvas)
+        self.assertGreater(measured, 0, "thin lines to measure")
+        return off[:5]
 
 
 class LessonPixels(PageTest):

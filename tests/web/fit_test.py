@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """The lesson page at the sizes it is used at: embedded in a narrow column,
 where a picture pixel gets less than one device pixel (the picture reduced by
-area, no line lost), and on tablets and phones held upright (the panel below
-the picture, touch targets of 44 CSS pixels). Nothing of the page covers the
-form at any of them.
+area, no line lost), on tablets and phones held upright (the panel below the
+picture, the step buttons first in one row, touch targets of 44 CSS pixels,
+clicks held during a step though the form is scrolled), printed from any view
+(the picture at full strength), and at any scale (sharp squares at a whole
+factor, every line even at any other). Nothing of the page covers the form
+at any of them.
 
 usage: fit_test.py --page PAGE --exporter TORUMIKA_EXPORT [unittest args]
 """
 
 import argparse
+import base64
 import os
 import subprocess
 import sys
@@ -16,9 +20,12 @@ import tempfile
 import time
 import unittest
 
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.support.ui import WebDriverWait
 
 import page_test
+import screen_ink
 from page_test import (DESIGN_HEIGHT, DESIGN_WIDTH, PICTURE_HEIGHT, PICTURE_WIDTH, STEP_CAPTIONS, button,
                        handled_count, png_rgb, set_viewport, start_browser, stop_browser, wait_handled)
 
@@ -34,12 +41,12 @@ TOUCH_TARGET = 44
 CAPTION_PIXELS = 16
 
 
-def exported_picture(steps):
+def exported_picture(steps, options=()):
     """The exporter's picture after STEPS steps of the sine, as RGB bytes."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "picture.png")
-        subprocess.run([page_test.EXPORTER, "--quiet", "--choice", "sin", "--steps", str(steps), "--png", path],
-                       check=True)
+        subprocess.run([page_test.EXPORTER, "--quiet", "--choice", "sin", "--steps", str(steps), *options,
+                        "--png", path], check=True)
         with open(path, "rb") as png:
             width, height, rgb = png_rgb(png.read())
     assert (width, height) == (PICTURE_WIDTH, PICTURE_HEIGHT)
@@ -187,6 +194,233 @@ class Portrait(unittest.TestCase):
                     self.assertLessEqual(y + th, height + 0.5, f"{target['text']} lies off the screen")
                 for item in found["page"]:
                     self.assertFalse(overlaps(item, found["form"]), f"{item} lies over the form {found['form']}")
+
+    def test_step_buttons_first_in_one_row_in_their_order(self):
+        # Held upright, in both languages, on tablets and phones down to the
+        # narrowest: the four step buttons before every other control of the
+        # panel, side by side in one row, their captions within them.
+        for language in ("ja", "en"):
+            self.driver.get("file://" + os.path.abspath(page_test.PAGE) + "?lang=" + language)
+            page_test.wait_form(self.driver)
+            captions = page_test.TEXTS[language]["steps"]
+            for width, height in STEP_ROW_VIEWPORTS:
+                with self.subTest(language=language, viewport=(width, height)):
+                    set_viewport(self.driver, width, height)
+                    WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+                        "return innerWidth === arguments[0] && innerHeight === arguments[1]", width, height))
+                    time.sleep(0.2)
+                    found = self.driver.execute_script("""
+                        const panel = document.querySelector('.Form > .Panel');
+                        const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
+                        const controls = [...panel.querySelectorAll('button, fieldset, label, .TrackBar')]
+                            .filter((e) => !e.closest('fieldset') || e.tagName === 'FIELDSET');
+                        return {width: document.querySelector('.Form').clientWidth,
+                                controls: controls.map((e) => ({text: e.tagName === 'BUTTON' ? e.textContent : '',
+                                                               box: r(e), fits: e.scrollWidth <= e.clientWidth + 1}))};""")
+                    steps = [c for c in found["controls"] if c["text"] in captions]
+                    others = [c for c in found["controls"] if c["text"] not in captions]
+                    self.assertEqual([c["text"] for c in sorted(steps, key=lambda c: c["box"][0])], captions,
+                                     "the step buttons from left to right")
+                    tops = {round(c["box"][1]) for c in steps}
+                    self.assertEqual(len(tops), 1, f"the step buttons stand in one row: {tops}")
+                    bottom = max(c["box"][1] + c["box"][3] for c in steps)
+                    for other in others:
+                        self.assertGreaterEqual(other["box"][1], bottom - 0.5, f"{other} stands before the steps")
+                    for step in steps:
+                        left, _, w, h = step["box"]
+                        self.assertGreaterEqual(min(w, h), TOUCH_TARGET, step["text"])
+                        self.assertLessEqual(left + w, found["width"] + 0.5, f"{step['text']} lies off the form")
+                        self.assertTrue(step["fits"], f"{step['text']}'s caption runs out of its button")
+
+
+# Tablets and phones held upright: an iPad (768 and 810 wide), phones.
+STEP_ROW_VIEWPORTS = [(768, 1024), (810, 1080), (390, 844), (320, 480)]
+
+
+def click_at_point(driver, x, y):
+    """A mouse click at (X, Y) of the viewport: whatever lies there takes it."""
+    actions = ActionBuilder(driver)
+    actions.pointer_action.move_to_location(round(x), round(y))
+    actions.pointer_action.click()
+    actions.perform()
+
+
+class Scrolled(unittest.TestCase):
+    """A phone held upright, the form scrolled during a step to bring a
+    control into view: a click on it is held and given to it when the step
+    returns, as everywhere else."""
+
+    # (viewport, the control's caption or the θ bar, what shows it acted)
+    CASES = [
+        ((320, 480), "終了", "ended"), ((320, 568), "終了", "ended"),
+        ((320, 480), "Theta", "theta"), ((320, 568), "ステップ３", "step 3"),
+    ]
+
+    def test_click_given_to_a_control_scrolled_into_view_during_a_step(self):
+        for viewport, control, acted in self.CASES:
+            with self.subTest(viewport=viewport, control=control):
+                driver = start_browser(*viewport)
+                try:
+                    page_test.open_page(driver)
+                    self.click_steps(driver, 1)
+                    before = handled_count(driver)
+                    # Started by the page's own click, so that no pointer
+                    # scrolls the form.
+                    driver.execute_script("arguments[0].click()", button(driver, STEP_CAPTIONS[1]))
+                    time.sleep(0.5)
+                    target = driver.find_element("id", "Theta") if control == "Theta" else button(driver, control)
+                    x, y, scrolled = driver.execute_script("""
+                        arguments[0].scrollIntoView({block: 'end'});
+                        const b = arguments[0].getBoundingClientRect();
+                        return [b.left + b.width / 2, b.top + b.height / 2, document.querySelector('.Form').scrollTop];""",
+                                                           target)
+                    click_at_point(driver, x, y)
+                    time.sleep(0.3)
+                    self.assertEqual(handled_count(driver), before, "step 2 ended too soon to give it input")
+                    if control != "ステップ３":
+                        self.assertGreater(scrolled, 0, "the form scrolled")
+                    # The step returns, then the held click acts at once.
+                    wait_handled(driver, before + 1)
+                    try:
+                        WebDriverWait(driver, 10, poll_frequency=0.05).until(
+                            lambda d: handled_count(d) >= before + 2)
+                    except TimeoutException:
+                        self.fail("the click was dropped")
+                    state = driver.execute_script("""
+                        return {ended: !document.getElementById('Ended').hidden,
+                                theta: Number(document.getElementById('Theta').value),
+                                steps: [...document.querySelectorAll('.Form button')].filter((b) => !b.disabled)
+                                    .map((b) => b.textContent)};""")
+                    if acted == "ended":
+                        self.assertTrue(state["ended"])
+                    elif acted == "theta":
+                        self.assertAlmostEqual(state["theta"], 180, delta=3)
+                    else:
+                        self.assertIn("ステップ４", state["steps"])
+                finally:
+                    stop_browser(driver)
+
+    @staticmethod
+    def click_steps(driver, count):
+        for number in range(1, count + 1):
+            before = handled_count(driver)
+            driver.execute_script("arguments[0].click()", button(driver, STEP_CAPTIONS[number - 1]))
+            wait_handled(driver, before + 1)
+
+
+def strong_red(rgb):
+    """Pixels of the curve's red at full strength."""
+    return sum(1 for i in range(0, len(rgb), 3) if rgb[i] >= 200 and rgb[i + 1] <= 60 and rgb[i + 2] <= 60)
+
+
+class Print(unittest.TestCase):
+    """Printed from a view that shows the picture reduced, the page prints
+    the picture from its own pixels, its lines at full strength: as many
+    pixels of full red as the picture has, printed one dot a pixel."""
+
+    # Viewports whose view reduces the picture (to 0.63 and 0.85) and one at
+    # design size.
+    VIEWPORTS = [(640, 420), (860, 600), (1013, 705)]
+
+    def test_printed_picture_at_full_strength(self):
+        design = strong_red(exported_picture(4))
+        for width, height in self.VIEWPORTS:
+            with self.subTest(viewport=(width, height)):
+                driver = start_browser(width, height)
+                try:
+                    page_test.open_page(driver)
+                    Scrolled.click_steps(driver, 4)
+                    pdf = base64.b64decode(driver.execute_cdp_cmd("Page.printToPDF", {})["data"])
+                finally:
+                    stop_browser(driver)
+                # The page as printed at one dot per picture pixel, wherever
+                # the page put the picture: at the pixels per inch it has there.
+                with tempfile.NamedTemporaryFile(suffix=".pdf") as file:
+                    file.write(pdf)
+                    file.flush()
+                    images = subprocess.run(["pdfimages", "-list", file.name], capture_output=True,
+                                            check=True).stdout.decode().splitlines()[2:]
+                ppi = [float(row.split()[12]) for row in images
+                       if row.split()[3:5] == [str(PICTURE_WIDTH), str(PICTURE_HEIGHT)]]
+                self.assertTrue(ppi, f"the picture is not printed from its own pixels: {images}")
+                png = subprocess.run(["pdftoppm", "-r", str(ppi[0]), "-png", "-singlefile", "-"], input=pdf,
+                                     capture_output=True, check=True).stdout
+                _, _, rgb = png_rgb(png)
+                printed = strong_red(rgb)
+                self.assertGreater(printed, 0.9 * design,
+                                   f"{printed:.0f} full red pixels printed for the picture's {design}")
+
+
+class Even(unittest.TestCase):
+    """The picture at any scale: where a picture pixel gets a whole number
+    of device pixels, each shows one picture pixel, sharp, as at design
+    size; where it does not, every picture pixel covers the same share of
+    the screen, so that every thin line gives the screen the ink of its
+    length (within 4 %) and no line looks thicker than another."""
+
+    # (viewport, device pixels per CSS pixel): a laptop, a 1080p screen, a
+    # window at 150 %, a phone (3) and an iPad (2) held upright, the iPad
+    # turned (2.02 device pixels per picture pixel).
+    UNEVEN = [((1366, 768), 1), ((1920, 1080), 1), ((1013, 705), 1.5), ((390, 844), 3), ((810, 1080), 2),
+              ((1024, 768), 2)]
+    # Whole factors: design size, twice it, design size at 200 %.
+    WHOLE = [((1013, 705), 1), ((2026, 1362), 1), ((1013, 705), 2)]
+
+    def shot(self, viewport, ratio, steps, labels=False):
+        """The screen after STEPS steps at VIEWPORT and RATIO: the
+        screenshot's width and RGB bytes, the picture's box in device
+        pixels, whether the resampled canvas shows, and the picture's own
+        pixels (with the labels' layer over them)."""
+        driver = start_browser(*viewport)
+        try:
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": viewport[0], "height": viewport[1], "deviceScaleFactor": ratio,
+                                    "mobile": False})
+            page_test.open_page(driver)
+            if labels:
+                driver.execute_script("document.querySelector('.Form input[type=checkbox]').click()")
+            Scrolled.click_steps(driver, steps)
+            time.sleep(0.3)
+            # Where the picture is resampled, its canvas is as large as its
+            # pixels: the picture shows there, a fraction of a pixel larger
+            # or smaller than the picture's own canvas.
+            box, resampled = driver.execute_script("""
+                const resampled = document.querySelector('canvas.Resampled');
+                const shown = resampled !== null && getComputedStyle(resampled).display !== 'none';
+                const b = (shown ? resampled : document.getElementById('QuorImage')).getBoundingClientRect();
+                const r = devicePixelRatio;
+                return [[b.left * r, b.top * r, b.width * r, b.height * r], shown];""")
+            width, _, rgb = png_rgb(driver.get_screenshot_as_png())
+            picture, _ = page_test.canvas_rgb(driver)
+            if labels:
+                picture = page_test.composed(picture, page_test.layer_rgba(driver))
+            return width, rgb, box, resampled, picture
+        finally:
+            stop_browser(driver)
+
+    def test_every_line_has_its_share_at_a_scale_that_is_not_whole(self):
+        cases = [(viewport, ratio, steps, False) for viewport, ratio in self.UNEVEN for steps in (2, 4)]
+        cases.append(((1366, 768), 1, 4, True))
+        for viewport, ratio, steps, labels in cases:
+            with self.subTest(viewport=viewport, ratio=ratio, steps=steps, labels=labels):
+                width, rgb, box, _, picture = self.shot(viewport, ratio, steps, labels)
+                factor = box[2] / PICTURE_WIDTH
+                self.assertNotAlmostEqual(factor, round(factor), delta=0.001)
+                shares = screen_ink.line_shares(rgb, width, picture, box)
+                self.assertGreater(len(shares), 20, "thin lines to measure")
+                worst = max(shares, key=lambda s: abs(s[1] - 1))
+                self.assertLess(abs(worst[1] - 1), 0.04,
+                                f"at {factor:.3f} device pixels per picture pixel the line {worst[0]} "
+                                f"(across, first, last, at) shows {worst[1]:.3f} of its ink")
+
+    def test_each_screen_pixel_one_picture_pixel_at_a_whole_scale(self):
+        for viewport, ratio in self.WHOLE:
+            with self.subTest(viewport=viewport, ratio=ratio):
+                width, rgb, box, resampled, picture = self.shot(viewport, ratio, 2)
+                self.assertAlmostEqual(box[2] / PICTURE_WIDTH, round(box[2] / PICTURE_WIDTH), delta=0.001)
+                self.assertFalse(resampled, "the picture's own canvas shows")
+                bad = screen_ink.not_nearest(rgb, width, picture, box)
+                self.assertEqual(bad[:5], [], f"{len(bad)} screen pixels show no single picture pixel")
 
 
 def main():

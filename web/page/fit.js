@@ -1,6 +1,7 @@
 // The form fitted to the view: the whole form scaled to the viewport, or,
 // held upright, the picture across its width with the panel below; and the
-// picture shown reduced where a pixel of it gets less than a device pixel.
+// picture resampled for the screen where a pixel of it does not get a
+// whole number of device pixels.
 
 // The page's own items in the viewport's bottom corners: each stands in the
 // band beside or below the form where it fits there, and otherwise a band
@@ -28,6 +29,7 @@ function fit() {
   if (width <= 0 || height <= 0) return;
   const portrait = window.innerHeight > window.innerWidth;
   const style = form.element.style;
+  const ratio = window.devicePixelRatio || 1;
   form.element.classList.toggle('Portrait', portrait);
   if (portrait) {
     style.transform = '';
@@ -38,68 +40,164 @@ function fit() {
       const scale = window.innerWidth / control.element.width;
       style.setProperty('--picture-width', window.innerWidth + 'px');
       style.setProperty('--picture-height', control.element.height * scale + 'px');
-      placeReduced(control, scale * window.devicePixelRatio);
+      placeResampled(control, scale, ratio);
     }
+    coverContent();
     return;
   }
   let scale = Math.min(window.innerWidth / width, window.innerHeight / height);
   const band = cornerBand(width * scale, height * scale);
   if (band) scale = Math.min(window.innerWidth / width, (window.innerHeight - band) / height);
-  const left = (window.innerWidth - width * scale) / 2;
-  const top = (window.innerHeight - band - height * scale) / 2;
+  let left = (window.innerWidth - width * scale) / 2;
+  let top = (window.innerHeight - band - height * scale) / 2;
+  // Where the picture is magnified by a factor that is not whole, it
+  // starts on a device pixel, so that each of its pixels is one of the
+  // screen's.
+  if (scale * ratio > 1 && !wholeFactor(scale * ratio, width)) {
+    left = Math.round(left * ratio) / ratio;
+    top = Math.round(top * ratio) / ratio;
+  }
   style.transform = 'translate(' + left + 'px,' + top + 'px) scale(' + scale + ')';
   for (const control of controls)
-    if (control && control.kind === 'image') placeReduced(control, scale * window.devicePixelRatio);
+    if (control && control.kind === 'image') placeResampled(control, scale, ratio);
 }
 window.addEventListener('resize', fit);
 
-// Where a picture pixel gets less than one device pixel, the picture is
-// shown reduced by area on a canvas of its own over it (every line stays,
-// lighter); at one device pixel or more it is shown pixel for pixel.
-function placeReduced(control, factor) {
+// The device's pixels per CSS pixel change without a resize when the window
+// moves to another screen: the picture is fitted again.
+function watchRatio() {
+  const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+  query.addEventListener('change', () => { fit(); watchRatio(); }, {once: true});
+}
+watchRatio();
+
+// Held upright the form scrolls: the shield (which takes the clicks given
+// during a step) covers all the form holds, not only the part in view
+// before it is scrolled. It follows the panel's height as captions wrap.
+const contentWatch = typeof ResizeObserver === 'function' ? new ResizeObserver(() => coverContent()) : null;
+function coverContent() {
+  if (!form || !form.element.classList.contains('Portrait')) return;
+  let bottom = 0;
+  for (const child of form.element.children) {
+    if (child === form.shield || child.hidden) continue;
+    if (contentWatch && child.classList.contains('Panel')) contentWatch.observe(child);
+    bottom = Math.max(bottom, child.offsetTop + child.offsetHeight);
+  }
+  form.element.style.setProperty('--content-height', bottom + 'px');
+}
+
+// Whether FACTOR device pixels per picture pixel is a whole number, as near
+// as a hundredth of a device pixel across the picture's SIZE shows.
+function wholeFactor(factor, size) {
+  return Math.abs(factor - Math.round(factor)) * size < 0.01 && Math.round(factor) >= 1;
+}
+
+// How the picture reaches the screen at FACTOR device pixels per picture
+// pixel (SCALE CSS pixels per picture pixel, RATIO device pixels per CSS
+// pixel). At a whole factor it is the picture's own canvas, magnified
+// nearest-neighbour (sharp squares). Otherwise a canvas of its own over the
+// picture holds it at the screen's resolution, resampled by area: every
+// picture pixel covers the same share of the screen, so that every line
+// keeps one thickness. Below one device pixel per picture pixel the
+// browser's high-quality filter reduces it (every line stays, lighter);
+// above, the page's own box filter (resampleEven) magnifies it.
+function placeResampled(control, scale, ratio) {
   const picture = control.element;
-  if (!(factor < 1 && picture.width > 0)) {
-    if (control.reduced) control.reduced.element.hidden = true;
+  const factor = scale * ratio;
+  if (!(picture.width > 0) || wholeFactor(factor, picture.width)) {
+    if (control.resampled) control.resampled.element.hidden = true;
     return;
   }
-  if (!control.reduced) {
-    control.reduced = {element: document.createElement('canvas'), factor: 0};
-    control.reduced.element.className = 'Reduced';
+  const reduced = factor < 1;
+  // A canvas for each way: the reduced one keeps the context it always had.
+  if (control.resampled && control.resampled.reduced !== reduced) {
+    control.resampled.element.remove();
+    control.resampled = null;
   }
-  const reduced = control.reduced;
-  const element = reduced.element;
-  // Above the picture and its layer, which the reduced picture holds too.
+  if (!control.resampled) {
+    const element = document.createElement('canvas');
+    element.className = reduced ? 'Resampled Reduced' : 'Resampled';
+    control.resampled = {element: element, factor: 0, reduced: reduced,
+                         context: reduced ? element.getContext('2d') : element.getContext('2d', {willReadFrequently: true})};
+  }
+  const resampled = control.resampled;
+  const element = resampled.element;
+  // Above the picture and its layer, which the resampled picture holds too.
   if (!element.isConnected) (control.layer ? control.layer.element : picture).after(element);
   element.hidden = false;
-  for (const side of ['left', 'top', 'width', 'height']) element.style[side] = picture.style[side];
   const width = Math.max(1, Math.round(picture.width * factor));
   const height = Math.max(1, Math.round(picture.height * factor));
-  if (element.width !== width || element.height !== height || reduced.factor !== factor) {
+  for (const side of ['left', 'top', 'width', 'height', 'transform']) element.style.removeProperty(side);
+  if (reduced) {
+    for (const side of ['left', 'top', 'width', 'height']) element.style[side] = picture.style[side];
+  } else {
+    // One canvas pixel on each device pixel: the canvas is as large as its
+    // pixels, whatever the rounding of the picture's size left over, and
+    // the form's scale is undone on it, so that no engine scales its pixels
+    // with the form's (WebKit draws a scaled form's canvas at the form's
+    // own size, then magnifies it). Held upright the form is not scaled.
+    const portrait = form.element.classList.contains('Portrait');
+    element.style.left = picture.style.left;
+    element.style.top = picture.style.top;
+    element.style.setProperty('width', width / ratio + 'px', 'important');
+    element.style.setProperty('height', height / ratio + 'px', 'important');
+    element.style.transformOrigin = '0 0';
+    element.style.transform = portrait ? '' : 'scale(' + 1 / scale + ')';
+  }
+  if (element.width !== width || element.height !== height || resampled.factor !== factor) {
     element.width = width;
     element.height = height;
-    reduced.factor = factor;
-    reduced.context = element.getContext('2d');
-    reduceArea(control, [0, 0, picture.width, picture.height]);
+    resampled.factor = factor;
+    resampled.taps = reduced ? null : [areaTaps(picture.width, width), areaTaps(picture.height, height)];
+    resampleArea(control, [0, 0, picture.width, picture.height]);
   }
 }
 
-// Images whose reduced picture waits for the areas that changed.
-const reducedPending = new Set();
-function reduceLater(control, area) {
-  if (!control.reduced || control.reduced.element.hidden) return;
-  (control.reducedAreas || (control.reducedAreas = [])).push(area);
-  reducedPending.add(control);
+// Images whose resampled picture waits for the areas that changed.
+const resampledPending = new Set();
+function resampleLater(control, area) {
+  if (!control.resampled || control.resampled.element.hidden) return;
+  (control.resampledAreas || (control.resampledAreas = [])).push(area);
+  resampledPending.add(control);
 }
 
-// Brings the reduced picture up to date over Area [left, top, right, bottom]
-// of the picture: the picture and its layer drawn reduced by the browser's
-// high-quality filter, which averages the pixels a reduced pixel covers.
-// The whole picture is drawn each time, clipped to the area, so that a
-// partial update shows what a full one would.
+// Brings the resampled pictures up to date over the areas that changed:
+// once, over the box that holds them all, or each on its own where they
+// are scattered (a few segments far apart), when that is less to do.
+function resampleChanged() {
+  for (const control of resampledPending) {
+    const areas = control.resampledAreas;
+    control.resampledAreas = [];
+    if (areas.length === 0) continue;
+    const union = areas.reduce((u, a) => [Math.min(u[0], a[0]), Math.min(u[1], a[1]), Math.max(u[2], a[2]),
+                                          Math.max(u[3], a[3])]);
+    const size = (a) => Math.max(0, a[2] - a[0] + 2) * Math.max(0, a[3] - a[1] + 2);
+    if (!control.resampled.reduced && areas.length > 1 && areas.length <= 64 &&
+        areas.reduce((sum, a) => sum + size(a), 0) * 2 < size(union)) {
+      for (const area of areas) resampleArea(control, area);
+    } else {
+      resampleArea(control, union);
+    }
+  }
+  resampledPending.clear();
+}
+
+// Brings the resampled picture up to date over Area [left, top, right,
+// bottom] of the picture, the picture and its layer together.
+function resampleArea(control, area) {
+  const resampled = control.resampled;
+  if (!resampled || resampled.element.hidden) return;
+  if (resampled.reduced) reduceArea(control, area);
+  else magnifyArea(control, area);
+}
+
+// Reduced: the picture and its layer drawn by the browser's high-quality
+// filter, which averages the pixels a reduced pixel covers. The whole
+// picture is drawn each time, clipped to the area, so that a partial update
+// shows what a full one would.
 function reduceArea(control, area) {
-  const reduced = control.reduced;
-  if (!reduced || reduced.element.hidden) return;
-  const canvas = reduced.element, context = reduced.context, picture = control.element;
+  const resampled = control.resampled;
+  const canvas = resampled.element, context = resampled.context, picture = control.element;
   const scaleX = canvas.width / picture.width, scaleY = canvas.height / picture.height;
   const left = Math.max(0, Math.floor(area[0] * scaleX) - 1);
   const top = Math.max(0, Math.floor(area[1] * scaleY) - 1);
@@ -116,6 +214,141 @@ function reduceArea(control, area) {
   context.drawImage(picture, 0, 0, canvas.width, canvas.height);
   if (control.layer && control.layer.element.width) context.drawImage(control.layer.element, 0, 0, canvas.width, canvas.height);
   context.restore();
+}
+
+// Where each of OUTPUT pixels in a row (or column) takes its colour from
+// when INPUT pixels are magnified to it by area (OUTPUT > INPUT): the
+// first input pixel it covers and the share of it that lies there, in
+// 128ths; the rest lies on the next input pixel. Each output pixel spans
+// INPUT / OUTPUT of an input pixel, less than one, so never more than two.
+function areaTaps(input, output) {
+  const first = new Int32Array(output);
+  const share = new Uint8Array(output);
+  for (let o = 0; o < output; ++o) {
+    // The output pixel spans [o * input, (o + 1) * input] / output.
+    const i = Math.floor(o * input / output);
+    first[o] = i;
+    share[o] = (o + 1) * input <= (i + 1) * output ? 128
+             : Math.round(((i + 1) * output - o * input) * 128 / input);
+  }
+  return {first: first, share: share};
+}
+
+// Two pixels (32-bit words, red in the low byte) mixed: SHARE 128ths of A,
+// the rest of B. Red and blue, then green and alpha, are mixed two at a
+// time, each in 16 bits of one 32-bit integer: no channel spills into the
+// next, and no sum leaves the integers the script engine works in fastest.
+function mix(a, b, share) {
+  const rest = 128 - share;
+  const redBlue = (a & 0xFF00FF) * share + (b & 0xFF00FF) * rest + 0x400040;
+  const greenAlpha = ((a >>> 8) & 0xFF00FF) * share + ((b >>> 8) & 0xFF00FF) * rest + 0x400040;
+  return ((redBlue >> 7) & 0xFF00FF) | ((greenAlpha << 1) & 0xFF00FF00);
+}
+
+// The pixels of TARGET (the picture, or its layer) as 32-bit words, and
+// the width of a row of them: its front buffer in the program's memory,
+// which is what its canvas shows, or null while it has none.
+function wordsOf(target, width, height) {
+  const front = target && target.front;
+  if (!front || front.image.width !== width || front.image.height !== height) return null;
+  const data = front.image.data;
+  if (!front.words) front.words = new Int32Array(data.buffer, data.byteOffset, width * height);
+  return front.words;
+}
+
+// Magnified by a factor that is not whole: each device pixel of the
+// resampled canvas is the average of the picture (its layer over it) over
+// the area the device pixel covers, so that every picture pixel gives the
+// screen the same ink. It is what magnifying the picture by the next whole
+// factor nearest-neighbour, then reducing it by area to the final size
+// gives, done in one separable pass: across each row, then down each
+// column. Colours are averaged weighted by their opacity (the picture is
+// blank before the first step; the layer is opaque only where it draws).
+function magnifyArea(control, area) {
+  const resampled = control.resampled, picture = control.element, canvas = resampled.element;
+  const [across, down] = resampled.taps;
+  const inWidth = picture.width, inHeight = picture.height, outWidth = canvas.width, outHeight = canvas.height;
+  // The device pixels whose area meets the changed area, and the picture's
+  // pixels they cover.
+  const left = Math.max(0, Math.floor(area[0] * outWidth / inWidth));
+  const right = Math.min(outWidth, Math.ceil(area[2] * outWidth / inWidth));
+  const top = Math.max(0, Math.floor(area[1] * outHeight / inHeight));
+  const bottom = Math.min(outHeight, Math.ceil(area[3] * outHeight / inHeight));
+  if (right <= left || bottom <= top) return;
+  const x0 = across.first[left], x1 = Math.min(inWidth, across.first[right - 1] + 2);
+  const y0 = down.first[top], y1 = Math.min(inHeight, down.first[bottom - 1] + 2);
+  const w = x1 - x0, h = y1 - y0;
+  // The picture's pixels there with the layer's over them, premultiplied
+  // by their opacity.
+  const pictureWords = wordsOf(control, inWidth, inHeight);
+  const layerWords = wordsOf(control.layer, inWidth, inHeight);
+  const source = new Int32Array(w * h);
+  let translucent = false;
+  for (let y = 0; y < h; ++y) {
+    const from = (y0 + y) * inWidth + x0, to = y * w;
+    for (let x = 0; x < w; ++x) {
+      let p = pictureWords ? pictureWords[from + x] : 0;
+      if (layerWords) {
+        const l = layerWords[from + x], opacity = l >>> 24;
+        if (opacity === 255) p = l;
+        else if (opacity) p = over(l, p);
+      }
+      if ((p >>> 24) !== 255) {
+        translucent = true;
+        p = premultiplied(p);
+      }
+      source[to + x] = p;
+    }
+  }
+  // Across each row of the picture.
+  const outW = right - left, outH = bottom - top;
+  const rows = new Int32Array(outW * h);
+  for (let y = 0; y < h; ++y) {
+    const from = y * w, to = y * outW;
+    for (let o = 0; o < outW; ++o) {
+      const i = from + across.first[left + o] - x0, share = across.share[left + o];
+      rows[to + o] = share === 128 ? source[i] : mix(source[i], source[i + 1], share);
+    }
+  }
+  // Then down each column.
+  const image = new ImageData(outW, outH);
+  const out = new Int32Array(image.data.buffer);
+  for (let o = 0; o < outH; ++o) {
+    const a = (down.first[top + o] - y0) * outW, share = down.share[top + o], to = o * outW;
+    if (share === 128) {
+      out.set(rows.subarray(a, a + outW), to);
+    } else {
+      for (let x = 0; x < outW; ++x) out[to + x] = mix(rows[a + x], rows[a + outW + x], share);
+    }
+  }
+  if (translucent) {
+    for (let i = 0; i < out.length; ++i) {
+      const opacity = out[i] >>> 24;
+      if (opacity !== 0 && opacity !== 255) out[i] = unpremultiplied(out[i]);
+    }
+  }
+  resampled.context.putImageData(image, left, top);
+}
+
+// A pixel's colour channels times its opacity, and back.
+function premultiplied(p) {
+  const a = p >>> 24;
+  if (a === 0) return 0;
+  const r = Math.round((p & 255) * a / 255), g = Math.round(((p >>> 8) & 255) * a / 255);
+  const b = Math.round(((p >>> 16) & 255) * a / 255);
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+function unpremultiplied(p) {
+  const a = p >>> 24;
+  const r = Math.min(255, Math.round((p & 255) * 255 / a)), g = Math.min(255, Math.round(((p >>> 8) & 255) * 255 / a));
+  const b = Math.min(255, Math.round(((p >>> 16) & 255) * 255 / a));
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+// Pixel L, partly opaque, over pixel P.
+function over(l, p) {
+  const la = l >>> 24, pa = p >>> 24, keep = (255 - la) * pa / 255, a = la + keep;
+  const channel = (shift) => Math.round((((l >>> shift) & 255) * la + ((p >>> shift) & 255) * keep) / a);
+  return channel(0) | (channel(8) << 8) | (channel(16) << 16) | (Math.round(a) << 24);
 }
 
 // The picture's pixel under the point (X, Y) of the viewport, however the

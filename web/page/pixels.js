@@ -21,7 +21,7 @@ function frontChanged(target, control, address, width, height, area) {
                       Math.max(d[3], area[3])]
                    : area;
   pending.add(target);
-  reduceLater(control, area);
+  resampleLater(control, area);
 }
 
 // The overlay's canvas lies exactly over the picture's, at its size.
@@ -54,14 +54,8 @@ function flush() {
     control.context.putImageData(control.front.image, 0, 0, d[0], d[1], d[2] - d[0], d[3] - d[1]);
   }
   pending.clear();
-  // The reduced pictures, over each area that changed.
-  for (const control of reducedPending) {
-    const areas = control.reducedAreas;
-    control.reducedAreas = [];
-    reduceArea(control, areas.reduce((u, a) => [Math.min(u[0], a[0]), Math.min(u[1], a[1]),
-                                                 Math.max(u[2], a[2]), Math.max(u[3], a[3])]));
-  }
-  reducedPending.clear();
+  // The resampled pictures, over the areas that changed.
+  resampleChanged();
 }
 
 // The same at the browser's next display frame: called when a step
@@ -70,7 +64,7 @@ function flush() {
 // the screen can show, once a display frame, which spares the browser
 // work that no one would see.
 function present() {
-  if (pending.size === 0 && reducedPending.size === 0) return;
+  if (pending.size === 0 && resampledPending.size === 0) return;
   if (presentAsked) return;
   presentAsked = true;
   requestAnimationFrame(() => {

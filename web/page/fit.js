@@ -149,7 +149,14 @@ function placeResampled(control, scale, ratio) {
     element.height = height;
     resampled.factor = factor;
     resampled.taps = reduced ? null : [areaTaps(picture.width, width), areaTaps(picture.height, height)];
-    resampleArea(control, [0, 0, picture.width, picture.height]);
+    // The whole picture is resampled once the screen has shown this layout
+    // (a full pass costs tens of milliseconds): until then the cleared
+    // canvas lets the picture under it show through, as it is the first
+    // time the form appears, when the picture is still blank.
+    requestAnimationFrame(() => setTimeout(() => {
+      resampleLater(control, [0, 0, picture.width, picture.height]);
+      present();
+    }, 0));
   }
 }
 

@@ -64,7 +64,7 @@ std::string Usage()
            "       torumika --help | --version\n"
            "Opens the lesson window: the graph of sin or cos unrolled from the unit circle.\n"
            "  --labels        Opens the window with the labels box checked.\n"
-           "  --large-labels  Draws the labels and the step caption at twice their size.\n"
+           "  --large-labels  Opens the window with the labels shown at twice their size.\n"
            "  --fullscreen    Opens the window on the whole screen, as F11 does.\n"
            "  --lang en|ja    Shows the window's captions, hints and labels in English or in\n"
            "                  Japanese, whatever the locale says.\n"

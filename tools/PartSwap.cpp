@@ -456,21 +456,8 @@ void TPartSwap::PlaceFile()
         }
         return;
     }
-    // Neither a link nor a copy can be had (a file that cannot be read):
-    // the old one moves to its kept name, the new one into its place.
-    FKeptPath = FreeName(kKeptMark);
-    int Error = FKeptPath.empty() ? EEXIST : 0;
-    if (Error == 0 && !RenameToFree(FPlace, FKeptPath)) {
-        Error = errno;
-    } else if (Error == 0 && ::rename(FPartPath.c_str(), FPlace.c_str()) != 0) {
-        Error = errno;
-        ::rename(FKeptPath.c_str(), FPlace.c_str());
-    }
-    if (Error != 0) {
-        FKeptPath.clear();
-        CloseIfOpen(FOldFd);
-        throw TExportError(CannotWrite(FShown, Reason(Error)));
-    }
+    // Neither a link nor a copy can be had (a file that cannot be read).
+    KeepOldAndPlaceNew();
 }
 
 void TPartSwap::PlaceFolder()
@@ -497,7 +484,11 @@ void TPartSwap::PlaceFolder()
         FKeptPath = Swap;
         return;
     }
-    // The old one moves to its kept name, the new one into its place.
+    KeepOldAndPlaceNew();
+}
+
+void TPartSwap::KeepOldAndPlaceNew()
+{
     FKeptPath = FreeName(kKeptMark);
     int Error = FKeptPath.empty() ? EEXIST : 0;
     if (Error == 0 && !RenameToFree(FPlace, FKeptPath)) {

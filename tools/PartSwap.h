@@ -75,6 +75,9 @@ private:
 
     void PlaceFile();
     void PlaceFolder();
+    // The old one moves to its kept name, the new one into its place; the
+    // old one goes back if the new one cannot.
+    void KeepOldAndPlaceNew();
     // Keeps the old file under a kept name: a second link, or a copy.
     bool LinkAside();
     bool CopyAside();

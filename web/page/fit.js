@@ -136,13 +136,19 @@ function placeResampled(control, scale, ratio) {
     // the form's scale is undone on it, so that no engine scales its pixels
     // with the form's (WebKit draws a scaled form's canvas at the form's
     // own size, then magnifies it). Held upright the form is not scaled.
+    // Its size is given in whole CSS pixels, one a canvas pixel, and the
+    // transform brings it to the device's: a size of WIDTH / RATIO CSS
+    // pixels (928 / 3) would be rounded by the layout to its own unit (a
+    // 64th of a pixel), a hair short of the canvas, and the browser would
+    // then drop a row of its pixels or show it twice.
     const portrait = form.element.classList.contains('Portrait');
+    const undo = 1 / (portrait ? ratio : scale * ratio);
     element.style.left = picture.style.left;
     element.style.top = picture.style.top;
-    element.style.setProperty('width', width / ratio + 'px', 'important');
-    element.style.setProperty('height', height / ratio + 'px', 'important');
+    element.style.setProperty('width', width + 'px', 'important');
+    element.style.setProperty('height', height + 'px', 'important');
     element.style.transformOrigin = '0 0';
-    element.style.transform = portrait ? '' : 'scale(' + 1 / scale + ')';
+    element.style.transform = undo === 1 ? '' : 'scale(' + undo + ')';
   }
   if (element.width !== width || element.height !== height || resampled.factor !== factor) {
     element.width = width;

@@ -94,14 +94,3 @@ void ComposeLayer(const TBitmap& Layer, int Zoom, const TMarks& Marks, TBitmap& 
     for (const TRect& Rect : MarkRects(Marks))
         PutOpaque(Layer, Target, Magnified(Rect, Zoom).Intersected(Within));
 }
-
-void PutOpaque(const TBitmap& Layer, TBitmap& Target, const TRect& Part)
-{
-    for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
-        const TPixel* From = Layer.ScanLine(Y);
-        TPixel* To = Target.ScanLine(Y);
-        for (int X = Part.Left; X < Part.Right; ++X)
-            if (From[X] >> 24)
-                To[X] = From[X];
-    }
-}

@@ -38,7 +38,3 @@ std::vector<TRect> MarkRects(const TMarks& Marks);
 // Puts Layer's opaque pixels over Target (of the layer's size) within Area;
 // only Marks' rectangles hold opaque pixels.
 void ComposeLayer(const TBitmap& Layer, int Zoom, const TMarks& Marks, TBitmap& Target, const TRect& Area);
-
-// Puts Layer's opaque pixels over Target within Part (the caller has
-// clipped Part to both).
-void PutOpaque(const TBitmap& Layer, TBitmap& Target, const TRect& Part);

@@ -51,3 +51,7 @@ private:
     int FWidth = 0;
     int FHeight = 0;
 };
+
+// Puts Layer's opaque pixels (alpha not 0) over Target within Part; the
+// caller has clipped Part to both.
+void PutOpaque(const TBitmap& Layer, TBitmap& Target, const TRect& Part);

@@ -210,16 +210,7 @@ private:
     // frame changes hold no mark.
     void ComposeOverlay(const TBitmap& Over, const TRect& Part)
     {
-        const auto Put = [&](const TRect& Mark) {
-            const TRect Where = Mark.Intersected(Part);
-            for (int Y = Where.Top; Y < Where.Bottom; ++Y) {
-                const TPixel* From = Over.ScanLine(Y);
-                TPixel* To = FShown.ScanLine(Y);
-                for (int X = Where.Left; X < Where.Right; ++X)
-                    if (From[X] >> 24)
-                        To[X] = From[X];
-            }
-        };
+        const auto Put = [&](const TRect& Mark) { PutOpaque(Over, FShown, Mark.Intersected(Part)); };
         const auto& Opaque = FImage.OverlayOpaqueAreas();
         if (!Opaque) {
             Put(Part);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "AngleText.h"
@@ -89,16 +90,17 @@ void TFormMain::CreateControls()
     RadioGroupSinCos->SetItems({std::string(CurveName(false)), std::string(CurveName(true))}, 2);
     RadioGroupSinCos->SetItemIndex(0);
     RadioGroupSinCos->SetTabOrder(5);
-    CheckBoxLabels = new TCheckBox(PanelMain);
-    CheckBoxLabels->SetCaption(std::string(Tr("ラベル")));
-    CheckBoxLabels->SetTabOrder(kCheckBoxTabOrder);
-    CheckBoxLabels->SetBounds(0, 0, kCheckBoxSize.Width, kCheckBoxSize.Height);
-    CheckBoxLabels->SetActsDuringStep(true);
-    CheckBoxLargeLabels = new TCheckBox(PanelMain);
-    CheckBoxLargeLabels->SetCaption(std::string(Tr("大きく")));
-    CheckBoxLargeLabels->SetTabOrder(kLargeTabOrder);
-    CheckBoxLargeLabels->SetBounds(0, 0, kCheckBoxSize.Width, kCheckBoxSize.Height);
-    CheckBoxLargeLabels->SetActsDuringStep(true);
+    // The labels' two boxes act at once, also while a step runs.
+    const auto LabelsBox = [this](std::string_view Caption, int TabOrder) {
+        auto* Box = new TCheckBox(PanelMain);
+        Box->SetCaption(std::string(Caption));
+        Box->SetTabOrder(TabOrder);
+        Box->SetBounds(0, 0, kCheckBoxSize.Width, kCheckBoxSize.Height);
+        Box->SetActsDuringStep(true);
+        return Box;
+    };
+    CheckBoxLabels = LabelsBox(Tr("ラベル"), kCheckBoxTabOrder);
+    CheckBoxLargeLabels = LabelsBox(Tr("大きく"), kLargeTabOrder);
     CheckBoxLargeLabels->SetEnabled(false);
     ButtonPause = new TButton(PanelMain);
     ButtonPause->SetCaption(std::string(Tr("一時停止")));

@@ -46,10 +46,10 @@ bool EndsWithName(const char* Path, const std::string& Name)
 // True when this rename onto Target is one the variable fails.
 bool FailsOnto(const char* Target)
 {
-    const char* Spec = std::getenv("TORUMIKA_FAULT_RENAME_ONTO");
-    if (!Spec || !*Spec)
+    const char* Asked = std::getenv("TORUMIKA_FAULT_RENAME_ONTO");
+    if (!Asked || !*Asked)
         return false;
-    std::string Rest = Spec;
+    std::string Rest = Asked;
     for (int Fault = 0; Fault < kMaxFaults && !Rest.empty(); ++Fault) {
         const std::size_t Comma = Rest.find(',');
         std::string Item = Rest.substr(0, Comma);
@@ -73,10 +73,10 @@ bool Set(const char* Variable)
 
 bool FailsRemoving(const char* Path)
 {
-    const char* Spec = std::getenv("TORUMIKA_FAULT_REMOVE");
-    if (!Spec || !*Spec)
+    const char* Asked = std::getenv("TORUMIKA_FAULT_REMOVE");
+    if (!Asked || !*Asked)
         return false;
-    std::string Prefix = Spec;
+    std::string Prefix = Asked;
     int Nth = 0;
     if (const std::size_t Colon = Prefix.rfind(':'); Colon != std::string::npos) {
         Nth = std::atoi(Prefix.c_str() + Colon + 1);
@@ -92,11 +92,11 @@ bool FailsRemoving(const char* Path)
 // Counts a move that succeeded, and sends the signal after the one asked.
 int Moved(int Result)
 {
-    const char* Spec = std::getenv("TORUMIKA_FAULT_SIGNAL_AFTER_MOVE");
-    if (Result != 0 || !Spec || !*Spec)
+    const char* Asked = std::getenv("TORUMIKA_FAULT_SIGNAL_AFTER_MOVE");
+    if (Result != 0 || !Asked || !*Asked)
         return Result;
-    const int Nth = std::atoi(Spec);
-    const char* Colon = std::strchr(Spec, ':');
+    const int Nth = std::atoi(Asked);
+    const char* Colon = std::strchr(Asked, ':');
     if (++Moves != Nth || !Colon)
         return Result;
     if (const char* Note = std::strchr(Colon + 1, ':'))

@@ -122,8 +122,8 @@ TWantedMarks TLessonMarks::Wanted(const TLessonMoment& Moment, const TBitmap& Pi
     for (const int View : {kLowerView, kUpperView}) {
         const TPoint Anchor = Pixel(View, {});
         if (Shows(Anchor))
-            Wanted[sOrigin + View] = {
-                &O, Beside(O, Anchor, FOriginSide[static_cast<std::size_t>(View)], kGapPixels)};
+            Wanted[sOrigin + View] = {&O, Beside(O, Anchor, FOriginSide[static_cast<std::size_t>(View)], kGapPixels),
+                                      false, kSearchPixels, Anchor};
     }
     // While the class sets θ by hand, the highlight names P, H and θ there:
     // the step's own would contradict it.
@@ -148,7 +148,7 @@ void TLessonMarks::AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Mo
         const TPoint HPixel = Pixel(View, H);
         if (Shows(PPixel))
             Wanted[sPoint + View] = {&PName, Beside(PName, PPixel, Direction(View, P), kGapPixels), false,
-                                     kMovingSearchPixels};
+                                     kMovingSearchPixels, PPixel};
         // H goes on the far side from P; where the two meet, off the axis.
         const TVector2 Apart{double(HPixel.X - PPixel.X), double(HPixel.Y - PPixel.Y)};
         const TVector2 Away =
@@ -158,14 +158,23 @@ void TLessonMarks::AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Mo
         // takes the nearest free place, so where one is near, it is that.
         if (Shows(HPixel))
             Wanted[sFoot + View] = {&HName, Beside(HName, HPixel, Away, kGapPixels), false,
-                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels};
+                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels, HPixel};
     }
     // The angle reads under the circle seen face on, where the eye follows P.
     const TPoint Bottom = Pixel(kLowerView, {0, -1, 0});
     if (Shows(Bottom)) {
         const TSprite& Angle = FSprites.Readout(Moment.Point);
-        Wanted[sReadout] = {&Angle, Beside(Angle, Bottom, {0, 1}, kReadoutGapPixels)};
+        Wanted[sReadout] = {&Angle, Beside(Angle, Bottom, {0, 1}, kReadoutGapPixels), false, kSearchPixels, Bottom};
     }
+}
+
+TWanted TLessonMarks::NameOf(const TWanted& Tick, const TSprite& Name, TPoint Preferred)
+{
+    // A tick's name names the tick's pixel nearest its own centre.
+    const TPoint Centre{Preferred.X + Name.Width / 2, Preferred.Y + Name.Height / 2};
+    const TPoint Named{std::clamp(Centre.X, Tick.Preferred.X, Tick.Preferred.X + Tick.Sprite->Width - 1),
+                       std::clamp(Centre.Y, Tick.Preferred.Y, Tick.Preferred.Y + Tick.Sprite->Height - 1)};
+    return {&Name, Preferred, false, kSearchPixels, Named};
 }
 
 TVector3 TLessonMarks::TickFoot(int Quarter)
@@ -204,7 +213,8 @@ void TLessonMarks::AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture)
         const double Height = CurveHeight(FCurve, Quarter * kTwoPi / 4);
         const TVector2 Side = Height < -kTallSegment ? TVector2{0, -1} : TVector2{0, 1};
         const TSprite& Name = FSprites.Text(Names[Quarter]);
-        Wanted[sThetaName + Quarter] = {&Name, Beside(Name, Foot, Side, Reach + kGapPixels)};
+        Wanted[sThetaName + Quarter] =
+            NameOf(Wanted[sThetaTick + Quarter], Name, Beside(Name, Foot, Side, Reach + kGapPixels));
     }
     AddLevelTicks(Wanted, Picture, 0);
     AddLevelTicks(Wanted, Picture, 1);
@@ -263,11 +273,13 @@ void TLessonMarks::AddLevelTicks(TWantedMarks& Wanted, const TBitmap& Picture, i
     if (HasTop) {
         const TSprite& Plus = FSprites.Text("1");
         Wanted[sPlusTick + Half] = {&Level, {TickX, TopRow}, true};
-        Wanted[sPlusName + Half] = {&Plus, Beside(Plus, {AxisX, TopRow}, Out, kGapPixels + 1)};
+        Wanted[sPlusName + Half] =
+            NameOf(Wanted[sPlusTick + Half], Plus, Beside(Plus, {AxisX, TopRow}, Out, kGapPixels + 1));
     }
     if (HasBottom) {
         const TSprite& Minus = FSprites.Text("−1");
         Wanted[sMinusTick + Half] = {&Level, {TickX, BottomRow}, true};
-        Wanted[sMinusName + Half] = {&Minus, Beside(Minus, {AxisX, BottomRow}, Out, kGapPixels + 1)};
+        Wanted[sMinusName + Half] =
+            NameOf(Wanted[sMinusTick + Half], Minus, Beside(Minus, {AxisX, BottomRow}, Out, kGapPixels + 1));
     }
 }

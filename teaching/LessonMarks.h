@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "Bitmap.h"
 #include "Formulas.h"
@@ -48,6 +49,9 @@ struct TWanted {
     // A tick stands where it is; a label may move to a free place.
     bool Fixed = false;
     int Reach = kSearchPixels;
+    // The point a label names (O, P, H, the readout's foot of the circle, a
+    // tick): such a label is always drawn, joined to it where it stands away.
+    std::optional<TPoint> Names = std::nullopt;
 };
 using TWantedMarks = std::array<TWanted, kSlotCount>;
 
@@ -80,6 +84,8 @@ private:
 
     void AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Moment);
     void AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture);
+    // The name Name of Tick, wanted at Preferred.
+    static TWanted NameOf(const TWanted& Tick, const TSprite& Name, TPoint Preferred);
     // The +1 and −1 ticks of one half of the unrolled axis, Half 0 before
     // its bend and 1 after it.
     void AddLevelTicks(TWantedMarks& Wanted, const TBitmap& Picture, int Half);

@@ -33,8 +33,8 @@ TPlaceSearch::TPlaceSearch(TSize PictureSize, TInkMap& Ink, int LeaderReach)
 {
 }
 
-const std::vector<TRect>& TPlaceSearch::Settle(const TWantedMarks& Wanted, const TNamedPoints& Points,
-                                               const std::vector<TRect>& Changed, bool Whole)
+const std::vector<TRect>& TPlaceSearch::Settle(const TWantedMarks& Wanted, const std::vector<TRect>& Changed,
+                                               bool Whole)
 {
     FMoved.clear();
     FTaken.clear();
@@ -49,9 +49,9 @@ const std::vector<TRect>& TPlaceSearch::Settle(const TWantedMarks& Wanted, const
             continue;
         TMark& Old = FMarks[Slot];
         const bool Kept = Old.Sprite == Want.Sprite && Old.Preferred == Want.Preferred && Old.Fixed == Want.Fixed &&
-                          Old.Reach == Want.Reach && Old.Point == Points[Slot] && StillPlaced(Old, Changed, Whole);
+                          Old.Reach == Want.Reach && Old.Point == Want.Names && StillPlaced(Old, Changed, Whole);
         if (!Kept) {
-            TMark New = Place(Want, Points[Slot]);
+            TMark New = Place(Want, Want.Names);
             if (!Old.Sprite || Old.Sprite != New.Sprite || Old.TopLeft != New.TopLeft ||
                 Old.Crowded != New.Crowded || Old.Over != New.Over || Old.Leader != New.Leader) {
                 if (Old.Sprite)

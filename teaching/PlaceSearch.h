@@ -21,10 +21,6 @@
 // place (or the nearest place no other mark takes), the picture's lines
 // showing through its letters and its halo.
 
-// Where each wanted label names a point, that point's pixel; none for the
-// other marks.
-using TNamedPoints = std::array<std::optional<TPoint>, kSlotCount>;
-
 // A mark as placed.
 struct TMark {
     const TSprite* Sprite = nullptr;
@@ -63,13 +59,11 @@ public:
     // naming a point looks LeaderReach pixels far for a free place.
     TPlaceSearch(TSize PictureSize, TInkMap& Ink, int LeaderReach = kLeaderReachPixels);
 
-    // Brings the marks to Wanted, the labels among them that name a point
-    // to Points, given the picture's changes since the marks were placed
+    // Brings the marks to Wanted given the picture's changes since the marks were placed
     // (Whole: all of it). Returns the areas where marks came, went or moved,
     // or where the picture changed under a mark it shows through; a mark
     // that a fresh search would leave where it stands stays, unsearched.
-    const std::vector<TRect>& Settle(const TWantedMarks& Wanted, const TNamedPoints& Points,
-                                     const std::vector<TRect>& Changed, bool Whole);
+    const std::vector<TRect>& Settle(const TWantedMarks& Wanted, const std::vector<TRect>& Changed, bool Whole);
     // Takes every mark away; returns where they stood.
     const std::vector<TRect>& Clear();
 

@@ -1,5 +1,5 @@
 // The teaching layer's public class: it brings its marks to each moment the
-// lesson shows, from the parts in InkMap, Sprites, LessonMarks, NamedPoints,
+// lesson shows, from the parts in InkMap, Sprites, LessonMarks,
 // PlaceSearch and LayerCompose.
 
 #include "TeachingLayer.h"
@@ -11,7 +11,6 @@
 #include "InkMap.h"
 #include "LayerCompose.h"
 #include "LessonMarks.h"
-#include "NamedPoints.h"
 #include "PlaceSearch.h"
 #include "Sprites.h"
 
@@ -118,7 +117,7 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
             S.Ink.MarkStale(Area);
 
     const TWantedMarks Wanted = S.Lesson.Wanted(Moment, Picture);
-    const std::vector<TRect>& Moved = S.Search.Settle(Wanted, NamedPoints(Moment, Wanted, FViews), Changed, Whole);
+    const std::vector<TRect>& Moved = S.Search.Settle(Wanted, Changed, Whole);
     if (Moved.empty())
         return {};
     return RedrawLayer(FLayer, FZoom, S.Search.Marks(), Moved, &Picture);

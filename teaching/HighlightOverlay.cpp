@@ -48,9 +48,12 @@ void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture
         TakeOff();
         return;
     }
-    if (!FHighlight || FHighlight->Layer().Size() != Picture.Size())
+    if (!FHighlight || FHighlight->Layer().Size() != Picture.Size()) {
+        // The image lets go of the old layer before it goes.
+        TakeOff();
         FHighlight = std::make_unique<TThetaHighlight>(Picture.Size(), LessonProjections(Picture.Size()),
                                                        kZoom, kInRadians);
+    }
     const std::vector<TRect> Changed = FHighlight->Show(Moment.Stage, Moment.Curve, Moment.HandTheta);
     if (!FHighlight->Shown()) {
         TakeOff();

@@ -54,8 +54,9 @@ void TLabelsOverlay::Detached()
 {
     if (!FLayer)
         return;
-    if (FImage.Overlay() == &FLayer->Layer())
-        FImage.SetOverlay(nullptr);
+    // Taken off its slot before it goes, whatever else is shown with it.
+    if (FImage.OverlayIn(kSlot) == &FLayer->Layer())
+        FImage.SetOverlay(nullptr, kSlot);
     FLayer.reset();
 }
 
@@ -69,11 +70,11 @@ void TLabelsOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
         // Made for the curve: the perpendicular's foot and the hints depend on it.
         auto Made = std::make_unique<TTeachingLayer>(Picture.Size(), LessonProjections(Picture.Size()), kZoom,
                                                      Cosine, kInRadians, LabelTexts(Cosine), FLarge);
-        FImage.SetOverlay(&Made->Layer());
+        FImage.SetOverlay(&Made->Layer(), kSlot);
         FLayer = std::move(Made);
     }
     const std::vector<TRect> Changed = FLayer->Show(Moment, Picture);
     if (!Changed.empty() || !FImage.OverlayOpaqueAreas())
-        FImage.SetOverlayOpaqueAreas(FLayer->Marks());
+        FImage.SetOverlayOpaqueAreas(FLayer->Marks(), kSlot);
     FImage.OverlayChanged(Changed);
 }

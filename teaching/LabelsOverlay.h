@@ -11,6 +11,9 @@
 // first shown, and handed to the drawing control as its overlay.
 class TLabelsOverlay : public TLessonOverlay {
 public:
+    // The slot of Image's overlays it is shown in: under the highlight.
+    static constexpr int kSlot = 0;
+
     // In step 3 each PH turns upright in 46 repaints within one 10 ms frame,
     // faster than a screen shows them. The labels follow it at every ninth
     // turn and at both ends, where P moves on and where PH stands upright,

@@ -46,6 +46,8 @@ public:
     // Shows Overlay in Slot over the picture from the next paint on, or no
     // overlay there. It stays the caller's, and must live while it is shown.
     void SetOverlay(const TBitmap* Overlay, int Slot = 0);
+    // What Slot shows, or none.
+    const TBitmap* OverlayIn(int Slot) const { return FSlots.at(static_cast<std::size_t>(Slot)).Overlay; }
     // The overlay a backend shows: the only one set, or all of them
     // composed; none when no slot is set.
     const TBitmap* Overlay() const;

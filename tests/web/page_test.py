@@ -1107,6 +1107,37 @@ class Theta(BrowserTest):
             ["torumika:click", "torumika:key", "torumika:move"])
         self.assertAlmostEqual(theta(self.driver)["value"], 180, delta=2)
 
+    def test_labels_off_with_theta_shown_take_the_labels_away(self):
+        """The labels box turned off while θ is shown, then θ moved again,
+        many times over: the layer shows the highlight alone each time, as
+        it did before the labels were ever on, and the program lives."""
+        self.click_step(1)
+        self.driver.execute_script("arguments[0].focus()", self.bar())
+        self.press([Keys.PAGE_UP])
+        highlight_alone = canvas_digest(self.driver, "TeachingLayer")
+        self.assertFalse(highlight_alone[2], "the layer shows θ")
+
+        def toggle_labels():
+            before = handled_count(self.driver)
+            click_at(self.driver, labels_box(self.driver).find_element(By.XPATH, ".."))
+            wait_handled(self.driver, before + 1)
+
+        for round_ in range(25):
+            with self.subTest(round=round_):
+                toggle_labels()
+                self.assertTrue(labels_box(self.driver).is_selected())
+                self.driver.execute_script("arguments[0].focus()", self.bar())
+                self.press([Keys.HOME])
+                self.press([Keys.PAGE_UP])
+                toggle_labels()
+                self.assertFalse(labels_box(self.driver).is_selected())
+                self.assertEqual(canvas_digest(self.driver, "TeachingLayer"), highlight_alone,
+                                 "unchecked: the labels are gone at once")
+                self.driver.execute_script("arguments[0].focus()", self.bar())
+                self.press([Keys.HOME])
+                self.press([Keys.PAGE_UP])
+                self.assertEqual(canvas_digest(self.driver, "TeachingLayer"), highlight_alone)
+
     def test_a_finger_drags_p_on_a_tablet_held_upright(self):
         set_viewport(self.driver, 768, 1024)
         try:

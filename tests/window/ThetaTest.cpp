@@ -3,8 +3,10 @@
 // what it shows.
 
 #include <cmath>
+#include <set>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QSlider>
 
 #include "HighlightOverlay.h"
@@ -52,12 +54,15 @@ TEST(ThetaKeys, MoveToTheNextPointDegreeOrSpecialAngle)
         int To;
     };
     const Case Cases[] = {
-        {TTrackKey::Right, false, 0, 4},      {TTrackKey::Right, false, 10, 12},   {TTrackKey::Left, false, 10, 8},
-        {TTrackKey::Left, false, 8, 4},       {TTrackKey::Left, false, 0, 0},      {TTrackKey::Right, false, 358, 360},
-        {TTrackKey::Right, true, 10, 11},     {TTrackKey::Left, true, 10, 9},      {TTrackKey::PageUp, false, 0, 30},
-        {TTrackKey::PageUp, false, 30, 45},   {TTrackKey::PageUp, false, 46, 60},  {TTrackKey::PageUp, false, 350, 360},
-        {TTrackKey::PageDown, false, 45, 30}, {TTrackKey::PageDown, false, 0, 0},  {TTrackKey::PageDown, false, 136, 135},
-        {TTrackKey::Home, false, 200, 0},     {TTrackKey::End, false, 200, 360},
+        {TTrackKey::Right, false, 0, 4},        {TTrackKey::Right, false, 10, 12},
+        {TTrackKey::Left, false, 10, 8},        {TTrackKey::Left, false, 8, 4},
+        {TTrackKey::Left, false, 0, 0},         {TTrackKey::Right, false, 358, 360},
+        {TTrackKey::Right, true, 10, 11},       {TTrackKey::Left, true, 10, 9},
+        {TTrackKey::PageUp, false, 0, 30},      {TTrackKey::PageUp, false, 30, 45},
+        {TTrackKey::PageUp, false, 46, 60},     {TTrackKey::PageUp, false, 350, 360},
+        {TTrackKey::PageDown, false, 45, 30},   {TTrackKey::PageDown, false, 0, 0},
+        {TTrackKey::PageDown, false, 136, 135}, {TTrackKey::Home, false, 200, 0},
+        {TTrackKey::End, false, 200, 360},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(TFormMain::ThetaAfterKey(C.Key, C.Shift, C.From), C.To)
@@ -211,7 +216,86 @@ TEST_F(ThetaTest, TheWindowShowsTheHighlightAsTheExporterDrawsIt)
     TThetaHighlight Fresh(Form.QuorImage->Picture()->Size(), Form.Lesson().Projections(), 1, false);
     Fresh.Show(4, TCurveChoice::Of(false), kTwoPi / 3);
     EXPECT_TRUE(Fresh.Layer() == Highlight.Highlight()->Layer());
-    EXPECT_EQ(Form.QuorImage->Overlay(), &Highlight.Highlight()->Layer()) << "the labels are off: shown alone";
+    EXPECT_EQ(Form.QuorImage->Overlay(), &Highlight.Highlight()->Layer())
+        << "the labels are off: shown alone";
+}
+
+} // namespace
+
+namespace {
+
+// What the screen must show: the picture, the labels' layer over it while
+// the box is checked, the highlight over both while one is shown.
+QImage Expected(const QImage& Picture, std::initializer_list<const TBitmap*> Layers)
+{
+    QImage Result = Picture.convertToFormat(QImage::Format_RGB32);
+    for (const TBitmap* Layer : Layers)
+        if (Layer)
+            for (int Y = 0; Y < Result.height(); ++Y)
+                for (int X = 0; X < Result.width(); ++X)
+                    if (const TPixel P = Layer->Pixel(X, Y); P >> 24)
+                        Result.setPixel(X, Y, P | 0xFF000000u);
+    return Result;
+}
+
+// The labels box, "大きく", Esc and θ in every order of four: whatever the
+// order, the screen is the picture with what is checked and shown over it,
+// and an unchecked box takes the labels away at once. Walked as one de
+// Bruijn sequence, so each order of four follows from the state the ones
+// before left.
+TEST_F(ThetaTest, LabelsLargeEscAndThetaInAnyOrderShowWhatIsChecked)
+{
+    enum TAction { LabelsBox, LargeBox, Esc, Theta };
+    const char* const Names[] = {"labels", "large", "Esc", "θ"};
+    // De Bruijn sequence of order 4 over the four actions (Martin's rule:
+    // the largest symbol whose window is new).
+    std::vector<int> Sequence(4, 0);
+    std::set<std::vector<int>> Seen{{0, 0, 0, 0}};
+    for (bool Grown = true; Grown;) {
+        Grown = false;
+        for (int Next = 3; Next >= 0 && !Grown; --Next) {
+            std::vector<int> Window(Sequence.end() - 3, Sequence.end());
+            Window.push_back(Next);
+            if (Seen.insert(Window).second) {
+                Sequence.push_back(Next);
+                Grown = true;
+            }
+        }
+    }
+    ASSERT_EQ(Seen.size(), 256u);
+
+    Press(1);
+    QWidget* Screen = QtWidget(*Form.QuorImage);
+    // The reported sequence first: labels on, θ moved, labels off, θ again.
+    const int Reported[] = {LabelsBox, Theta, LabelsBox, Theta};
+    std::vector<int> All(std::begin(Reported), std::end(Reported));
+    All.insert(All.end(), Sequence.begin(), Sequence.end());
+    std::string Done;
+    for (const int Action : All) {
+        Done += std::string(Done.empty() ? "" : ", ") + Names[Action];
+        switch (Action) {
+        case LabelsBox:
+            QtCheckBox(*Form.CheckBoxLabels)->click();
+            break;
+        case LargeBox:
+            QtCheckBox(*Form.CheckBoxLargeLabels)->click();
+            break;
+        case Esc:
+            QTest::keyClick(Window(), Qt::Key_Escape);
+            break;
+        case Theta:
+            Key(Slider()->value() >= 300 ? Qt::Key_Home : Qt::Key_PageUp);
+            break;
+        }
+        QCoreApplication::processEvents();
+        const bool Checked = QtCheckBox(*Form.CheckBoxLabels)->isChecked();
+        ASSERT_EQ(Labels.Layer() != nullptr, Checked) << "after " << Done;
+        const TBitmap* HighlightShown =
+            Form.Lesson().HandTheta() && Highlight.Highlight() ? &Highlight.Highlight()->Layer() : nullptr;
+        const QImage Shown = Screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(Shown, Expected(Picture(), {Checked ? &Labels.Layer()->Layer() : nullptr, HighlightShown}))
+            << "after " << Done;
+    }
 }
 
 } // namespace

@@ -56,10 +56,13 @@ bool IsMountPoint(const std::string& Path)
            Own.st_dev != Parent.st_dev;
 }
 
-std::string TempFolderForStreams()
+// The temporary folder, and how messages name it.
+std::pair<std::string, std::string> TempFolderForStreams()
 {
     const char* Folder = std::getenv("TMPDIR");
-    return Folder && *Folder ? Folder : "/tmp";
+    if (Folder && *Folder)
+        return {Folder, "the temporary folder " + ShownText(Folder) + " (TMPDIR)"};
+    return {"/tmp", "the temporary folder /tmp"};
 }
 
 } // namespace
@@ -107,7 +110,8 @@ TAtomicFile::TAtomicFile(std::string Path) : FPath(std::move(Path)), FPart(TPart
 
     if (FStream) {
         FPlace = FPath;
-        FPart.MakePart(TempFolderForStreams(), kStreamTempStem);
+        const auto [Folder, Where] = TempFolderForStreams();
+        FPart.MakePart(Folder, kStreamTempStem, Where);
         return;
     }
 

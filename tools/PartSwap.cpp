@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,7 +43,16 @@ constexpr std::size_t kInodeLength = 16;
 constexpr const char* kPartMark = ".part-";
 constexpr const char* kKeptMark = ".kept-";
 constexpr const char* kSwapMark = ".swap-";
+// Beside a kept name with the same tail: the old one is on its way out, as
+// a part is, though it could not be renamed one.
+constexpr const char* kDoneMark = ".done-";
 constexpr std::size_t kMarkLength = 6;
+// A name too long to be kept whole in the names beside it is cut, and ends
+// in "~" and a hash of the whole name, in hexadecimal, so that two names
+// with the same start never share the names beside them.
+constexpr std::size_t kHashLength = 16;
+// How a probe for the folder's handling of case is named.
+constexpr const char* kProbeStem = ".torumika-export";
 // Tries at a free name before giving up; a clash needs another run cleaning
 // up the same place at the same moment.
 constexpr int kTempTries = 8;
@@ -111,29 +121,71 @@ int RemovePart(TPartKind Kind, const std::string& Path)
     return ::unlink(Path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-// Removes a part that holds nothing.
-void RemoveEmptyPart(TPartKind Kind, const std::string& Path)
+// Removes a part that holds nothing, trying twice; returns 0 or the error
+// number.
+int RemoveEmptyPart(TPartKind Kind, const std::string& Path)
 {
-    if (Kind == TPartKind::Folder)
-        ::rmdir(Path.c_str());
-    else
-        ::unlink(Path.c_str());
+    int Error = 0;
+    for (int Try = 0; Try < 2; ++Try) {
+        if ((Kind == TPartKind::Folder ? ::rmdir(Path.c_str()) : ::unlink(Path.c_str())) == 0 ||
+            errno == ENOENT)
+            return 0;
+        Error = errno;
+    }
+    return Error;
+}
+
+// FNV-1a of the name's bytes, with ASCII letters taken as small where the
+// folder folds case.
+std::uint64_t NameHash(const std::string& Name, bool FoldsCase)
+{
+    constexpr std::uint64_t kOffset = 14695981039346656037ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t Hash = kOffset;
+    for (const char Char : Name) {
+        auto Byte = static_cast<unsigned char>(Char);
+        if (FoldsCase && Byte >= 'A' && Byte <= 'Z')
+            Byte = static_cast<unsigned char>(Byte - 'A' + 'a');
+        Hash = (Hash ^ Byte) * kPrime;
+    }
+    return Hash;
 }
 
 // The start of every name beside an output called Name in Folder: hidden,
 // and short enough that the longest mark and tail keep the whole name
-// within the file system's limit. A long name is cut, but never inside a
-// UTF-8 character.
-std::string StemFor(const std::string& Folder, const std::string& Name)
+// within the file system's limit. A name too long for that is cut, never
+// inside a UTF-8 character, and ends in a hash of the whole name.
+std::string StemFor(const std::string& Folder, const std::string& Name, bool FoldsCase)
 {
     const std::size_t Room =
         static_cast<std::size_t>(NameMax(Folder)) - 1 - kMarkLength - std::max(kUniqueLength, kInodeLength);
-    std::size_t Keep = std::min(Name.size(), Room);
-    while (Keep > 0 && Keep < Name.size() && (static_cast<unsigned char>(Name[Keep]) & 0xC0u) == 0x80u)
-        --Keep;
     std::string Stem(".");
+    if (Name.size() <= Room)
+        return Stem + Name;
+    std::size_t Keep = Room - 1 - kHashLength;
+    while (Keep > 0 && (static_cast<unsigned char>(Name[Keep]) & 0xC0u) == 0x80u)
+        --Keep;
     Stem.append(Name, 0, Keep);
-    return Stem;
+    char Hash[kHashLength + 2];
+    std::snprintf(Hash, sizeof Hash, "~%016llx", static_cast<unsigned long long>(NameHash(Name, FoldsCase)));
+    return Stem + Hash;
+}
+
+// The name with the case of its ASCII letters turned over.
+std::string OtherCase(std::string Name)
+{
+    for (char& Char : Name)
+        if ((Char >= 'a' && Char <= 'z') || (Char >= 'A' && Char <= 'Z'))
+            Char = static_cast<char>(Char ^ 0x20);
+    return Name;
+}
+
+bool SameEntry(const std::string& First, const std::string& Second)
+{
+    struct stat One {
+    }, Two{};
+    return ::lstat(First.c_str(), &One) == 0 && ::lstat(Second.c_str(), &Two) == 0 &&
+           One.st_dev == Two.st_dev && One.st_ino == Two.st_ino;
 }
 
 std::string RandomTail()
@@ -154,12 +206,14 @@ std::string InodeTail(ino_t Inode)
 }
 
 // What a name beside a place holds, by its mark.
-enum class TLeftOver { None, Part, Kept, Swap };
+enum class TLeftOver { None, Part, Kept, Swap, Done };
 
 struct TNamed {
     TLeftOver Kind = TLeftOver::None;
     // Of a swapped folder: the inode it has while it is the new one.
     unsigned long long NewInode = 0;
+    // What follows the mark.
+    std::string Tail;
 };
 
 TNamed Classify(const std::string& Name, const std::string& Stem)
@@ -169,21 +223,53 @@ TNamed Classify(const std::string& Name, const std::string& Stem)
     const std::string Mark = Name.substr(Stem.size(), kMarkLength);
     const std::string Tail = Name.substr(Stem.size() + kMarkLength);
     if (Mark == kPartMark && Tail.size() == kUniqueLength)
-        return {TLeftOver::Part};
+        return {TLeftOver::Part, 0, Tail};
     if (Mark == kKeptMark && Tail.size() == kUniqueLength)
-        return {TLeftOver::Kept};
-    TNamed Swap{TLeftOver::Swap};
+        return {TLeftOver::Kept, 0, Tail};
+    if (Mark == kDoneMark && (Tail.size() == kUniqueLength || Tail.size() == kInodeLength))
+        return {TLeftOver::Done, 0, Tail};
+    TNamed Swap{TLeftOver::Swap, 0, Tail};
     if (Mark == kSwapMark && Tail.size() == kInodeLength &&
         std::from_chars(Tail.data(), Tail.data() + Tail.size(), Swap.NewInode, 16).ptr == Tail.data() + Tail.size())
         return Swap;
     return {};
 }
 
+// What Entry in Folder holds, when it is one of the names beside a place
+// with Stem: spelled so, or, where the folder folds case, spelled otherwise
+// but naming the same entry.
+TNamed Beside(const std::string& Folder, const std::string& Entry, const std::string& Stem, bool FoldsCase)
+{
+    if (Entry.starts_with(Stem))
+        return Classify(Entry, Stem);
+    if (!FoldsCase || Entry.size() < Stem.size() + kMarkLength)
+        return {};
+    const std::string Respelled = Stem + Entry.substr(Stem.size());
+    TNamed Named = Classify(Respelled, Stem);
+    if (Named.Kind == TLeftOver::None || !SameEntry(Folder + "/" + Entry, Folder + "/" + Respelled))
+        return {};
+    return Named;
+}
+
+// The name that marks the old one kept at Kept as on its way out.
+std::string DoneNameFor(const std::string& Kept, const std::string& Stem)
+{
+    const auto [Folder, Name] = SplitPath(Kept);
+    return Folder + "/" + Stem + kDoneMark + Name.substr(Stem.size() + kMarkLength);
+}
+
 // Creates a part named Prefix and six characters in Folder, and locks it
 // for the life of the returned descriptor.
+// Where, when given, says what Folder is, for a part that is not made
+// beside the output.
 int CreateLockedPart(TPartKind Kind, const std::string& Folder, const std::string& Prefix, std::string& Path,
-                     const std::string& Shown)
+                     const std::string& Shown, const std::string& Where = {})
 {
+    const auto Failed = [&](int Error) {
+        return TExportError(CannotWrite(Shown, Where.empty() ? Reason(Error)
+                                                             : "no temporary file can be made in " + Where +
+                                                                   ": " + Reason(Error)));
+    };
     for (int Try = 0; Try < kTempTries; ++Try) {
         const std::string Template = Folder + "/" + Prefix + kUniqueTail;
         std::vector<char> Buffer(Template.begin(), Template.end());
@@ -191,18 +277,18 @@ int CreateLockedPart(TPartKind Kind, const std::string& Folder, const std::strin
         int Fd = -1;
         if (Kind == TPartKind::Folder) {
             if (::mkdtemp(Buffer.data()) == nullptr)
-                throw TExportError(CannotWrite(Shown, Reason(errno)));
+                throw Failed(errno);
             Fd = ::open(Buffer.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (Fd < 0) {
                 // Made but not held: it is removed here, not left behind.
                 const int Error = errno;
                 ::rmdir(Buffer.data());
-                throw TExportError(CannotWrite(Shown, Reason(Error)));
+                throw Failed(Error);
             }
         } else {
             Fd = ::mkostemp(Buffer.data(), O_CLOEXEC);
             if (Fd < 0)
-                throw TExportError(CannotWrite(Shown, Reason(errno)));
+                throw Failed(errno);
         }
         // Another run cleaning up may have taken it for a left-over between
         // its creation and the lock: then it is gone or going, and another
@@ -267,7 +353,12 @@ void PutBack(const std::string& Kept, const std::string& Place, const std::strin
         Fail(errno);
     if (::rename(Kept.c_str(), Place.c_str()) != 0) {
         const int Error = errno;
-        ::rename(Aside.c_str(), Place.c_str());
+        if (::rename(Aside.c_str(), Place.c_str()) != 0)
+            throw TExportError("cannot put back the old " + ShownText(Shown) +
+                               " that an interrupted run kept as " + ShownText(Kept) + ": " + Reason(Error) +
+                               "; " + ShownText(Shown) +
+                               " holds nothing now, and the old one is still kept as " + ShownText(Kept) +
+                               ", which the next run on " + ShownText(Shown) + " puts back");
         Fail(Error);
     }
     RemovePart(S_ISDIR(Now.st_mode) ? TPartKind::Folder : TPartKind::File, Aside);
@@ -275,33 +366,61 @@ void PutBack(const std::string& Kept, const std::string& Place, const std::strin
 
 // Finishes, for the place Place (empty for parts copied out), what killed
 // runs left in Folder under Stem: an old one kept aside goes back, a part
-// goes. A run holds a lock on each of these for as long as it lives, so
-// one whose lock can be taken is left over. Throws TExportError.
+// goes, and so does an old one marked as on its way out. A run holds a
+// lock on each of these for as long as it lives, so one whose lock can be
+// taken is left over. Throws TExportError.
 void TidyLeftOvers(const std::string& Folder, const std::string& Stem, const std::string& Place,
-                   const std::string& Shown)
+                   const std::string& Shown, bool FoldsCase)
 {
     std::vector<std::pair<std::string, TNamed>> Found;
+    std::vector<std::string> Done;
     {
         const std::unique_ptr<DIR, int (*)(DIR*)> Dir(::opendir(Folder.c_str()), &::closedir);
         if (!Dir)
             return;
-        while (const dirent* Entry = ::readdir(Dir.get()))
-            if (const TNamed Named = Classify(Entry->d_name, Stem); Named.Kind != TLeftOver::None)
+        while (const dirent* Entry = ::readdir(Dir.get())) {
+            const TNamed Named = Beside(Folder, Entry->d_name, Stem, FoldsCase);
+            if (Named.Kind == TLeftOver::Done)
+                Done.push_back(Named.Tail);
+            if (Named.Kind != TLeftOver::None)
                 Found.emplace_back(Entry->d_name, Named);
+        }
     }
+    const auto Retired = [&](const TNamed& Named) {
+        return (Named.Kind == TLeftOver::Kept || Named.Kind == TLeftOver::Swap) &&
+               std::find(Done.begin(), Done.end(), Named.Tail) != Done.end();
+    };
     // The old ones first, so that a place is whole again before any part
-    // goes.
-    std::stable_partition(Found.begin(), Found.end(),
-                          [](const auto& Entry) { return Entry.second.Kind != TLeftOver::Part; });
+    // goes, and the marks of those on their way out last.
+    std::stable_sort(Found.begin(), Found.end(), [&](const auto& First, const auto& Second) {
+        const auto Order = [&](const TNamed& Named) {
+            return Named.Kind == TLeftOver::Done                     ? 2
+                   : Named.Kind == TLeftOver::Part || Retired(Named) ? 1
+                                                                     : 0;
+        };
+        return Order(First.second) < Order(Second.second);
+    });
     for (const auto& [Name, Named] : Found) {
         const std::string Path = Folder + "/" + Name;
+        if (Named.Kind == TLeftOver::Done) {
+            // Once the old one it marks is gone.
+            struct stat Info {};
+            const std::string Tail =
+                Folder + "/" + Stem + (Named.Tail.size() == kInodeLength ? kSwapMark : kKeptMark);
+            if (::lstat((Tail + Named.Tail).c_str(), &Info) != 0 && errno == ENOENT)
+                ::unlink(Path.c_str());
+            continue;
+        }
         int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (Fd < 0)
             continue;
         struct stat Info {};
         const bool LeftOver = ::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(Fd, &Info) == 0;
         const TPartKind Kind = S_ISDIR(Info.st_mode) ? TPartKind::Folder : TPartKind::File;
-        if (LeftOver && !Place.empty() && Named.Kind == TLeftOver::Kept) {
+        if (LeftOver && Retired(Named)) {
+            // Every output of its run was in place: it is never put back.
+            RemovePart(Kind, Path);
+        } else if (LeftOver && !Place.empty() && Named.Kind == TLeftOver::Kept) {
             PutBack(Path, Place, Folder, Stem, Shown);
         } else if (LeftOver && !Place.empty() && Named.Kind == TLeftOver::Swap && Info.st_ino != Named.NewInode) {
             // The old folder, swapped out by a run killed before it could
@@ -325,6 +444,27 @@ void TidyLeftOvers(const std::string& Folder, const std::string& Stem, const std
     }
 }
 
+// Whether names in Folder that differ only in case name one entry (FAT,
+// exFAT, NTFS, a case-folding folder of ext4): told by Name, the place,
+// where it is there with letters in it, and otherwise by a probe made
+// beside it for the purpose. Throws TExportError naming Shown.
+bool FoldsCase(const std::string& Folder, const std::string& Name, const std::string& Shown)
+{
+    const std::string Place = Folder + "/" + Name;
+    struct stat Info {};
+    if (OtherCase(Name) != Name && ::lstat(Place.c_str(), &Info) == 0)
+        return SameEntry(Place, Folder + "/" + OtherCase(Name));
+    TidyLeftOvers(Folder, kProbeStem, {}, Shown, false);
+    std::string Probe;
+    const int Fd =
+        CreateLockedPart(TPartKind::File, Folder, std::string(kProbeStem) + kPartMark, Probe, Shown);
+    const bool Folds = SameEntry(Probe, Folder + "/" + OtherCase(SplitPath(Probe).Name));
+    // One that cannot be removed goes with the next probe here.
+    ::unlink(Probe.c_str());
+    ::close(Fd);
+    return Folds;
+}
+
 } // namespace
 
 TPartSwap::TPartSwap(TPartKind Kind, const std::string& Shown) : FKind(Kind), FShown(Shown), FName(ShownText(Shown))
@@ -346,17 +486,18 @@ void TPartSwap::MakePartBeside(std::string Place)
     const auto [Folder, Name] = SplitPath(FPlace);
     CheckNameLength(Folder, Name, FShown);
     FFolder = Folder;
-    FStem = StemFor(Folder, Name);
-    TidyLeftOvers(FFolder, FStem, FPlace, FShown);
+    FFoldsCase = FoldsCase(Folder, Name, FShown);
+    FStem = StemFor(Folder, Name, FFoldsCase);
+    TidyLeftOvers(FFolder, FStem, FPlace, FShown, FFoldsCase);
     FFd = CreateLockedPart(FKind, FFolder, FStem + kPartMark, FPartPath, FShown);
 }
 
-void TPartSwap::MakePart(const std::string& Folder, const std::string& Stem)
+void TPartSwap::MakePart(const std::string& Folder, const std::string& Stem, const std::string& Where)
 {
     FFolder = Folder;
     FStem = Stem;
-    TidyLeftOvers(FFolder, FStem, {}, FShown);
-    FFd = CreateLockedPart(FKind, FFolder, FStem + kPartMark, FPartPath, FShown);
+    TidyLeftOvers(FFolder, FStem, {}, FShown, false);
+    FFd = CreateLockedPart(FKind, FFolder, FStem + kPartMark, FPartPath, FShown, Where);
 }
 
 void TPartSwap::ProbeExchange()
@@ -372,8 +513,12 @@ void TPartSwap::ProbeExchange()
     } else {
         Error = errno;
     }
-    RemoveEmptyPart(FKind, ProbePath);
     ::close(ProbeFd);
+    if (const int Left = RemoveEmptyPart(FKind, ProbePath); Left != 0)
+        throw TExportError(
+            CannotWrite(FShown, "its trial " + std::string(FKind == TPartKind::Folder ? "folder " : "file ") +
+                                    ShownText(ProbePath) + " cannot be removed: " + Reason(Left) +
+                                    "; the next run on " + FName + " removes it"));
     if (Error != 0 && !SwapUnsupported(Error))
         throw TExportError(CannotWrite(FShown, Reason(Error)));
     FExchange = Error == 0 ? TExchange::InOneStep : TExchange::InTwoSteps;
@@ -495,7 +640,17 @@ void TPartSwap::KeepOldAndPlaceNew()
         Error = errno;
     } else if (Error == 0 && ::rename(FPartPath.c_str(), FPlace.c_str()) != 0) {
         Error = errno;
-        ::rename(FKeptPath.c_str(), FPlace.c_str());
+        if (::rename(FKeptPath.c_str(), FPlace.c_str()) != 0) {
+            // The old one stays kept, and the place empty.
+            const std::string Problem = CannotWrite(FShown, Reason(Error)) + "; nor can the old " + FName +
+                                        " go back: " + Reason(errno) + "; " + FName +
+                                        " holds nothing now, and the old one is kept as " +
+                                        ShownText(FKeptPath) + ", which the next run on " + FName +
+                                        " puts back";
+            FKeptPath.clear();
+            CloseIfOpen(FOldFd);
+            throw TExportError(Problem);
+        }
     }
     if (Error != 0) {
         FKeptPath.clear();
@@ -563,6 +718,27 @@ std::string TPartSwap::RollBack() noexcept
     return {};
 }
 
+std::string TPartSwap::RetireWhereKept(int Error)
+{
+    if (FKind == TPartKind::File && ::unlink(FKeptPath.c_str()) == 0)
+        return {};
+    const std::string Problem = FName + " is written, but its old copy cannot be removed: ";
+    // Marked as on its way out first, so that what is left of it is never
+    // put back over the new one.
+    const std::string Done = DoneNameFor(FKeptPath, FStem);
+    const int Fd = ::open(Done.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (Fd < 0)
+        return Problem + Reason(Error) + "; it is kept as " + ShownText(FKeptPath) +
+               ", and cannot be marked as old (" + Reason(errno) + "): remove it, or the next run on " +
+               FName + " puts it back";
+    ::close(Fd);
+    if (const int Left = RemovePart(FKind, FKeptPath); Left != 0)
+        return Problem + Reason(Left) + "; it is left as " + ShownText(FKeptPath) +
+               ", which the next run on " + FName + " removes";
+    ::unlink(Done.c_str());
+    return {};
+}
+
 std::string TPartSwap::Settle()
 {
     if (FSettled)
@@ -572,22 +748,15 @@ std::string TPartSwap::Settle()
     if (FReplaced) {
         // The old one first becomes a part, so that if its removal is cut
         // short what is left is never put back over the new one.
-        std::string Retired = FreeName(kPartMark);
-        if (Retired.empty() || !RenameToFree(FKeptPath, Retired)) {
-            const int Error = Retired.empty() ? EEXIST : errno;
-            if (FKind == TPartKind::File && ::unlink(FKeptPath.c_str()) == 0) {
-                Retired.clear();
-            } else {
-                Problem = FName + " is written, but its old copy cannot be removed: " + Reason(Error) +
-                          "; it is kept as " + ShownText(FKeptPath) + ", which the next run on " + FName +
-                          " puts back";
-                Retired.clear();
-            }
-        }
-        if (!Retired.empty())
+        const std::string Retired = FreeName(kPartMark);
+        if (!Retired.empty() && RenameToFree(FKeptPath, Retired)) {
             if (const int Error = RemovePart(FKind, Retired); Error != 0)
                 Problem = FName + " is written, but its old copy cannot be removed: " + Reason(Error) +
-                          "; it is left as " + ShownText(Retired) + ", which the next run on " + FName + " removes";
+                          "; it is left as " + ShownText(Retired) + ", which the next run on " + FName +
+                          " removes";
+        } else {
+            Problem = RetireWhereKept(Retired.empty() ? EEXIST : errno);
+        }
     } else if (!FPlaced) {
         if (const int Error = RemovePart(FKind, FPartPath); Error != 0)
             Problem = FName + " is written, but its temporary copy cannot be removed: " + Reason(Error) +

@@ -17,7 +17,14 @@
 //                       one goes in: the next run puts it back;
 //   .NAME.swap-INODE    a folder swapped with the place in one step: the
 //                       new one while its inode is INODE (removed by the
-//                       next run), the old one otherwise (put back).
+//                       next run), the old one otherwise (put back);
+//   .NAME.done-TAIL     beside .NAME.kept-TAIL or .NAME.swap-TAIL: that
+//                       old one is on its way out, every output of its
+//                       run being in place, and could not be renamed a
+//                       part: the next run removes both.
+// A NAME too long for these is cut and ends in "~" and a hash of the whole
+// name. Where the folder folds case (FAT, exFAT), the next run on a name
+// spelled in another case finds them too.
 // An old file never leaves its name before it has a kept name too (a
 // second link, or a copy where the file system has no links), so a kill
 // never finds a file's place empty. A folder where two names cannot be
@@ -45,8 +52,9 @@ public:
     // their parts. Throws TExportError.
     void MakePartBeside(std::string Place);
     // Makes this run's part in Folder, named Stem, ".part-" and six
-    // characters, for content that is copied out rather than put in place.
-    void MakePart(const std::string& Folder, const std::string& Stem);
+    // characters, for content that is copied out rather than put in place;
+    // Where says what Folder is, for messages.
+    void MakePart(const std::string& Folder, const std::string& Stem, const std::string& Where);
     // Finds out before the run whether the file system can swap two folders
     // in one step; where it cannot (exFAT, FAT), Place() moves the old one
     // aside first and the new one into its place. Any other failure throws
@@ -81,8 +89,12 @@ private:
     // Keeps the old file under a kept name: a second link, or a copy.
     bool LinkAside();
     bool CopyAside();
-    // A free name beside the place with Mark, reserved by an empty part.
+    // A free name beside the place with Mark.
     std::string FreeName(const char* Mark);
+    // The old one cannot be renamed a part (Error): marks it as one to go
+    // and removes it where it is. Returns what could not be done, or
+    // nothing.
+    std::string RetireWhereKept(int Error);
 
     TPartKind FKind;
     std::string FShown;
@@ -92,6 +104,8 @@ private:
     // Where the parts are made, and how their names start before the mark.
     std::string FFolder;
     std::string FStem;
+    // Names in the folder that differ only in case are one.
+    bool FFoldsCase = false;
     std::string FPartPath;
     int FFd = -1;
     TExchange FExchange = TExchange::InOneStep;

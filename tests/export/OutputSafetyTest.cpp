@@ -389,17 +389,71 @@ TEST(FramesFolder, IsReplacedWhereFoldersCannotBeSwapped)
 
 // --- Killed, stopped or failing while the outputs go into place -----------
 
-// Three targets that hold old files, and the run that replaces them all: the
-// frames folder goes into place first, then the picture, then the worksheet.
-const std::vector<std::string> kThreeTargets = Joined({"--png", "old.png", "--pdf", "old.pdf", "--frames", "f"}, kQuick);
-const std::vector<std::string> kThreeNames{"f", "old.pdf", "old.png"};
+// A target, and the option that writes it.
+struct TTarget {
+    std::string Name;
+    std::string Option;
+};
 
-void MakeOldTargets(const std::string& Folder)
+// Targets that hold old files, each its own, and the run that replaces
+// them all.
+struct TTargetSet {
+    const char* Name;
+    std::vector<TTarget> Targets;
+    // The run that replaces them, and the one after it, which names them as
+    // NextArgs does where it is given.
+    std::vector<std::string> Args;
+    std::vector<std::string> NextArgs = {};
+    // Added to the file system's faults, for both runs.
+    std::vector<std::pair<std::string, std::string>> Faults = {};
+};
+
+std::vector<std::string> ArgsFor(const std::vector<TTarget>& Targets)
 {
-    WriteBytes(Folder + "/old.png", kOld);
-    WriteBytes(Folder + "/old.pdf", kOld);
-    std::filesystem::create_directory(Folder + "/f");
-    WriteBytes(Folder + "/f/timeline.csv", kOld);
+    std::vector<std::string> Args;
+    for (const TTarget& Target : Targets)
+        Args.insert(Args.end(), {Target.Option, Target.Name});
+    return Joined(Args, kQuick);
+}
+
+// The frames folder goes into place first, then the files in the order of
+// the options.
+const std::vector<TTarget> kThree{{"old.png", "--png"}, {"old.pdf", "--pdf"}, {"f", "--frames"}};
+const TTargetSet kThreeTargets{"Three", kThree, ArgsFor(kThree)};
+// Names of more than 232 bytes that differ only after that.
+const std::vector<TTarget> kLong{{std::string(236, 'L') + "_a.png", "--png"},
+                                 {std::string(236, 'L') + "_b.gif", "--gif"},
+                                 {std::string(236, 'L') + "_c.pdf", "--pdf"}};
+// Where names that differ in case are one, a run that names them in
+// another case than the run before.
+const std::vector<TTarget> kCapitals{{"OLD.PNG", "--png"}, {"OLD.PDF", "--pdf"}};
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TTargetSet& Set, std::ostream* Out) { *Out << Set.Name; }
+
+// What a target holds at first: its own old bytes, told from every other's.
+std::string OldBytes(const std::string& Name) { return kOld + " " + Name; }
+
+void MakeOldTargets(const std::string& Folder, const TTargetSet& Set = kThreeTargets)
+{
+    for (const TTarget& Target : Set.Targets) {
+        if (Target.Option == "--frames") {
+            std::filesystem::create_directory(Folder + "/" + Target.Name);
+            WriteBytes(Folder + "/" + Target.Name + "/timeline.csv", kOld);
+        } else {
+            WriteBytes(Folder + "/" + Target.Name, OldBytes(Target.Name));
+        }
+    }
+}
+
+// The targets' names, sorted, as EntriesOf lists them.
+std::vector<std::string> NamesOf(const TTargetSet& Set)
+{
+    std::vector<std::string> Names;
+    for (const TTarget& Target : Set.Targets)
+        Names.push_back(Target.Name);
+    std::sort(Names.begin(), Names.end());
+    return Names;
 }
 
 enum class TState { Old, New, Missing, Broken };
@@ -410,34 +464,48 @@ std::ostream& operator<<(std::ostream& Out, TState State)
     return Out << kNames[static_cast<int>(State)];
 }
 
-// What old.png, old.pdf and f hold, in that order.
-std::vector<TState> TargetStates(const std::string& Folder)
+// What each target holds, in the set's order: another target's old bytes
+// are broken.
+std::vector<TState> TargetStates(const std::string& Folder, const TTargetSet& Set = kThreeTargets)
 {
-    const auto FileState = [&](const std::string& Name, const std::string& Option) {
-        if (TypeOf(Folder + "/" + Name) == 0)
-            return TState::Missing;
-        const std::string Bytes = ReadBytes(Folder + "/" + Name);
-        return Bytes == kOld ? TState::Old : LooksLike(Bytes, Option) ? TState::New : TState::Broken;
-    };
-    TState Frames = TState::Missing;
-    if (TypeOf(Folder + "/f") == S_IFDIR) {
-        const std::string Timeline = ReadBytes(Folder + "/f/timeline.csv");
-        const std::size_t Files = EntriesOf(Folder + "/f").size();
-        Frames = Timeline == kOld && Files == 1                                  ? TState::Old
-                 : Timeline.starts_with("frame,seconds,step\n") && Files > 1 ? TState::New
-                                                                                 : TState::Broken;
+    std::vector<TState> States;
+    for (const TTarget& Target : Set.Targets) {
+        const std::string Path = Folder + "/" + Target.Name;
+        if (Target.Option == "--frames") {
+            TState Frames = TState::Missing;
+            if (TypeOf(Path) == S_IFDIR) {
+                const std::string Timeline = ReadBytes(Path + "/timeline.csv");
+                const std::size_t Files = EntriesOf(Path).size();
+                Frames = Timeline == kOld && Files == 1                              ? TState::Old
+                         : Timeline.starts_with("frame,seconds,step\n") && Files > 1 ? TState::New
+                                                                                     : TState::Broken;
+            }
+            States.push_back(Frames);
+            continue;
+        }
+        if (TypeOf(Path) == 0) {
+            States.push_back(TState::Missing);
+            continue;
+        }
+        const std::string Bytes = ReadBytes(Path);
+        States.push_back(Bytes == OldBytes(Target.Name)    ? TState::Old
+                         : LooksLike(Bytes, Target.Option) ? TState::New
+                                                           : TState::Broken);
     }
-    return {FileState("old.png", "--png"), FileState("old.pdf", "--pdf"), Frames};
+    return States;
 }
 
 // A run on the same targets that gets as far as its own writing and fails
 // there, before it replaces anything: what it leaves is what the run before
 // it left, finished.
-TProgramRun FailingNextRun(const std::string& Folder)
+TProgramRun FailingNextRun(const std::string& Folder, const TTargetSet& Set = kThreeTargets,
+                           const std::vector<std::pair<std::string, std::string>>& Faults = {})
 {
     constexpr std::size_t kLimitBytes = 2048;
-    TRawRun Setup{kThreeTargets, Folder};
+    TRawRun Setup{Set.NextArgs.empty() ? Set.Args : Set.NextArgs, Folder};
     Setup.FileSizeLimit = kLimitBytes;
+    if (!Faults.empty())
+        Setup.Environment = WithRenameFaults(Faults);
     return RunRaw(Setup);
 }
 
@@ -459,45 +527,51 @@ const auto kFileSystems = ::testing::Values(
 
 const auto kFileSystemName = [](const ::testing::TestParamInfo<TFileSystemCase>& Info) { return Info.param.Name; };
 
-class KilledWhilePlacingTest : public ::testing::TestWithParam<TFileSystemCase> {};
+class KilledWhilePlacingTest : public ::testing::TestWithParam<std::tuple<TFileSystemCase, TTargetSet>> {};
 
 // Killed right after each rename or link of the run in turn, until one
-// kill comes too late to stop it: every target is whole, and when the kill
-// came before every output was in place, the next run puts back every old
-// file.
+// kill comes too late to stop it: every target is whole and its own, and
+// when the kill came before every output was in place, the next run puts
+// back every old file.
 TEST_P(KilledWhilePlacingTest, LosesNoOldFile)
 {
     constexpr int kMostMoves = 40;
+    const auto& [FileSystem, Set] = GetParam();
+    const std::size_t Count = Set.Targets.size();
+    auto Faults = FileSystem.Faults;
+    Faults.insert(Faults.end(), Set.Faults.begin(), Set.Faults.end());
     bool Finished = false;
     for (int Kill = 1; Kill <= kMostMoves && !Finished; ++Kill) {
         SCOPED_TRACE("killed after move " + std::to_string(Kill));
         QTemporaryDir Folder;
         ASSERT_TRUE(Folder.isValid());
         const std::string Here = Folder.path().toStdString();
-        MakeOldTargets(Here);
-        auto Faults = GetParam().Faults;
-        Faults.emplace_back("TORUMIKA_FAULT_SIGNAL_AFTER_MOVE", std::to_string(Kill) + ":" + std::to_string(SIGKILL));
-        TRawRun Setup{kThreeTargets, Here};
-        Setup.Environment = WithRenameFaults(Faults);
+        MakeOldTargets(Here, Set);
+        auto Killing = Faults;
+        Killing.emplace_back("TORUMIKA_FAULT_SIGNAL_AFTER_MOVE",
+                             std::to_string(Kill) + ":" + std::to_string(SIGKILL));
+        TRawRun Setup{Set.Args, Here};
+        Setup.Environment = WithRenameFaults(Killing);
         const TProgramRun Killed = RunRaw(Setup);
         if (!Killed.Crashed) {
             ASSERT_EQ(Killed.ExitCode, 0) << Killed.Err.toStdString();
-            EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::New));
+            EXPECT_EQ(TargetStates(Here, Set), std::vector<TState>(Count, TState::New));
             Finished = true;
             continue;
         }
         ASSERT_EQ(Killed.Signal, SIGKILL) << Killed.Err.toStdString();
-        const std::vector<TState> Left = TargetStates(Here);
+        const std::vector<TState> Left = TargetStates(Here, Set);
         for (std::size_t Target = 0; Target < Left.size(); ++Target)
             EXPECT_TRUE(Left[Target] == TState::Old || Left[Target] == TState::New ||
-                        (Target == 2 && GetParam().FolderMayBeMissing && Left[Target] == TState::Missing))
+                        (Set.Targets[Target].Option == "--frames" && FileSystem.FolderMayBeMissing &&
+                         Left[Target] == TState::Missing))
                 << "target " << Target << " is " << Left[Target];
-        const bool AllInPlace = Left == std::vector<TState>(3, TState::New);
+        const bool AllInPlace = Left == std::vector<TState>(Count, TState::New);
 
-        const TProgramRun Next = FailingNextRun(Here);
+        const TProgramRun Next = FailingNextRun(Here, Set, Faults);
         EXPECT_EQ(Next.ExitCode, kExitFailed) << Next.Err.toStdString();
-        EXPECT_EQ(EntriesOf(Here), kThreeNames);
-        const std::vector<TState> Finally = TargetStates(Here);
+        EXPECT_EQ(EntriesOf(Here), NamesOf(Set));
+        const std::vector<TState> Finally = TargetStates(Here, Set);
         for (std::size_t Target = 0; Target < Finally.size(); ++Target)
             EXPECT_TRUE(Finally[Target] == TState::Old || (AllInPlace && Finally[Target] == TState::New))
                 << "target " << Target << " is " << Finally[Target];
@@ -505,7 +579,18 @@ TEST_P(KilledWhilePlacingTest, LosesNoOldFile)
     EXPECT_TRUE(Finished) << "the run never got to its end";
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, KilledWhilePlacingTest, kFileSystems, kFileSystemName);
+INSTANTIATE_TEST_SUITE_P(
+    FileSystems, KilledWhilePlacingTest,
+    ::testing::Combine(kFileSystems,
+                       ::testing::Values(kThreeTargets, TTargetSet{"LongNames", kLong, ArgsFor(kLong)},
+                                         TTargetSet{"OtherCase",
+                                                    kCapitals,
+                                                    ArgsFor(kCapitals),
+                                                    ArgsFor({{"old.png", "--png"}, {"old.pdf", "--pdf"}}),
+                                                    {{"TORUMIKA_FAULT_FOLD_CASE", "1"}}})),
+    [](const ::testing::TestParamInfo<std::tuple<TFileSystemCase, TTargetSet>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) + std::get<1>(Info.param).Name;
+    });
 
 class StoppedWhilePlacingTest : public ::testing::TestWithParam<TFileSystemCase> {};
 
@@ -526,7 +611,7 @@ TEST_P(StoppedWhilePlacingTest, EndsByTheSignalWithEveryTargetOldOrNew)
         auto Faults = GetParam().Faults;
         Faults.emplace_back("TORUMIKA_FAULT_SIGNAL_AFTER_MOVE",
                             std::to_string(Stop) + ":" + std::to_string(SIGTERM) + ":" + Sent);
-        TRawRun Setup{kThreeTargets, Here};
+        TRawRun Setup{kThreeTargets.Args, Here};
         Setup.Environment = WithRenameFaults(Faults);
         const TProgramRun Run = RunRaw(Setup);
         const std::vector<TState> Left = TargetStates(Here);
@@ -539,27 +624,42 @@ TEST_P(StoppedWhilePlacingTest, EndsByTheSignalWithEveryTargetOldOrNew)
         }
         EXPECT_TRUE(Left == std::vector<TState>(3, TState::Old) || Left == std::vector<TState>(3, TState::New))
             << Left[0] << " " << Left[1] << " " << Left[2];
-        EXPECT_EQ(EntriesOf(Here), kThreeNames);
+        EXPECT_EQ(EntriesOf(Here), NamesOf(kThreeTargets));
     }
     EXPECT_TRUE(Finished) << "the run never got to its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, StoppedWhilePlacingTest, kFileSystems, kFileSystemName);
 
+// Line matches Pattern, in which * stands for any text.
+bool Matches(const QString& Line, const QString& Pattern)
+{
+    const QStringList Pieces = Pattern.split('*');
+    qsizetype From = 0;
+    for (qsizetype Piece = 0; Piece < Pieces.size(); ++Piece) {
+        const qsizetype At = Line.indexOf(Pieces[Piece], From);
+        if (At < 0 || (Piece == 0 && At != 0))
+            return false;
+        From = At + Pieces[Piece].size();
+    }
+    return Pieces.back().isEmpty() || Line.endsWith(Pieces.back());
+}
+
 struct TUndoCase {
     const char* Name;
     std::vector<std::pair<std::string, std::string>> Faults;
-    // What the failed run leaves in old.png, old.pdf and f, and the line
-    // that says why one of them is new.
+    // What the failed run leaves in old.png, old.pdf and f, and its lines,
+    // in which * stands for any text.
     std::vector<TState> Left;
-    const char* Problem;
+    std::vector<const char*> Lines;
 };
 
 class UndoFailsTest : public ::testing::TestWithParam<TUndoCase> {};
 
-// The worksheet cannot go into place, and one output already in place
-// cannot be taken back: both are said, the old file is kept under a name
-// that says so, and the next run puts it back.
+// An output cannot go into place, and what it or one already in place
+// replaced cannot be put back: each is said with what the name holds now
+// and where the old one is, kept under a name that says so, and the next
+// run puts it back.
 TEST_P(UndoFailsTest, IsSaidAndTheNextRunPutsTheOldOneBack)
 {
     const TUndoCase& Case = GetParam();
@@ -567,21 +667,22 @@ TEST_P(UndoFailsTest, IsSaidAndTheNextRunPutsTheOldOneBack)
     ASSERT_TRUE(Folder.isValid());
     const std::string Here = Folder.path().toStdString();
     MakeOldTargets(Here);
-    TRawRun Setup{kThreeTargets, Here};
+    TRawRun Setup{kThreeTargets.Args, Here};
     Setup.Environment = WithRenameFaults(Case.Faults);
     const TProgramRun Run = RunRaw(Setup);
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, kExitFailed);
     const QStringList Lines = Run.Err.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(Lines.size(), 2) << Run.Err.toStdString();
-    EXPECT_EQ(Lines[0], "torumika-export: cannot write old.pdf: Input/output error");
-    EXPECT_TRUE(Lines[1].startsWith(QString::fromUtf8(Case.Problem))) << Lines[1].toStdString();
+    ASSERT_EQ(Lines.size(), static_cast<qsizetype>(Case.Lines.size())) << Run.Err.toStdString();
+    for (std::size_t Line = 0; Line < Case.Lines.size(); ++Line)
+        EXPECT_TRUE(Matches(Lines[static_cast<qsizetype>(Line)], QString::fromUtf8(Case.Lines[Line])))
+            << Lines[static_cast<qsizetype>(Line)].toStdString();
     EXPECT_EQ(TargetStates(Here), Case.Left);
 
     const TProgramRun Next = FailingNextRun(Here);
     EXPECT_EQ(Next.ExitCode, kExitFailed) << Next.Err.toStdString();
     EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::Old));
-    EXPECT_EQ(EntriesOf(Here), kThreeNames);
+    EXPECT_EQ(EntriesOf(Here), NamesOf(kThreeTargets));
 }
 
 // A failure report names the case, not the bytes it is made of.
@@ -590,54 +691,70 @@ void PrintTo(const TUndoCase& Case, std::ostream* Out) { *Out << Case.Name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoFailsTest,
     ::testing::Values(
-        TUndoCase{"File",
-                  {{"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,old.png:2"}},
-                  {TState::New, TState::Old, TState::Old},
-                  "torumika-export: cannot put the old old.png back: Input/output error; the new old.png stays, "
-                  "and the old one is kept as ./.old.png.kept-"},
-        TUndoCase{"Folder",
-                  {{"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,f:2"}},
-                  {TState::Old, TState::Old, TState::New},
-                  "torumika-export: cannot put the old f back: Input/output error; the new f stays, and the old "
-                  "one is kept as ./.f.swap-"},
-        TUndoCase{"FolderWithoutExchange",
-                  {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,f:2"}},
-                  {TState::Old, TState::Old, TState::New},
-                  "torumika-export: cannot put the old f back: Input/output error; the new f stays, and the old "
-                  "one is kept as ./.f.kept-"}),
+        TUndoCase{
+            "File",
+            {{"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,old.png:2"}},
+            {TState::New, TState::Old, TState::Old},
+            {"torumika-export: cannot write old.pdf: Input/output error",
+             "torumika-export: cannot put the old old.png back: Input/output error; the new old.png stays, "
+             "and the old one is kept as ./.old.png.kept-*, which the next run on old.png puts back"}},
+        TUndoCase{
+            "Folder",
+            {{"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,f:2"}},
+            {TState::Old, TState::Old, TState::New},
+            {"torumika-export: cannot write old.pdf: Input/output error",
+             "torumika-export: cannot put the old f back: Input/output error; the new f stays, and the old "
+             "one is kept as ./.f.swap-*, which the next run on f puts back"}},
+        TUndoCase{
+            "FolderWithoutExchange",
+            {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,f:2"}},
+            {TState::Old, TState::Old, TState::New},
+            {"torumika-export: cannot write old.pdf: Input/output error",
+             "torumika-export: cannot put the old f back: Input/output error; the new f stays, and the old "
+             "one is kept as ./.f.kept-*, which the next run on f puts back"}},
+        // On exFAT the old frames folder leaves its name before the new one
+        // takes it; neither can take it.
+        TUndoCase{
+            "FolderLeftWithoutEither",
+            {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"},
+             {"TORUMIKA_FAULT_NO_LINK", "1"},
+             {"TORUMIKA_FAULT_RENAME_ONTO", "f:1+"}},
+            {TState::Old, TState::Old, TState::Missing},
+            {"torumika-export: cannot write f: Input/output error; nor can the old f go back: Input/output "
+             "error; f holds nothing now, and the old one is kept as ./.f.kept-*, which the next run on f "
+             "puts back"}}),
     [](const ::testing::TestParamInfo<TUndoCase>& Info) { return Info.param.Name; });
 
 struct TRemovalCase {
     const char* Name;
-    std::string Remove;
+    std::vector<std::pair<std::string, std::string>> Faults;
     const char* Problem;
 };
 
 class OldCopyNotRemovedTest : public ::testing::TestWithParam<TRemovalCase> {};
 
-// Every output is in place but an old one cannot be removed: the run says
-// so and fails; what is left is never put back over the new one, and the
-// next run removes it.
+// Every output is in place but an old one cannot be removed, nor, in some
+// cases, renamed as one to go: the run says so and fails; what is left is
+// never put back over the new one, and the next run removes it.
 TEST_P(OldCopyNotRemovedTest, IsSaidAndTheNextRunRemovesIt)
 {
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     const std::string Here = Folder.path().toStdString();
     MakeOldTargets(Here);
-    TRawRun Setup{kThreeTargets, Here};
-    Setup.Environment = WithRenameFaults({{"TORUMIKA_FAULT_REMOVE", GetParam().Remove}});
+    TRawRun Setup{kThreeTargets.Args, Here};
+    Setup.Environment = WithRenameFaults(GetParam().Faults);
     const TProgramRun Run = RunRaw(Setup);
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, kExitFailed);
     EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
-    EXPECT_TRUE(Run.Err.startsWith(QString::fromUtf8(GetParam().Problem))) << Run.Err.toStdString();
-    EXPECT_TRUE(Run.Err.contains(", which the next run on ")) << Run.Err.toStdString();
+    EXPECT_TRUE(Matches(Run.Err.trimmed(), QString::fromUtf8(GetParam().Problem))) << Run.Err.toStdString();
     EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::New));
 
     const TProgramRun Next = FailingNextRun(Here);
     EXPECT_EQ(Next.ExitCode, kExitFailed) << Next.Err.toStdString();
     EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::New));
-    EXPECT_EQ(EntriesOf(Here), kThreeNames);
+    EXPECT_EQ(EntriesOf(Here), NamesOf(kThreeTargets));
 }
 
 // A failure report names the case, not the bytes it is made of.
@@ -645,15 +762,92 @@ void PrintTo(const TRemovalCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OldCopyNotRemovedTest,
-    ::testing::Values(TRemovalCase{"File", ".old.png.",
-                                   "torumika-export: old.png is written, but its old copy cannot be removed: "
-                                   "Input/output error; it is left as ./.old.png.part-"},
-                      // The first removal is of the probe for a swap, made
-                      // before the lesson.
-                      TRemovalCase{"Folder", ".f.:2",
-                                   "torumika-export: f is written, but its old copy cannot be removed: "
-                                   "Input/output error; it is left as ./.f.part-"}),
+    ::testing::Values(
+        TRemovalCase{
+            "File",
+            {{"TORUMIKA_FAULT_REMOVE", ".old.png."}},
+            "torumika-export: old.png is written, but its old copy cannot be removed: Input/output error; "
+            "it is left as ./.old.png.part-*, which the next run on old.png removes"},
+        // The first removal is of the probe for a swap, made before the
+        // lesson.
+        TRemovalCase{
+            "Folder",
+            {{"TORUMIKA_FAULT_REMOVE", ".f.:2"}},
+            "torumika-export: f is written, but its old copy cannot be removed: Input/output error; it is "
+            "left as ./.f.part-*, which the next run on f removes"},
+        // Renamed a part, the old one would be the probe's third name.
+        TRemovalCase{
+            "FolderNotRenamed",
+            {{"TORUMIKA_FAULT_RENAME_ONTO", ".f.part-*:3"}, {"TORUMIKA_FAULT_REMOVE", ".f.swap-"}},
+            "torumika-export: f is written, but its old copy cannot be removed: Input/output error; it is "
+            "left as ./.f.swap-*, which the next run on f removes"},
+        TRemovalCase{
+            "FolderNotRenamedWithoutExchange",
+            {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"},
+             {"TORUMIKA_FAULT_RENAME_ONTO", ".f.part-*"},
+             {"TORUMIKA_FAULT_REMOVE", ".f.kept-"}},
+            "torumika-export: f is written, but its old copy cannot be removed: Input/output error; it is "
+            "left as ./.f.kept-*, which the next run on f removes"},
+        // Without links the old file is kept as a copy of its own.
+        TRemovalCase{
+            "FileNotRenamedWithoutLinks",
+            {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"},
+             {"TORUMIKA_FAULT_NO_LINK", "1"},
+             {"TORUMIKA_FAULT_RENAME_ONTO", ".old.png.part-*"},
+             {"TORUMIKA_FAULT_REMOVE", ".old.png.kept-"}},
+            "torumika-export: old.png is written, but its old copy cannot be removed: Input/output error; "
+            "it is left as ./.old.png.kept-*, which the next run on old.png removes"}),
     [](const ::testing::TestParamInfo<TRemovalCase>& Info) { return Info.param.Name; });
+
+struct TProbeCase {
+    const char* Name;
+    std::string Remove;
+    // The problem said, or nothing when the run ends well.
+    const char* Problem;
+};
+
+class ProbeNotRemovedTest : public ::testing::TestWithParam<TProbeCase> {};
+
+// The trial of a swap of folders, made before the lesson, cannot be removed
+// at first, or at all: tried again, or said before any work, never left
+// behind by a run that ends well; what is left, the next run removes.
+TEST_P(ProbeNotRemovedTest, IsTriedAgainOrSaid)
+{
+    const TProbeCase& Case = GetParam();
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const std::string Here = Folder.path().toStdString();
+    MakeOldTargets(Here);
+    TRawRun Setup{kThreeTargets.Args, Here};
+    Setup.Environment = WithRenameFaults({{"TORUMIKA_FAULT_REMOVE", Case.Remove}});
+    const TProgramRun Run = RunRaw(Setup);
+    EXPECT_FALSE(Run.Crashed);
+    const bool Fails = *Case.Problem != '\0';
+    EXPECT_EQ(Run.ExitCode, Fails ? kExitFailed : 0) << Run.Err.toStdString();
+    EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, Fails ? TState::Old : TState::New));
+    if (!Fails) {
+        EXPECT_EQ(EntriesOf(Here), NamesOf(kThreeTargets));
+        return;
+    }
+    EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
+    EXPECT_TRUE(Matches(Run.Err.trimmed(), QString::fromUtf8(Case.Problem))) << Run.Err.toStdString();
+    const TProgramRun Next = FailingNextRun(Here);
+    EXPECT_EQ(Next.ExitCode, kExitFailed) << Next.Err.toStdString();
+    EXPECT_EQ(TargetStates(Here), std::vector<TState>(3, TState::Old));
+    EXPECT_EQ(EntriesOf(Here), NamesOf(kThreeTargets));
+}
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TProbeCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProbeNotRemovedTest,
+    ::testing::Values(TProbeCase{"AtFirst", ".f.part-:1", ""},
+                      TProbeCase{
+                          "AtAll", ".f.part-",
+                          "torumika-export: cannot write f: its trial folder ./.f.part-* cannot be removed: "
+                          "Input/output error; the next run on f removes it"}),
+    [](const ::testing::TestParamInfo<TProbeCase>& Info) { return Info.param.Name; });
 
 TEST(StandardOutput, HelpThatCannotBeWrittenFails)
 {
@@ -731,6 +925,7 @@ struct TShownNameCase {
     std::vector<std::string> Args;
     const char* Shown;
     int ExitCode;
+    std::vector<std::pair<std::string, std::string>> Environment = {};
 };
 
 class ShownNameTest : public ::testing::TestWithParam<TShownNameCase> {};
@@ -739,7 +934,9 @@ TEST_P(ShownNameTest, IsEscapedOnOneLine)
 {
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
-    const TProgramRun Run = RunRaw({GetParam().Args, Folder.path().toStdString()});
+    TRawRun Setup{GetParam().Args, Folder.path().toStdString()};
+    Setup.Environment = GetParam().Environment;
+    const TProgramRun Run = RunRaw(Setup);
     EXPECT_EQ(Run.ExitCode, GetParam().ExitCode);
     const QString First = Run.Err.split('\n').front();
     EXPECT_TRUE(First.contains(QString::fromUtf8(GetParam().Shown))) << Run.Err.toStdString();
@@ -755,7 +952,16 @@ INSTANTIATE_TEST_SUITE_P(
         TShownNameCase{"Newline", {"--png", "no\nsuch/a.png"}, "cannot write no\\nsuch/a.png: No such", 1},
         TShownNameCase{"NotUtf8", {"--pdf", "\xff/a.pdf"}, "cannot write \\xFF/a.pdf: No such", 1},
         TShownNameCase{"Japanese", {"--gif", "無い/a.gif"}, "cannot write 無い/a.gif: No such", 1},
-        TShownNameCase{"InAUsageError", {"--video", "a\nb.avi"}, "--video a\\nb.avi: ", 2}),
+        TShownNameCase{"InAUsageError", {"--video", "a\nb.avi"}, "--video a\\nb.avi: ", 2},
+        // A device is written from a temporary file in the temporary folder:
+        // that folder is what is missing.
+        TShownNameCase{
+            "NoTemporaryFolder",
+            {"--png", "/dev/null"},
+            "cannot write /dev/null: no temporary file can be made in the temporary folder /nonexistent "
+            "(TMPDIR): No such file or directory",
+            1,
+            {{"TMPDIR", "/nonexistent"}}}),
     [](const ::testing::TestParamInfo<TShownNameCase>& Info) { return Info.param.Name; });
 
 TEST(ShownName, EscapesWhatCannotBeReadOnOneLine)

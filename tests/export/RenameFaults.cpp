@@ -5,27 +5,38 @@
 //                                  (EINVAL, as on exFAT and FAT)
 //   TORUMIKA_FAULT_NO_LINK=1       no second link to a file (EPERM, as on
 //                                  exFAT and FAT)
-//   TORUMIKA_FAULT_RENAME_ONTO=N[:K][,...]
+//   TORUMIKA_FAULT_RENAME_ONTO=N[:K[+]][,...]
 //                                  the K-th rename (the first if K is not
-//                                  given) onto N, or onto a name ending in
-//                                  /N, fails with EIO; several such, comma
-//                                  separated
+//                                  given; with +, every one from the K-th
+//                                  on) onto N, or onto a name ending in /N,
+//                                  fails with EIO; N ending in * stands for
+//                                  every name that starts so; several such,
+//                                  comma separated
 //   TORUMIKA_FAULT_REMOVE=P[:K]    removing a name that starts with P fails
 //                                  with EIO: every time, or only the K-th
 //   TORUMIKA_FAULT_SIGNAL_AFTER_MOVE=K:S[:F]
 //                                  signal S comes right after the K-th
 //                                  rename or link that succeeded, and the
 //                                  file F is made just before it
+//   TORUMIKA_FAULT_FOLD_CASE=1     names that differ only in the case of
+//                                  their ASCII letters are one, as on FAT
+//                                  and exFAT: looking up, renaming and
+//                                  linking by a name not there finds the
+//                                  one there spelled in another case
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,8 +47,15 @@ std::atomic<int> RenamesOnto[kMaxFaults];
 std::atomic<int> Moves{0};
 std::atomic<int> Removals{0};
 
-bool EndsWithName(const char* Path, const std::string& Name)
+// Name ending in * stands for every name that starts so.
+bool EndsWithName(const char* Path, std::string Name)
 {
+    const char* Slash = std::strrchr(Path, '/');
+    const char* Last = Slash ? Slash + 1 : Path;
+    if (Name.ends_with('*')) {
+        Name.pop_back();
+        return std::strncmp(Last, Name.c_str(), Name.size()) == 0;
+    }
     const std::size_t Length = std::strlen(Path);
     return Length >= Name.size() && Name.compare(0, std::string::npos, Path + Length - Name.size()) == 0 &&
            (Length == Name.size() || Path[Length - Name.size() - 1] == '/');
@@ -55,11 +73,15 @@ bool FailsOnto(const char* Target)
         std::string Item = Rest.substr(0, Comma);
         Rest = Comma == std::string::npos ? std::string() : Rest.substr(Comma + 1);
         int Nth = 1;
+        bool Onwards = false;
         if (const std::size_t Colon = Item.rfind(':'); Colon != std::string::npos) {
             Nth = std::atoi(Item.c_str() + Colon + 1);
+            Onwards = Item.ends_with('+');
             Item.resize(Colon);
         }
-        if (EndsWithName(Target, Item) && ++RenamesOnto[Fault] == Nth)
+        if (!EndsWithName(Target, Item))
+            continue;
+        if (const int Count = ++RenamesOnto[Fault]; Count == Nth || (Onwards && Count > Nth))
             return true;
     }
     return false;
@@ -110,6 +132,35 @@ template <typename TFunction> TFunction Next(const char* Name)
     return reinterpret_cast<TFunction>(::dlsym(RTLD_NEXT, Name));
 }
 
+int RealLstat(const char* Path, struct stat* Info)
+{
+    static const auto Real = Next<int (*)(const char*, struct stat*)>("lstat");
+    return Real(Path, Info);
+}
+
+// Where case is folded: Path, or the name in its folder that differs from
+// its last part only in case when Path itself is not there.
+std::string Folded(const char* Path)
+{
+    struct stat Info {};
+    if (!Set("TORUMIKA_FAULT_FOLD_CASE") || RealLstat(Path, &Info) == 0)
+        return Path;
+    const char* Slash = std::strrchr(Path, '/');
+    const std::string Folder = Slash ? std::string(Path, Slash == Path ? 1 : Slash - Path) : ".";
+    const char* Name = Slash ? Slash + 1 : Path;
+    DIR* Dir = ::opendir(Folder.c_str());
+    if (!Dir)
+        return Path;
+    std::string Found = Path;
+    while (const dirent* Entry = ::readdir(Dir))
+        if (::strcasecmp(Entry->d_name, Name) == 0) {
+            Found = std::string(Path, Name - Path) + Entry->d_name;
+            break;
+        }
+    ::closedir(Dir);
+    return Found;
+}
+
 int Failing(int Error)
 {
     errno = Error;
@@ -123,7 +174,7 @@ extern "C" int rename(const char* From, const char* To)
     if (FailsOnto(To))
         return Failing(EIO);
     static const auto Real = Next<int (*)(const char*, const char*)>("rename");
-    return Moved(Real(From, To));
+    return Moved(Real(Folded(From).c_str(), Folded(To).c_str()));
 }
 
 extern "C" int renameat2(int FromFolder, const char* From, int ToFolder, const char* To, unsigned int Flags)
@@ -133,6 +184,8 @@ extern "C" int renameat2(int FromFolder, const char* From, int ToFolder, const c
     if (FailsOnto(To))
         return Failing(EIO);
     static const auto Real = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    if (FromFolder == AT_FDCWD && ToFolder == AT_FDCWD)
+        return Moved(Real(FromFolder, Folded(From).c_str(), ToFolder, Folded(To).c_str(), Flags));
     return Moved(Real(FromFolder, From, ToFolder, To, Flags));
 }
 
@@ -141,7 +194,7 @@ extern "C" int link(const char* From, const char* To)
     if (Set("TORUMIKA_FAULT_NO_LINK"))
         return Failing(EPERM);
     static const auto Real = Next<int (*)(const char*, const char*)>("link");
-    return Moved(Real(From, To));
+    return Moved(Real(Folded(From).c_str(), Folded(To).c_str()));
 }
 
 extern "C" int linkat(int FromFolder, const char* From, int ToFolder, const char* To, int Flags)
@@ -150,6 +203,27 @@ extern "C" int linkat(int FromFolder, const char* From, int ToFolder, const char
         return Failing(EPERM);
     static const auto Real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
     return Moved(Real(FromFolder, From, ToFolder, To, Flags));
+}
+
+extern "C" int open(const char* Path, int Flags, ...)
+{
+    mode_t Mode = 0;
+    if ((Flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list Arguments;
+        va_start(Arguments, Flags);
+        Mode = static_cast<mode_t>(va_arg(Arguments, int));
+        va_end(Arguments);
+    }
+    static const auto Real = Next<int (*)(const char*, int, ...)>("open");
+    return Real(Folded(Path).c_str(), Flags, Mode);
+}
+
+extern "C" int lstat(const char* Path, struct stat* Info) { return RealLstat(Folded(Path).c_str(), Info); }
+
+extern "C" int stat(const char* Path, struct stat* Info)
+{
+    static const auto Real = Next<int (*)(const char*, struct stat*)>("stat");
+    return Real(Folded(Path).c_str(), Info);
 }
 
 extern "C" int unlink(const char* Path)

@@ -79,6 +79,8 @@ void CheckLimits(const TExportOptions& Options)
 void WritePng(const TBitmap& Bitmap, TAtomicFile& File)
 {
     const QImage Picture = ImageOver(Bitmap);
+    if (Picture.isNull())
+        throw TExportError(CannotWrite(File.Path(), "there was not memory enough for the picture"));
     QBuffer Encoded;
     Encoded.open(QIODevice::WriteOnly);
     QImageWriter Writer(&Encoded, "png");
@@ -286,7 +288,12 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
         FramesWriter->Finish();
     if (Png) {
         const TBitmap& Picture = Teaching ? Teaching->Picture() : Recorder.Picture();
-        WritePng(Options.Theta ? Highlighted(Picture, Options, Recorder.Views()) : Picture, *Png);
+        // The picture itself is encoded where it stands; only a highlighted
+        // one is a copy.
+        if (Options.Theta)
+            WritePng(Highlighted(Picture, Options, Recorder.Views()), *Png);
+        else
+            WritePng(Picture, *Png);
     }
     StopIfAsked();
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "ExportError.h"
 #include "LessonRecorder.h"
 #include "VideoWriter.h"
@@ -37,6 +39,31 @@ std::size_t AvailableMemory()
     return Known ? Available : SIZE_MAX;
 }
 
+// The address space this process takes now, in bytes, or 0 when unknown.
+std::size_t AddressSpaceInUse()
+{
+    std::FILE* Status = std::fopen("/proc/self/status", "r");
+    if (!Status)
+        return 0;
+    constexpr std::size_t kBytesPerKiB = 1024;
+    unsigned long long KiB = 0;
+    char Line[256];
+    while (std::fgets(Line, sizeof Line, Status))
+        if (std::sscanf(Line, "VmSize: %llu kB", &KiB) == 1)
+            break;
+    std::fclose(Status);
+    return static_cast<std::size_t>(KiB) * kBytesPerKiB;
+}
+
+// The address space this process may take (ulimit -v), or SIZE_MAX.
+std::size_t AddressSpaceLimit()
+{
+    rlimit Limit{};
+    if (::getrlimit(RLIMIT_AS, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(Limit.rlim_cur);
+}
+
 } // namespace
 
 void CheckMemory(const TExportOptions& Options)
@@ -47,13 +74,19 @@ void CheckMemory(const TExportOptions& Options)
     // Frames waiting for the writing thread, as palette pictures, and the
     // one being written.
     constexpr std::size_t kFramesHeld = 10;
+    // The address space a thread takes beyond what the program holds at
+    // the start: its stack and the allocator's arena for it. A run makes
+    // one (measured: 64 MiB more address space at every size), the frames'
+    // writer another.
+    constexpr std::size_t kThreadAddressSpace = (64u + 8u) << 20;
     // The pictures, animations and frames are made at the magnified size.
     const QSize Exported = Options.ZoomedSize();
     const std::size_t Pixels =
         static_cast<std::size_t>(Exported.width()) * static_cast<std::size_t>(Exported.height());
     const std::size_t Copy = PictureBytes(Exported);
-    // The lesson's picture.
-    std::size_t Bytes = kProgramBytes + PictureBytes(Options.Size);
+    // The lesson's picture, and the copy of it the lesson keeps as each step
+    // starts, for a replay.
+    std::size_t Bytes = kProgramBytes + 2 * PictureBytes(Options.Size);
     // The magnified, labelled picture, and the layer of labels.
     if (Options.Zoom > 1 || Options.Labels)
         Bytes += Copy;
@@ -74,19 +107,36 @@ void CheckMemory(const TExportOptions& Options)
                  static_cast<std::size_t>(Options.Steps + 2);
     if (!Options.FramesDir.empty())
         Bytes += Copy + Pixels * kFramesHeld;
-    // The encoded picture.
+    // The highlight's layer and the highlighted copy of the picture, and
+    // the encoded picture: line drawings, which PNG packs a hundred times
+    // over (0.8 MiB at 16384x16384); a sixteenth of the pixels' bytes is
+    // room to spare.
+    constexpr std::size_t kEncodedShare = 16;
     if (!Options.PngPath.empty())
-        Bytes += Copy;
-    const auto Needs = [&] {
+        Bytes += (Options.Theta ? 2 * Copy : 0) + Copy / kEncodedShare;
+    const auto Needs = [&](std::size_t Amount) {
         return "a picture of " + std::to_string(Options.Size.width()) + "x" +
                std::to_string(Options.Size.height()) + " pixels needs " +
-               std::to_string(static_cast<long long>(Bytes / kBytesPerMiB)) + " MiB for this export";
+               std::to_string(static_cast<long long>(Amount / kBytesPerMiB)) + " MiB for this export";
+    };
+    const auto MiB = [&](std::size_t Amount) {
+        return std::to_string(static_cast<long long>(Amount / kBytesPerMiB));
     };
     if (const std::size_t Free = AvailableMemory(); Bytes > Free)
-        throw TExportError(Needs() + ", and " + std::to_string(static_cast<long long>(Free / kBytesPerMiB)) +
-                           " MiB are free");
+        throw TExportError(Needs(Bytes) + ", and " + MiB(Free) + " MiB are free");
+    // Under a limit of address space the program already takes its share,
+    // and each thread takes room beyond its memory.
+    if (const std::size_t Limit = AddressSpaceLimit(); Limit != SIZE_MAX) {
+        const std::size_t InUse = AddressSpaceInUse();
+        const std::size_t Threads = Options.FramesDir.empty() ? 1 : 2;
+        const std::size_t More = Bytes - kProgramBytes + Threads * kThreadAddressSpace;
+        if (InUse + More > Limit)
+            throw TExportError(Needs(More) +
+                               ", which cannot be allocated: the address space limit (ulimit -v) leaves " +
+                               MiB(Limit > InUse ? Limit - InUse : 0) + " MiB");
+    }
     void* Trial = std::malloc(Bytes);
     if (!Trial)
-        throw TExportError(Needs() + ", which cannot be allocated");
+        throw TExportError(Needs(Bytes) + ", which cannot be allocated");
     std::free(Trial);
 }

@@ -1269,26 +1269,83 @@ INSTANTIATE_TEST_SUITE_P(
                           "16384x16382 pixels is larger than the video encoders take"}),
     [](const ::testing::TestParamInfo<TTooLargeCase>& Info) { return Info.param.Name; });
 
-TEST(Limits, VideoBeyondTheMemoryAtHandIsRefusedUpFront)
+struct TMemoryCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    // The address space the run may take, in KiB (as ulimit -v counts).
+    std::vector<std::size_t> LimitsKiB;
+    // What the run must do under each: write its output, be refused up
+    // front, or either.
+    enum { Written, Refused, Either } Outcome;
+    // What a refusal says, * standing for any text; any refusal when empty.
+    const char* Said = "";
+};
+
+class MemoryLimitTest : public ::testing::TestWithParam<TMemoryCase> {};
+
+// Under a limit of address space a run either writes its output or is
+// refused up front by the memory it needs, never fails half way with
+// another message.
+TEST_P(MemoryLimitTest, WritesOrIsRefusedUpFront)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
-    // Room for the picture and the window, not for the encoder.
-    constexpr std::size_t kAddressSpace = 4ull << 30;
-    QTemporaryDir Folder;
-    ASSERT_TRUE(Folder.isValid());
-    TRawRun Setup{{"--size", "16384x8192", "--video", "a.webm"}, Folder.path().toStdString()};
-    Setup.AddressSpaceLimit = kAddressSpace;
-    const TProgramRun Run = RunRaw(Setup);
-    EXPECT_EQ(Run.ExitCode, kExitFailed);
-    EXPECT_TRUE(Run.Err.startsWith("torumika-export: a picture of 16384x8192 pixels needs ") &&
-                Run.Err.contains("MiB for this export"))
-        << Run.Err.toStdString();
-    EXPECT_EQ(LinesOf(Run.Err), 1);
-    EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
+    constexpr std::size_t kBytesPerKiB = 1024;
+    const TMemoryCase& Case = GetParam();
+    for (const std::size_t Limit : Case.LimitsKiB) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(Limit));
+        QTemporaryDir Folder;
+        ASSERT_TRUE(Folder.isValid());
+        TRawRun Setup{Case.Args, Folder.path().toStdString()};
+        Setup.AddressSpaceLimit = Limit * kBytesPerKiB;
+        const TProgramRun Run = RunRaw(Setup);
+        EXPECT_FALSE(Run.Crashed) << Run.Err.toStdString();
+        const bool Refused = Run.Err.startsWith("torumika-export: a picture of ") &&
+                             Run.Err.contains(" MiB for this export, ") && LinesOf(Run.Err) == 1;
+        if (Case.Outcome != TMemoryCase::Written && Run.ExitCode == kExitFailed && Refused) {
+            if (*Case.Said)
+                EXPECT_TRUE(Matches(Run.Err.trimmed(), QString::fromUtf8(Case.Said)))
+                    << Run.Err.toStdString();
+            EXPECT_TRUE(EntriesOf(Folder.path().toStdString()).empty());
+            continue;
+        }
+        EXPECT_NE(Case.Outcome, TMemoryCase::Refused) << Run.Err.toStdString();
+        EXPECT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+        const std::vector<std::string> Written = EntriesOf(Folder.path().toStdString());
+        ASSERT_EQ(Written.size(), 1u);
+        EXPECT_TRUE(LooksLike(ReadBytes(In(Folder, Written.front())), Case.Args[Case.Args.size() - 2]));
+    }
 #endif
 }
+
+// A failure report names the case, not the bytes it is made of.
+void PrintTo(const TMemoryCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryLimitTest,
+    ::testing::Values(
+        // Room for the picture and the window, not for the encoder.
+        TMemoryCase{
+            "VideoBeyondIt", {"--size", "16384x8192", "--video", "a.webm"}, {4u << 20}, TMemoryCase::Refused},
+        // Its peak is 2.3 GiB of address space.
+        TMemoryCase{"LargestPicture",
+                    {"--steps", "1", "--size", "16384x16384", "--png", "a.png"},
+                    {3000000},
+                    TMemoryCase::Written},
+        TMemoryCase{
+            "LargestPictureBeyondIt",
+            {"--steps", "1", "--size", "16384x16384", "--png", "a.png"},
+            {2000000},
+            TMemoryCase::Refused,
+            "torumika-export: a picture of 16384x16384 pixels needs * MiB for this export, which cannot be "
+            "allocated: the address space limit (ulimit -v) leaves * MiB"},
+        // Around the peak, 0.8 GiB.
+        TMemoryCase{"AroundThePeak",
+                    {"--steps", "1", "--size", "8192x8192", "--png", "a.png"},
+                    {700000, 800000, 850000, 900000, 1000000},
+                    TMemoryCase::Either}),
+    [](const ::testing::TestParamInfo<TMemoryCase>& Info) { return Info.param.Name; });
 
 // --- Left over by a killed run ------------------------------------------
 

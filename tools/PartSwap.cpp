@@ -707,7 +707,10 @@ std::string TPartSwap::RollBack() noexcept
             return KeptForTheNextRun(errno);
         if (::rename(FKeptPath.c_str(), FPlace.c_str()) != 0) {
             const int Error = errno;
-            ::rename(FPartPath.c_str(), FPlace.c_str());
+            if (::rename(FPartPath.c_str(), FPlace.c_str()) != 0)
+                return Stuck("cannot put the old " + FName + " back: " + Reason(Error) + "; " + FName +
+                             " holds nothing now, and the old one is kept as " + ShownText(FKeptPath) +
+                             ", which the next run on " + FName + " puts back");
             return KeptForTheNextRun(Error);
         }
     }

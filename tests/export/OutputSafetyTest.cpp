@@ -645,6 +645,17 @@ bool Matches(const QString& Line, const QString& Pattern)
     return Pieces.back().isEmpty() || Line.endsWith(Pieces.back());
 }
 
+// The three targets made in Here with their old files, and a run on them
+// with Faults.
+TProgramRun RunOnOldTargets(const std::string& Here,
+                            const std::vector<std::pair<std::string, std::string>>& Faults)
+{
+    MakeOldTargets(Here);
+    TRawRun Setup{kThreeTargets.Args, Here};
+    Setup.Environment = WithRenameFaults(Faults);
+    return RunRaw(Setup);
+}
+
 struct TUndoCase {
     const char* Name;
     std::vector<std::pair<std::string, std::string>> Faults;
@@ -666,10 +677,7 @@ TEST_P(UndoFailsTest, IsSaidAndTheNextRunPutsTheOldOneBack)
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     const std::string Here = Folder.path().toStdString();
-    MakeOldTargets(Here);
-    TRawRun Setup{kThreeTargets.Args, Here};
-    Setup.Environment = WithRenameFaults(Case.Faults);
-    const TProgramRun Run = RunRaw(Setup);
+    const TProgramRun Run = RunOnOldTargets(Here, Case.Faults);
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, kExitFailed);
     const QStringList Lines = Run.Err.split('\n', Qt::SkipEmptyParts);
@@ -712,6 +720,15 @@ INSTANTIATE_TEST_SUITE_P(
             {"torumika-export: cannot write old.pdf: Input/output error",
              "torumika-export: cannot put the old f back: Input/output error; the new f stays, and the old "
              "one is kept as ./.f.kept-*, which the next run on f puts back"}},
+        // Where folders cannot be swapped, the new frames folder leaves its
+        // name before the old one takes it back; neither can take it.
+        TUndoCase{
+            "FolderLeftWithoutEitherOnTheWayBack",
+            {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_RENAME_ONTO", "old.pdf,f:2+"}},
+            {TState::Old, TState::Old, TState::Missing},
+            {"torumika-export: cannot write old.pdf: Input/output error",
+             "torumika-export: cannot put the old f back: Input/output error; f holds nothing now, and the "
+             "old one is kept as ./.f.kept-*, which the next run on f puts back"}},
         // On exFAT the old frames folder leaves its name before the new one
         // takes it; neither can take it.
         TUndoCase{
@@ -741,10 +758,7 @@ TEST_P(OldCopyNotRemovedTest, IsSaidAndTheNextRunRemovesIt)
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     const std::string Here = Folder.path().toStdString();
-    MakeOldTargets(Here);
-    TRawRun Setup{kThreeTargets.Args, Here};
-    Setup.Environment = WithRenameFaults(GetParam().Faults);
-    const TProgramRun Run = RunRaw(Setup);
+    const TProgramRun Run = RunOnOldTargets(Here, GetParam().Faults);
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, kExitFailed);
     EXPECT_EQ(LinesOf(Run.Err), 1) << Run.Err.toStdString();
@@ -817,10 +831,7 @@ TEST_P(ProbeNotRemovedTest, IsTriedAgainOrSaid)
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     const std::string Here = Folder.path().toStdString();
-    MakeOldTargets(Here);
-    TRawRun Setup{kThreeTargets.Args, Here};
-    Setup.Environment = WithRenameFaults({{"TORUMIKA_FAULT_REMOVE", Case.Remove}});
-    const TProgramRun Run = RunRaw(Setup);
+    const TProgramRun Run = RunOnOldTargets(Here, {{"TORUMIKA_FAULT_REMOVE", Case.Remove}});
     EXPECT_FALSE(Run.Crashed);
     const bool Fails = *Case.Problem != '\0';
     EXPECT_EQ(Run.ExitCode, Fails ? kExitFailed : 0) << Run.Err.toStdString();

@@ -730,12 +730,12 @@ INSTANTIATE_TEST_SUITE_P(
              "torumika-export: cannot put the old f back: Input/output error; f holds nothing now, and the "
              "old one is kept as ./.f.kept-*, which the next run on f puts back"}},
         // On exFAT the old frames folder leaves its name before the new one
-        // takes it; neither can take it.
+        // takes it; every rename after that fails.
         TUndoCase{
             "FolderLeftWithoutEither",
             {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"},
              {"TORUMIKA_FAULT_NO_LINK", "1"},
-             {"TORUMIKA_FAULT_RENAME_ONTO", "f:1+"}},
+             {"TORUMIKA_FAULT_RENAME_ONTO", "*:2+"}},
             {TState::Old, TState::Old, TState::Missing},
             {"torumika-export: cannot write f: Input/output error; nor can the old f go back: Input/output "
              "error; f holds nothing now, and the old one is kept as ./.f.kept-*, which the next run on f "

@@ -10,8 +10,9 @@
 //                                  given; with +, every one from the K-th
 //                                  on) onto N, or onto a name ending in /N,
 //                                  fails with EIO; N ending in * stands for
-//                                  every name that starts so; several such,
-//                                  comma separated
+//                                  every name that starts so (* alone for
+//                                  every name); several such, comma
+//                                  separated
 //   TORUMIKA_FAULT_REMOVE=P[:K]    removing a name that starts with P fails
 //                                  with EIO: every time, or only the K-th
 //   TORUMIKA_FAULT_SIGNAL_AFTER_MOVE=K:S[:F]

@@ -129,7 +129,9 @@ void CheckMemory(const TExportOptions& Options)
     if (const std::size_t Limit = AddressSpaceLimit(); Limit != SIZE_MAX) {
         const std::size_t InUse = AddressSpaceInUse();
         const std::size_t Threads = Options.FramesDir.empty() ? 1 : 2;
-        const std::size_t More = Bytes - kProgramBytes + Threads * kThreadAddressSpace;
+        const std::size_t More =
+            Bytes - kProgramBytes + Threads * kThreadAddressSpace +
+            (Options.VideoPath.empty() ? 0 : VideoEncoderAddressSpace(Options.VideoPath));
         if (InUse + More > Limit)
             throw TExportError(Needs(More) +
                                ", which cannot be allocated: the address space limit (ulimit -v) leaves " +

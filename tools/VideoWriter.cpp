@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
+
+#include <sched.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,10 +37,27 @@ std::string AvError(int Code)
 int Even(int Value) { return Value + (Value & 1); }
 
 // The encoders' memory for each pixel of the frame, with reference frames,
-// look-ahead and threads: about 64 and 114 bytes at 4096x4096, measured as
-// the growth of the whole program's peak.
-constexpr std::size_t kH264BytesPerPixel = 72;
+// look-ahead and threads, measured as the growth of the whole program's
+// peak at 1024x1024 and 2048x2048. H.264 runs threads by the CPUs it may
+// use, each with frames of its own: 39 to 48 bytes with one CPU, 242 to 269
+// with fifteen. VP9 takes about 120 whatever the CPUs.
+constexpr std::size_t kH264BytesPerPixel = 48;
+constexpr std::size_t kH264BytesPerPixelAndCpu = 17;
 constexpr std::size_t kVp9BytesPerPixel = 128;
+// The address space H.264's threads take beyond that memory, their stacks
+// and the allocator's arenas: 28 to 35 MiB a CPU, measured as the smallest
+// address space limit under which a run succeeds.
+constexpr std::size_t kH264AddressSpacePerCpu = 40u << 20;
+
+// The CPUs the encoders may use, as they count them.
+std::size_t EncoderCpus()
+{
+    cpu_set_t Set;
+    CPU_ZERO(&Set);
+    if (::sched_getaffinity(0, sizeof Set, &Set) == 0 && CPU_COUNT(&Set) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&Set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 } // namespace
 
@@ -57,7 +77,14 @@ std::size_t VideoEncoderBytes(QSize PictureSize, const std::string& Name)
 {
     const std::size_t Pixels = static_cast<std::size_t>(Even(PictureSize.width())) *
                                static_cast<std::size_t>(Even(PictureSize.height()));
-    return Pixels * (IsWebmName(Name) ? kVp9BytesPerPixel : kH264BytesPerPixel);
+    if (IsWebmName(Name))
+        return Pixels * kVp9BytesPerPixel;
+    return Pixels * (kH264BytesPerPixel + kH264BytesPerPixelAndCpu * EncoderCpus());
+}
+
+std::size_t VideoEncoderAddressSpace(const std::string& Name)
+{
+    return IsWebmName(Name) ? 0 : kH264AddressSpacePerCpu * EncoderCpus();
 }
 
 bool IsWebmName(const std::string& Name)

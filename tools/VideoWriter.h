@@ -40,3 +40,5 @@ std::string VideoSizeProblem(QSize PictureSize);
 // The memory that the encoder for Name holds at that picture size, in
 // bytes, as measured with this program's settings, with some room to spare.
 std::size_t VideoEncoderBytes(QSize PictureSize, const std::string& Name);
+// The address space the encoder's threads take beyond that memory, in bytes.
+std::size_t VideoEncoderAddressSpace(const std::string& Name);

@@ -1351,6 +1351,11 @@ INSTANTIATE_TEST_SUITE_P(
             TMemoryCase::Refused,
             "torumika-export: a picture of 16384x16384 pixels needs * MiB for this export, which cannot be "
             "allocated: the address space limit (ulimit -v) leaves * MiB"},
+        // Around the peak of H.264's threads, 1 GiB with fifteen CPUs.
+        TMemoryCase{"VideoAroundThePeak",
+                    {"--steps", "1", "--size", "1024x1024", "--video", "a.mp4"},
+                    {700000, 900000, 1100000, 1300000},
+                    TMemoryCase::Either},
         // Around the peak, 0.8 GiB.
         TMemoryCase{"AroundThePeak",
                     {"--steps", "1", "--size", "8192x8192", "--png", "a.png"},

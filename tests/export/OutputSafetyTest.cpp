@@ -960,10 +960,6 @@ void PrintTo(const TShownNameCase& Case, std::ostream* Out) { *Out << Case.Name;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShownNameTest,
     ::testing::Values(
-        TShownNameCase{"Newline", {"--png", "no\nsuch/a.png"}, "cannot write no\\nsuch/a.png: No such", 1},
-        TShownNameCase{"NotUtf8", {"--pdf", "\xff/a.pdf"}, "cannot write \\xFF/a.pdf: No such", 1},
-        TShownNameCase{"Japanese", {"--gif", "無い/a.gif"}, "cannot write 無い/a.gif: No such", 1},
-        TShownNameCase{"InAUsageError", {"--video", "a\nb.avi"}, "--video a\\nb.avi: ", 2},
         // A device is written from a temporary file in the temporary folder:
         // that folder is what is missing.
         TShownNameCase{
@@ -972,7 +968,11 @@ INSTANTIATE_TEST_SUITE_P(
             "cannot write /dev/null: no temporary file can be made in the temporary folder /nonexistent "
             "(TMPDIR): No such file or directory",
             1,
-            {{"TMPDIR", "/nonexistent"}}}),
+            {{"TMPDIR", "/nonexistent"}}},
+        TShownNameCase{"Newline", {"--png", "no\nsuch/a.png"}, "cannot write no\\nsuch/a.png: No such", 1},
+        TShownNameCase{"NotUtf8", {"--pdf", "\xff/a.pdf"}, "cannot write \\xFF/a.pdf: No such", 1},
+        TShownNameCase{"Japanese", {"--gif", "無い/a.gif"}, "cannot write 無い/a.gif: No such", 1},
+        TShownNameCase{"InAUsageError", {"--video", "a\nb.avi"}, "--video a\\nb.avi: ", 2}),
     [](const ::testing::TestParamInfo<TShownNameCase>& Info) { return Info.param.Name; });
 
 TEST(ShownName, EscapesWhatCannotBeReadOnOneLine)

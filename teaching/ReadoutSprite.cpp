@@ -33,6 +33,12 @@ bool FaceHas(const TGlyphFace& Face, char32_t Code) { return Face.Find(Code).Cod
 
 constexpr TPixel kHaloWhite = 0xFFFFFFFFu;
 constexpr std::string_view kWideSpace = "　";
+// The labels' face gives the degree sign a whole cell, its ink at the left:
+// before the ideographic space of the Japanese readout it keeps it, but
+// before Latin text (", sin θ") it takes its ink and a figure's side
+// bearing, as a proportional face sets it, so that no gap reads as a space
+// before the comma.
+constexpr std::string_view kDegree = "°";
 
 } // namespace
 
@@ -79,13 +85,26 @@ void TReadoutSprite::PlaceRun(const std::string& Run, int& PenX, std::vector<TPl
         const std::size_t End = Wide < Space                 ? Wide + kWideSpace.size()
                                 : Space == std::string::npos ? Run.size()
                                                              : Space + 1;
-        const std::string Word = Run.substr(From, End - From);
+        std::size_t WordEnd = End;
+        bool NarrowDegree = false;
+        if (const std::size_t Degree = Run.find(kDegree, From); Degree < End) {
+            const std::size_t After = Degree + kDegree.size();
+            if (After < Run.size() && Run.compare(After, kWideSpace.size(), kWideSpace) != 0) {
+                WordEnd = After;
+                NarrowDegree = true;
+            }
+        }
+        const std::string Word = Run.substr(From, WordEnd - From);
         From += Word.size();
         // The word's inked box from its pen start, as its sprite is cut.
         int Advance = 0;
         const TRect Ink = InkBox(Word, Advance);
         if (!Ink.IsEmpty())
             Placed.push_back({&FSprites.Text(Word), PenX + Ink.Left - FHalo, Ink.Top - FHalo});
+        if (NarrowDegree) {
+            const TGlyph& Degree = kMinchoLabelFace.Find(U'°');
+            Advance += Degree.Left + Degree.Width + kMinchoLabelFace.Find(U'0').Left - Degree.Advance;
+        }
         PenX += Advance;
     }
 }

@@ -6,10 +6,12 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AngleText.h"
+#include "ReadoutSprite.h"
 #include "Texts.h"
 #include "ThetaPick.h"
 #include "ThetaReadout.h"
@@ -178,6 +180,49 @@ TEST_P(ThetaReadoutTest, ReadsOtherAnglesToThreeDecimals)
     EXPECT_EQ(ThetaReadout(2 * std::numbers::pi / 7, false, true), "θ = 2π/7" + Between + "sin θ ≈ 0.782");
     EXPECT_EQ(ThetaReadout(2 * std::numbers::pi / 7, false, false), "θ = 51.4°" + Between + "sin θ ≈ 0.782");
     EXPECT_EQ(ThetaReadout(1, false, true), "θ = 1.000" + Between + "sin θ ≈ 0.841");
+}
+
+// The blank columns between one inked stretch of a sprite and the next, left
+// to right: the gaps between its letters.
+std::vector<int> LetterGaps(const TSprite& Sprite, TPixel Ink)
+{
+    std::vector<int> Gaps;
+    int Blank = -1;
+    for (int X = 0; X < Sprite.Width; ++X) {
+        bool Inked = false;
+        for (int Y = 0; Y < Sprite.Height; ++Y)
+            Inked = Inked || Sprite.Pixels[std::size_t(Y) * Sprite.Width + X] == Ink;
+        if (!Inked) {
+            if (Blank >= 0)
+                ++Blank;
+            continue;
+        }
+        if (Blank > 0)
+            Gaps.push_back(Blank);
+        Blank = 0;
+    }
+    return Gaps;
+}
+
+// The readout as the picture writes it: in English the comma follows the
+// degree sign as closely as one figure follows another (the labels' face
+// gives ° a whole cell, which read as "30° , sin θ"); in Japanese the
+// ideographic space after it stays the whole cell it was.
+TEST_P(ThetaReadoutTest, TheDegreeSignIsFollowedAsTheLanguageWritesIt)
+{
+    const TLanguage Shown(GetParam().Code);
+    constexpr TPixel kInk = 0xFF00FF00u;
+    TReadoutSprite Readout;
+    // "θ = 30°, sin θ": θ, =, 3, 0, °, then what follows it.
+    const std::vector<int> Gaps =
+        LetterGaps(Readout.Text(ThetaReadout(Radians(30), false, false), kInk), kInk);
+    ASSERT_GT(Gaps.size(), 5u);
+    const int Figures = Gaps[2];
+    const int AfterDegree = Gaps[4];
+    if (std::string(GetParam().Code) == "en")
+        EXPECT_LE(AfterDegree, Figures + 2) << "the comma stands by the degree sign";
+    else
+        EXPECT_GE(AfterDegree, kMinchoLabelFace.Find(U'°').Advance) << "a whole cell, then the wide space";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ThetaReadoutTest,

@@ -1,14 +1,17 @@
 #include "FullScreenKeys.h"
 
+#include <utility>
+
 #include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QWidget>
 
-void TFullScreenKeys::Attach(QWidget& Window) { new TFullScreenKeys(Window); }
+void TFullScreenKeys::Attach(QWidget& Window, THide Hide) { new TFullScreenKeys(Window, std::move(Hide)); }
 
-TFullScreenKeys::TFullScreenKeys(QWidget& Window)
-    : QObject(&Window), FWindow(Window), FLeave(new QShortcut(QKeySequence(Qt::Key_Escape), &Window))
+TFullScreenKeys::TFullScreenKeys(QWidget& Window, THide Hide)
+    : QObject(&Window), FWindow(Window), FLeave(new QShortcut(QKeySequence(Qt::Key_Escape), &Window)),
+      FHide(std::move(Hide))
 {
     auto* Switch = new QShortcut(QKeySequence(Qt::Key_F11), &Window);
     QObject::connect(Switch, &QShortcut::activated, this, [this] { Toggle(); });
@@ -30,6 +33,8 @@ void TFullScreenKeys::Toggle() { FWindow.setWindowState(FWindow.windowState() ^ 
 
 void TFullScreenKeys::Leave()
 {
+    if (FHide && FHide())
+        return;
     if (FWindow.isFullScreen())
         Toggle();
 }

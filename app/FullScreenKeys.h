@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 
 class QShortcut;
@@ -7,18 +9,23 @@ class QWidget;
 
 // F11 puts the window on the whole screen and takes it back; Esc takes it
 // back too, and is left to the window's controls while it is not full screen.
+// In full screen Esc first hides what the window shows on top of the lesson
+// (the highlight of θ): only an Esc that finds nothing to hide leaves it.
 class TFullScreenKeys : public QObject {
 public:
-    static void Attach(QWidget& Window);
+    // Hides what Esc hides, telling whether anything was shown.
+    using THide = std::function<bool()>;
+    static void Attach(QWidget& Window, THide Hide = {});
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    explicit TFullScreenKeys(QWidget& Window);
+    TFullScreenKeys(QWidget& Window, THide Hide);
     void Toggle();
     void Leave();
 
     QWidget& FWindow;
     QShortcut* FLeave;
+    THide FHide;
 };

@@ -119,7 +119,7 @@ int main(int argc, char* argv[])
     TStartupProbe::WatchIfAsked(Window);
     const TWindowGoneWatch WindowGone(Window);
     TFrameCentring::Watch(Window);
-    TFullScreenKeys::Attach(Window);
+    TFullScreenKeys::Attach(Window, [&FormMain] { return FormMain.HideHighlight(); });
     if (Options.FullScreen)
         Window.setWindowState(Window.windowState() | Qt::WindowFullScreen);
     FormMain.Show();

@@ -384,7 +384,15 @@ std::optional<int> TFormMain::ThetaAfterKey(TTrackKey Key, bool Shift, int Degre
     return std::clamp(To, 0, kFullTurnDegrees);
 }
 
-void TFormMain::EscapePressed() { FLesson->SetHandTheta(std::nullopt); }
+void TFormMain::EscapePressed() { HideHighlight(); }
+
+bool TFormMain::HideHighlight()
+{
+    if (Busy() || !FLesson->HandTheta())
+        return false;
+    FLesson->SetHandTheta(std::nullopt);
+    return true;
+}
 
 void TFormMain::PictureDragged(TImage::TPointer Kind, TPoint At)
 {

@@ -84,6 +84,9 @@ public:
     static std::optional<int> ThetaAfterKey(TTrackKey Key, bool Shift, int Degrees);
     // Hides the highlight (Esc), keeping the control where it is.
     void EscapePressed() override;
+    // Hides the highlight as Esc does; whether one was shown. In full screen
+    // Esc hides it first and leaves full screen only when none is shown.
+    bool HideHighlight();
     // Stops or restarts the lesson's clock, as the pause button does: a
     // step keeps the frame it shows until resumed, then goes on with the
     // rest of that frame's time.

@@ -22,6 +22,7 @@
 #include "LessonPictures.h"
 #include "QtBackend.h"
 #include "ScreenScale.h"
+#include "ThetaHighlight.h"
 #include "XSession.h"
 
 namespace {
@@ -141,7 +142,10 @@ protected:
     {
         // Relative to the client area: under a window manager xdotool's
         // window position is the frame's.
-        const QPoint At = Placed(StepButton(Step), ClientSize()).center();
+        ClickAt(Placed(StepButton(Step), ClientSize()).center());
+    }
+    void ClickAt(QPoint At)
+    {
         FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), FWindow,
                                                    QString::number(At.x()), QString::number(At.y()),
                                                    QStringLiteral("click"), QStringLiteral("1")});
@@ -401,6 +405,61 @@ TEST_F(FitWindowTest, OpensFullScreenWhenAskedAndF11LeavesIt)
     ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size == kProjector; })) << "not full screen";
     Key("F11");
     ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size == kDesign; })) << "F11 did not leave full screen";
+}
+
+// Screen pixels in the highlight's colour (or near it, where the picture is
+// magnified by area).
+int HighlightPixels(const QImage& Shot)
+{
+    constexpr int kNear = 24;
+    const QRgb Ink = TThetaHighlight::kInk;
+    int Count = 0;
+    for (int Y = 0; Y < Shot.height(); ++Y)
+        for (int X = 0; X < Shot.width(); ++X) {
+            const QRgb P = Shot.pixel(X, Y);
+            Count += std::abs(qRed(P) - qRed(Ink)) < kNear && std::abs(qGreen(P) - qGreen(Ink)) < kNear &&
+                     std::abs(qBlue(P) - qBlue(Ink)) < kNear;
+        }
+    return Count;
+}
+
+// The θ control's place in the form at its design size.
+QRect ThetaBar()
+{
+    TVirtualClock Clock;
+    const TFormMain Form(Clock);
+    const TRect Bar = Form.TrackBarTheta->BoundsRect();
+    return {kPanelLeft + Bar.Left, Bar.Top, Bar.Width(), Bar.Height()};
+}
+
+// On a projector in full screen, Esc first hides the highlight of θ (the
+// teacher only wants the picture back); only the next Esc, with nothing to
+// hide, leaves full screen.
+TEST_F(FitWindowTest, InFullScreenEscHidesTheHighlightFirstAndThenLeaves)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("--fullscreen")}));
+    ASSERT_TRUE(FullScreen()) << "not full screen";
+    ClickStep(1);
+    ASSERT_TRUE(WaitForEnabledStep(2, kStepMs));
+    EXPECT_EQ(HighlightPixels(SettledLook()), 0);
+    // A click on the track (the control's left half; its value stands on
+    // the right), right of the thumb at 0°, moves θ up.
+    const QRect Bar = Placed(ThetaBar(), ClientSize());
+    ClickAt(QPoint(Bar.left() + Bar.width() / 2, Bar.center().y()));
+    if (!WaitFor([this] { return HighlightPixels(Look()) > 0; })) {
+        Keep(Look(), QStringLiteral("fit-fullscreen-no-highlight"));
+        FAIL() << "θ is not highlighted";
+    }
+
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([this] { return HighlightPixels(Look()) == 0; })) << "Esc did not hide the highlight";
+    QThread::msleep(kSettleMs);
+    EXPECT_TRUE(InWmState("FULLSCREEN")) << "the first Esc left full screen";
+    EXPECT_EQ(ClientSize(), kProjector);
+
+    Key("Escape");
+    ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size == kDesign; }))
+        << "the second Esc did not leave full screen";
 }
 
 } // namespace

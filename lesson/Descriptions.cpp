@@ -3,10 +3,13 @@
 
 #include "FormMain.h"
 #include "Texts.h"
+#include "ThetaReadout.h"
 
 std::string TFormMain::PictureName() { return std::string(Tr("レッスンの図：単位円とそのグラフ")); }
 
-std::string TFormMain::StepDescription(int Step) const
+std::string TFormMain::StepDescription(int Step) const { return StepDescription(Step, Cos() != 0); }
+
+std::string TFormMain::StepDescription(int Step, bool Cosine)
 {
     switch (Step) {
     case 0:
@@ -19,6 +22,14 @@ std::string TFormMain::StepDescription(int Step) const
         return std::string(Tr("ステップ３完了：垂線ＰＨを点Ｐの上に立て、単位円柱の側面に並べたもの"));
     default:
         return TrFormat("ステップ４完了：円柱の側面を平らに広げ、線分の先端が y = {1} のグラフを一周期描く",
-                        {Cos() ? Tr("cos θ") : Tr("sin θ")});
+                        {Cosine ? Tr("cos θ") : Tr("sin θ")});
     }
+}
+
+std::string TFormMain::PictureDescription(int Step, std::optional<double> Theta, bool Cosine)
+{
+    const std::string Drawn = StepDescription(Step, Cosine);
+    if (!Theta)
+        return Drawn;
+    return TrFormat("{1}。強調表示：{2}", {Drawn, ThetaReadout(*Theta, Cosine, false)});
 }

@@ -69,7 +69,7 @@ void TFormMain::CreateControls()
 
     QuorImage = new TQuorImage(this);
     QuorImage->SetAccessibleName(PictureName());
-    QuorImage->SetDescription(StepDescription(0));
+    QuorImage->SetDescription(StepDescription(0, false));
     PanelMain = new TPanel(this);
     PanelClose = new TPanel(PanelMain, bvNone);
     ButtonClose = new TButton(PanelClose);
@@ -202,6 +202,7 @@ void TFormMain::RadioGroupSinCosClick()
         Button->SetHint(std::string(StepHint(Step, Cosine)));
     }
     SayTheta(TrackBarTheta->Position());
+    DescribePicture();
 }
 
 void TFormMain::ButtonPhase1Click(TButton* Sender)
@@ -225,7 +226,9 @@ void TFormMain::RunStep(int Tag, bool Replay)
     if (!Replay)
         ButtonReplay->SetEnabled(true);
     FLesson->RunStep(Tag, Replay);
-    QuorImage->SetDescription(StepDescription(Tag));
+    FDescribedStep = Tag;
+    FDescribedCosine = Cos() != 0;
+    DescribePicture();
     // A replay leaves the step buttons as they were.
     if (!Replay) {
         (this->*kStepButtons[static_cast<std::size_t>(Tag - 1)])->SetEnabled(false);
@@ -342,6 +345,12 @@ void TFormMain::ShowTheta(int Degrees)
 {
     FLesson->SetHandTheta(Degrees * kTwoPi / kFullTurnDegrees);
     SayTheta(Degrees);
+    DescribePicture();
+}
+
+void TFormMain::DescribePicture()
+{
+    QuorImage->SetDescription(PictureDescription(FDescribedStep, FLesson->HandTheta(), FDescribedCosine));
 }
 
 void TFormMain::SayTheta(int Degrees)
@@ -391,6 +400,7 @@ bool TFormMain::HideHighlight()
     if (Busy() || !FLesson->HandTheta())
         return false;
     FLesson->SetHandTheta(std::nullopt);
+    DescribePicture();
     return true;
 }
 

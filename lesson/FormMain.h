@@ -114,6 +114,11 @@ public:
     // step 1), in the chosen language: for assistive technology.
     static std::string PictureName();
     std::string StepDescription(int Step) const;
+    static std::string StepDescription(int Step, bool Cosine);
+    // What the picture shows once step Step has run, and what is highlighted
+    // on it: θ set by hand (radians) and its value, as the θ control says
+    // them. The window and the page describe the picture with it.
+    static std::string PictureDescription(int Step, std::optional<double> Theta, bool Cosine);
 
 protected:
     // A close asked for during a pause ends the step at once.
@@ -133,9 +138,14 @@ private:
     // Shows θ at Degrees on the picture, and says it beside the control.
     void ShowTheta(int Degrees);
     void SayTheta(int Degrees);
+    // Tells assistive technology what the picture shows now.
+    void DescribePicture();
 
     std::unique_ptr<TLesson> FLesson;
     TLessonOverlay* FLabels = nullptr;
+    // The step whose picture the drawing control shows (0: none yet).
+    int FDescribedStep = 0;
+    bool FDescribedCosine = false;
     // P is being dragged on the picture.
     bool FDragging = false;
 };

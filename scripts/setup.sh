@@ -12,6 +12,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 fonts-ipafont-mincho
 libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 xvfb xauth xdotool wmctrl x11-utils imagemagick libxcb1-dev openbox poppler-utils stress-ng
+dbus-daemon at-spi2-core
 desktop-file-utils appstream dpkg-dev file"
 
 missing=""

@@ -359,7 +359,9 @@ private:
 };
 
 // What assistive technology is told of the slider: a slider whose value is
-// the core's sentence, and which it can set.
+// the core's sentence, and which it can set. AT-SPI carries a slider's value
+// only as its number, so the sentence is its description too, before the
+// hint, as the page's value text and description are read together.
 class TQtTrackSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit TQtTrackSliderAccessible(TQtTrackSlider* Slider) : QAccessibleWidget(Slider, QAccessible::Slider) {}
@@ -371,8 +373,15 @@ public:
     }
     QString text(QAccessible::Text Kind) const override
     {
+        const QString Value = QString::fromStdString(Slider()->Bar().AccessibleValue());
         if (Kind == QAccessible::Value)
-            return QString::fromStdString(Slider()->Bar().AccessibleValue());
+            return Value;
+        if (Kind == QAccessible::Description) {
+            const QString Hint = QAccessibleWidget::text(Kind);
+            if (Value.isEmpty() || Hint.isEmpty())
+                return Value + Hint;
+            return Value + QLatin1Char('\n') + Hint;
+        }
         return QAccessibleWidget::text(Kind);
     }
     QVariant currentValue() const override { return Slider()->value(); }
@@ -399,14 +408,14 @@ public:
     static constexpr int kValueWidth = 44;
 
     explicit TQtTrackBarBackend(TTrackBar& Bar)
-        : TQtControlBackend(new QWidget(ParentWidget(Bar))), FSlider(new TQtTrackSlider(Bar, Widget())),
+        : TQtControlBackend(new QWidget(ParentWidget(Bar))), FSlider(NewSlider(Bar, Widget())),
           FValue(new QLabel(Widget()))
     {
-        static const bool Installed = [] {
-            QAccessible::installFactory(TrackSliderAccessible);
-            return true;
-        }();
-        Q_UNUSED(Installed);
+        // An interface the toolkit made for the slider before it was whole
+        // (or before the factory was there) gives way to the slider's own.
+        if (QAccessibleInterface* Made = QAccessible::queryAccessibleInterface(FSlider);
+            Made && !dynamic_cast<TQtTrackSliderAccessible*>(Made))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Made));
         FSlider->setFocusPolicy(Qt::StrongFocus);
         FValue->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
         QObject::connect(FSlider, &QSlider::valueChanged, FSlider, [this, &Bar](int Value) {
@@ -449,10 +458,22 @@ public:
     {
         QAccessibleValueChangeEvent Changed(FSlider, FSlider->value());
         QAccessible::updateAccessibility(&Changed);
+        QAccessibleEvent Described(FSlider, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&Described);
     }
     QSlider* Slider() const { return FSlider; }
 
 private:
+    static TQtTrackSlider* NewSlider(TTrackBar& Bar, QWidget* Parent)
+    {
+        static const bool Installed = [] {
+            QAccessible::installFactory(TrackSliderAccessible);
+            return true;
+        }();
+        Q_UNUSED(Installed);
+        return new TQtTrackSlider(Bar, Parent);
+    }
+
     // True while the core sets the slider: its signal is no user's move.
     class TSetting {
     public:

@@ -1017,7 +1017,10 @@ class Theta(BrowserTest):
     def lesson_then_keys(self, choice):
         """Runs the lesson for CHOICE, then moves θ by each row of KEYS: the
         bar, its value and its readout follow; the picture's canvas keeps the
-        lesson's pixels, the layer changes with θ."""
+        lesson's pixels, the layer changes with θ; the picture's description
+        names θ and its value after what the step drew, and no move is
+        announced as a step's end is. Returns the description of what the
+        lesson drew."""
         if choice == "cos":
             before = handled_count(self.driver)
             radio_label(self.driver, "ｃｏｓθ").click()
@@ -1026,6 +1029,7 @@ class Theta(BrowserTest):
             self.click_step(step)
         picture = canvas_digest(self.driver, "QuorImage")
         layer = canvas_digest(self.driver, "TeachingLayer")
+        drawn = page_texts(self.driver)
         self.driver.execute_script("arguments[0].focus()", self.bar())
         for keys, degrees, sine, cosine in self.KEYS:
             with self.subTest(choice=choice, keys=keys):
@@ -1040,6 +1044,10 @@ class Theta(BrowserTest):
                 now = canvas_digest(self.driver, "TeachingLayer")
                 self.assertEqual(now != layer, degrees != before, "the layer shows θ as it moves")
                 layer = now
+                texts = page_texts(self.driver)
+                self.assertEqual(texts["picture"][2], f"{drawn['picture'][2]}。強調表示：{state['spoken']}")
+                self.assertEqual(texts["status"], drawn["status"], "a move of θ is not a step's end")
+        return drawn["picture"][2]
 
     def test_bar_below_the_replay_button_after_it_in_the_tab_order(self):
         state = self.driver.execute_script("""
@@ -1064,7 +1072,7 @@ class Theta(BrowserTest):
         self.assertEqual(focused[-1], "Theta", "after the pace controls ('もう一度' is off until a step has run)")
 
     def test_sine_keys_then_p_dragged_esc_and_a_step(self):
-        self.lesson_then_keys("sin")
+        drawn = self.lesson_then_keys("sin")
         picture = canvas_digest(self.driver, "QuorImage")
         drag_on_picture(self.driver, [face_on_pixel(d) for d in (0, 30, 60, 90, 120)])
         WebDriverWait(self.driver, 10, poll_frequency=0.05).until(lambda d: theta(d)["value"] == 120)
@@ -1077,6 +1085,7 @@ class Theta(BrowserTest):
         wait_handled(self.driver, before + 1)
         self.assertTrue(canvas_digest(self.driver, "TeachingLayer")[2], "Esc hides θ")
         self.assertEqual(theta(self.driver)["value"], 120)
+        self.assertEqual(page_texts(self.driver)["picture"][2], drawn, "the description no longer names θ")
         # Shown again, then a step takes it away.
         self.driver.execute_script("arguments[0].focus()", self.bar())
         self.press([Keys.RIGHT])

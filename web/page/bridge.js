@@ -165,11 +165,16 @@ const api = {
     (control.kind === 'trackbar' ? control.input : control.element).setAttribute('aria-label', text);
   },
 
-  // What the control shows now; a change after the first is announced.
+  // What the control shows now; a change after the first is announced, but
+  // for the highlight of θ coming onto the picture or going off it (the
+  // description then only gains or loses its end): the bar itself says θ.
   setDescription(handle, text) {
     const control = controls[handle];
-    if (control.described) stepStatus.textContent = text;
-    control.described = true;
+    const was = control.announced;
+    if (was !== undefined && !text.startsWith(was) && !was.startsWith(text)) {
+      stepStatus.textContent = text;
+    }
+    if (was === undefined || !text.startsWith(was)) control.announced = text;
     describe(control, 'Text', text);
   },
 

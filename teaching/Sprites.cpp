@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Glyphs.h"
+#include "LineBreak.h"
 #include "TeachingLayer.h"
 
 namespace {
@@ -18,115 +19,10 @@ constexpr int kHaloPixels = 2;
 
 constexpr TPixel kTickInk = 0xFF000000u;
 
-// Where a heading may be wrapped: at a space, which goes, or on either side
-// of a character of the Japanese and full-width ranges, except before
-// punctuation that closes and between a full-width letter or digit and what
-// follows it (ｙ軸, ステップ２).
-constexpr char32_t kWideFrom = 0x3000;
-constexpr char32_t kWideAlnumFrom = 0xFF10;
-constexpr char32_t kWideAlnumTo = 0xFF5A;
-constexpr std::u32string_view kNoBreakBefore = U"、。，．）」』】・ー：";
-
-bool IsSpace(char32_t Code) { return Code == U' ' || Code == U'\u3000'; }
-
-// The pieces of Text that a line keeps together, each with whether a space
-// stood before it.
-struct TPiece {
-    std::string Text;
-    bool SpaceBefore = false;
-};
-
-std::string Utf8(char32_t Code)
-{
-    std::string Bytes;
-    if (Code < 0x80) {
-        Bytes += static_cast<char>(Code);
-    } else if (Code < 0x800) {
-        Bytes += static_cast<char>(0xC0 | (Code >> 6));
-        Bytes += static_cast<char>(0x80 | (Code & 0x3F));
-    } else if (Code < 0x10000) {
-        Bytes += static_cast<char>(0xE0 | (Code >> 12));
-        Bytes += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Bytes += static_cast<char>(0x80 | (Code & 0x3F));
-    } else {
-        Bytes += static_cast<char>(0xF0 | (Code >> 18));
-        Bytes += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-        Bytes += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Bytes += static_cast<char>(0x80 | (Code & 0x3F));
-    }
-    return Bytes;
-}
-
-std::vector<TPiece> Pieces(std::string_view Text)
-{
-    std::vector<TPiece> Result;
-    bool Space = false;
-    bool Joinable = false;
-    bool Held = false;
-    ForEachCodePoint(Text, [&](char32_t Code) {
-        const std::string Bytes = Utf8(Code);
-        if (IsSpace(Code)) {
-            Space = true;
-            Joinable = false;
-            Held = false;
-            return;
-        }
-        const bool Wide = Code >= kWideFrom;
-        const bool Closes = kNoBreakBefore.find(Code) != std::u32string_view::npos;
-        if (!Result.empty() && !Space && (Closes || Held || (Joinable && !Wide)))
-            Result.back().Text += Bytes;
-        else
-            Result.push_back({Bytes, Space});
-        Joinable = !Wide;
-        Held = Code >= kWideAlnumFrom && Code <= kWideAlnumTo;
-        Space = false;
-    });
-    return Result;
-}
-
 int InkWidth(std::string_view Text)
 {
     int Advance = 0;
     return InkBox(Text, Advance).Width();
-}
-
-// Text on lines no wider than Width pixels of ink where its pieces allow,
-// each line taking as many pieces as fit.
-std::vector<std::string> Filled(const std::vector<TPiece>& Pieces, int Width)
-{
-    std::vector<std::string> Lines;
-    std::string Line;
-    for (const TPiece& Piece : Pieces) {
-        std::string Longer = Line.empty() ? Piece.Text : Line + (Piece.SpaceBefore ? " " : "") + Piece.Text;
-        if (!Line.empty() && InkWidth(Longer) > Width) {
-            Lines.push_back(std::move(Line));
-            Longer = Piece.Text;
-        }
-        Line = std::move(Longer);
-    }
-    if (!Line.empty())
-        Lines.push_back(std::move(Line));
-    return Lines;
-}
-
-// Text on as few lines no wider than Width as its pieces allow, the lines
-// as even as they can be: the narrowest width that needs no more lines.
-std::vector<std::string> Wrapped(const std::string& Text, int Width)
-{
-    if (Width <= 0 || InkWidth(Text) <= Width)
-        return {Text};
-    const std::vector<TPiece> All = Pieces(Text);
-    const std::size_t Count = Filled(All, Width).size();
-    int Narrow = 1;
-    int Wide = Width;
-    while (Narrow < Wide) {
-        const int Mid = (Narrow + Wide) / 2;
-        if (Filled(All, Mid).size() <= Count)
-            Wide = Mid;
-        else
-            Narrow = Mid + 1;
-    }
-    return Filled(All, Wide);
 }
 
 } // namespace
@@ -275,7 +171,7 @@ const TSprite& TSprites::Heading(int Step)
         // the pixels of the face before it is magnified.
         const int Room = FHeadingWidths[I];
         const int Width = Room > 0 ? std::max(1, Room / FScale - 2 * kHaloPixels) : 0;
-        Kept = &Lines("H" + Text, Wrapped(Text, Width));
+        Kept = &Lines("H" + Text, WrapLines(Text, Width, InkWidth));
     }
     return *Kept;
 }

@@ -307,6 +307,15 @@ void TFormMain::CheckBoxLabelsClick()
         FLesson->AttachOverlay(*FLabels);
     else
         FLesson->DetachOverlay(*FLabels);
+    ShowLabelsIfPaused();
+}
+
+void TFormMain::ShowLabelsIfPaused()
+{
+    // A paused step repaints nothing until it goes on: the labels' change
+    // is shown now, over the frame the screen keeps.
+    if (Paused())
+        QuorImage->PaintOverlayNow();
 }
 
 void TFormMain::ShowLabels(bool On)
@@ -319,6 +328,7 @@ void TFormMain::CheckBoxLargeLabelsClick()
 {
     if (OnLargeLabels)
         OnLargeLabels(CheckBoxLargeLabels->Checked());
+    ShowLabelsIfPaused();
 }
 
 void TFormMain::ShowLargeLabels(bool On)

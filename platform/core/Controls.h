@@ -102,6 +102,10 @@ public:
     // on the screen over the area being painted, and over it the opaque
     // pixels of the overlay, if there is one (TImage::Overlay).
     virtual void ShowPicture() = 0;
+    // Shows the overlay's pixels over Areas now, over the picture as the
+    // screen shows it (as the last paint left it): drawing since then stays
+    // off the screen. A backend with no screen shows nothing.
+    virtual void ShowOverlayNow(const std::vector<TRect>& Areas) { (void)Areas; }
 };
 
 // Makes a backend for each control: one per platform (platform/qt,

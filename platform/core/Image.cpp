@@ -148,6 +148,13 @@ std::vector<TRect> TImage::Repaint()
     return Changed;
 }
 
+void TImage::PaintOverlayNow()
+{
+    if (FOverlayChanged.empty())
+        return;
+    ImageBackend().ShowOverlayNow(std::exchange(FOverlayChanged, {}));
+}
+
 void TImage::Paint() { ImageBackend().ShowPicture(); }
 
 TPaintHold::TPaintHold() { ++TImage::FHoldDepth; }

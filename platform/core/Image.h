@@ -61,6 +61,12 @@ public:
     // The same for the overlay a backend shows.
     const std::optional<std::vector<TRect>>& OverlayOpaqueAreas() const { return FShownOpaque; }
 
+    // Shows what the overlays changed at once, over the picture as the
+    // screen shows it, whatever holds the paints: drawing since the last
+    // paint stays off the screen until the next. A paused step keeps its
+    // frame while the labels come, go or change size over it.
+    void PaintOverlayNow();
+
     // Called after every Repaint(), for those who record the frames.
     std::function<void()> OnRepaint;
 

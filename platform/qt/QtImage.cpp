@@ -121,6 +121,27 @@ public:
         PresentSoon();
     }
 
+    void ShowOverlayNow(const std::vector<TRect>& Areas) override
+    {
+        if (FShown.IsNull() || FBase.Size() != FShown.Size())
+            return;
+        std::vector<TRect> Parts;
+        for (const TRect& Area : Areas)
+            if (const TRect Part = Area.Intersected(FShown.Rect()); !Part.IsEmpty())
+                Parts.push_back(Part);
+        const TBitmap* Over = FImage.Overlay();
+        if (Over && Over->Size() != FShown.Size())
+            Over = nullptr;
+        for (const TRect& Part : Parts) {
+            for (int Y = Part.Top; Y < Part.Bottom; ++Y)
+                std::copy_n(FBase.ScanLine(Y) + Part.Left, Part.Width(), FShown.ScanLine(Y) + Part.Left);
+            if (Over)
+                ComposeOverlay(*Over, Part);
+        }
+        FPending += ScreenArea(Parts);
+        PresentNow();
+    }
+
     void ShowPicture() override
     {
         auto* View = static_cast<TQtImageWidget*>(Widget());
@@ -189,7 +210,8 @@ private:
         const QRegion Present = ScreenArea(Parts);
         if (FShown.IsNull() || FShown.Size() != Picture->Size()) {
             FShown = TBitmap(Picture->Width(), Picture->Height());
-            if (FShown.IsNull())
+            FBase = TBitmap(Picture->Width(), Picture->Height());
+            if (FShown.IsNull() || FBase.IsNull())
                 return;
             Parts.assign(1, Picture->Rect());
         }
@@ -197,8 +219,10 @@ private:
         if (Over && Over->Size() != Picture->Size())
             Over = nullptr;
         for (const TRect& Part : Parts) {
-            for (int Y = Part.Top; Y < Part.Bottom; ++Y)
+            for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
                 std::copy_n(Picture->ScanLine(Y) + Part.Left, Part.Width(), FShown.ScanLine(Y) + Part.Left);
+                std::copy_n(Picture->ScanLine(Y) + Part.Left, Part.Width(), FBase.ScanLine(Y) + Part.Left);
+            }
             if (Over)
                 ComposeOverlay(*Over, Part);
         }
@@ -335,6 +359,9 @@ private:
     TImage& FImage;
     QImage FPicture;
     TBitmap FShown;
+    // The picture alone as FShown holds it, under the overlay: what an
+    // overlay's change shows between two paints of the picture.
+    TBitmap FBase;
     // Committed to the shown picture, not yet presented: in widget pixels.
     QRegion FPending;
     QElapsedTimer FPresented;

@@ -212,6 +212,20 @@ public:
         }
     }
 
+    // The layer is a canvas of its own: the picture's stays as it is.
+    void ShowOverlayNow(const std::vector<TRect>& Areas) override
+    {
+        const TBitmap* Picture = FImage.Picture();
+        if (!Picture || Picture->IsNull())
+            return;
+        const TBitmap* Overlay = FImage.Overlay();
+        if (Overlay && Overlay->Size() != Picture->Size())
+            Overlay = nullptr;
+        for (const TRect& Area : Areas)
+            if (const TRect Part = Area.Intersected(Picture->Rect()); !Part.IsEmpty())
+                PutLayer(Overlay, Picture->Size(), Part);
+    }
+
     // The whole control is to be painted when the loop next runs, as when
     // its window is first shown.
     void Expose()

@@ -483,6 +483,36 @@ class Pace(BrowserTest):
               f"(floor + pause {expected:.3f} s)", file=sys.stderr)
         self.assertEqual(enabled_steps(self.driver), ["ステップ４"], "the held click ran step 3 afterwards")
 
+    def test_labels_act_at_once_during_a_pause(self):
+        """ラベル and 大きく clicked while step 2 is paused show on the layer
+        at once, as while the step runs; the picture's canvas keeps its
+        frame, and the step then ends on the desktop's picture."""
+        self.click_step(1)
+        before = handled_count(self.driver)
+        button(self.driver, "ステップ２").click()
+        time.sleep(1.0)
+        self.live_click(button(self.driver, "一時停止"))
+        frozen, _ = canvas_rgb(self.driver)
+        boxes = self.driver.find_elements(By.CSS_SELECTOR, ".Form input[type=checkbox]")
+
+        def layer_after(box, was):
+            self.live_click(box)
+            WebDriverWait(self.driver, 10, poll_frequency=0.05).until(
+                lambda d: canvas_digest(d, "TeachingLayer") != was)
+            return canvas_digest(self.driver, "TeachingLayer")
+
+        clear = canvas_digest(self.driver, "TeachingLayer")
+        labelled = layer_after(boxes[0], clear)
+        self.assertFalse(labelled[2], "ラベル shows the labels during the pause")
+        large = layer_after(boxes[1], labelled)
+        self.assertFalse(large[2], "大きく enlarges them during the pause")
+        self.assertTrue(layer_after(boxes[0], large)[2], "ラベル off takes them away during the pause")
+        still, _ = canvas_rgb(self.driver)
+        self.assertTrue(still == frozen, "the picture's canvas changed during the pause")
+        self.live_click(button(self.driver, "再開"))
+        wait_handled(self.driver, before + 6)
+        self.assert_canvas_is_step_2()
+
     def test_keys_p_and_r_and_replay_give_the_same_picture(self):
         self.click_step(1)
         before = handled_count(self.driver)

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "FormMain.h"
+#include "Image.h"
+#include "LabelsOverlay.h"
 #include "PacedClock.h"
 #include "QtBackend.h"
 
@@ -242,6 +244,87 @@ TEST(Pace, APauseFreezesTheStepWhichThenGoesOnAsIfUnpaused)
         EXPECT_TRUE(L.Picture() == PlainPictures[P.Step]) << "the same picture as with no pause";
         L.Hook.OnMoment = nullptr;
     }
+}
+
+// What the drawing control shows on the screen (its paint), over the picture.
+QImage OnScreen(const TFormMain& Form)
+{
+    const TBitmap& Picture = *Form.QuorImage->Picture();
+    return QtWidget(*Form.QuorImage)->grab().toImage().copy(0, 0, Picture.Width(), Picture.Height());
+}
+
+// Pixels of Shown that are not Kept's where Over is transparent, nor Over's
+// where it is opaque: the screen is the kept frame with Over on top of it.
+int NotKeptUnder(const QImage& Shown, const QImage& Kept, const TBitmap* Over)
+{
+    int Wrong = 0;
+    for (int Y = 0; Y < Shown.height(); ++Y)
+        for (int X = 0; X < Shown.width(); ++X) {
+            const TPixel O = Over ? Over->Pixel(X, Y) : 0;
+            const QRgb Want = (O >> 24) ? (O | 0xFF000000u) : Kept.pixel(X, Y);
+            Wrong += (Shown.pixel(X, Y) | 0xFF000000u) != (Want | 0xFF000000u);
+        }
+    return Wrong;
+}
+
+// While a step is paused, ラベル and 大きく act at once, as while it runs:
+// the screen shows the labels come, grow and go over the frame it keeps
+// (never the step's drawing for its next frame), nothing is drawn into the
+// picture, and the step then goes on to the picture of a run with no pause.
+TEST(Pace, LabelsActAtOnceDuringAPause)
+{
+    const TPlainRun Plain;
+    TLesson L;
+    TLabelsOverlay Labels(*L.Form.QuorImage);
+    L.Form.SetLabelsOverlay(&Labels);
+    L.Form.OnLargeLabels = [&Labels](bool Large) { Labels.SetLarge(Large); };
+    L.Run(1);
+    struct TSeen {
+        int Unshown = -1;
+        bool Changed = false;
+    };
+    TSeen On, Large, Off;
+    bool PictureKept = false;
+    // As the window's frame wait hands the clicks on: paints that drawing
+    // asks for are held meanwhile.
+    const auto Clicked = [&](QWidget* Box) {
+        const TPaintHold Hold;
+        QTest::mouseClick(Box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    L.Hook.OnMoment = [&](const TLessonMoment& Moment) {
+        if (Moment.Step != 2 || Moment.Frame != 30)
+            return;
+        L.Clock.After(0.003, [&] {
+            QTest::mouseClick(QtButton(*L.Form.ButtonPause), Qt::LeftButton);
+            L.Clock.After(0.5, [&] {
+                const TBitmap Drawn = L.Picture();
+                const QImage Kept = OnScreen(L.Form);
+                Clicked(QtCheckBox(*L.Form.CheckBoxLabels));
+                QImage Now = OnScreen(L.Form);
+                On = {NotKeptUnder(Now, Kept, L.Form.QuorImage->Overlay()), Now != Kept};
+                Clicked(QtCheckBox(*L.Form.CheckBoxLargeLabels));
+                const QImage Small = Now;
+                Now = OnScreen(L.Form);
+                Large = {NotKeptUnder(Now, Kept, L.Form.QuorImage->Overlay()), Now != Small};
+                Clicked(QtCheckBox(*L.Form.CheckBoxLabels));
+                Now = OnScreen(L.Form);
+                Off = {NotKeptUnder(Now, Kept, nullptr), Now != Kept};
+                PictureKept = L.Picture() == Drawn;
+                QTest::mouseClick(QtButton(*L.Form.ButtonPause), Qt::LeftButton);
+            });
+        });
+    };
+    L.Run(2);
+    EXPECT_TRUE(On.Changed) << "ラベル on during the pause shows the labels at once";
+    EXPECT_EQ(On.Unshown, 0) << "the labels over the kept frame";
+    EXPECT_TRUE(Large.Changed) << "大きく during the pause enlarges them at once";
+    EXPECT_EQ(Large.Unshown, 0);
+    EXPECT_FALSE(Off.Changed) << "ラベル off during the pause gives back the kept frame";
+    EXPECT_EQ(Off.Unshown, 0);
+    EXPECT_TRUE(PictureKept) << "nothing is drawn while paused";
+    EXPECT_FALSE(L.Form.Paused());
+    EXPECT_TRUE(L.Picture() == Plain.Pictures[2]);
 }
 
 // Speed 1/2 x and 1/4 x make every step two and four times as long, with

@@ -128,6 +128,8 @@ void TFormMain::CreateControls()
     TrackBarTheta->SetTabOrder(kThetaTabOrder);
     TrackBarTheta->SetAccessibleName(std::string(Tr("θ（角度）")));
     TrackBarTheta->OnKey = &TFormMain::ThetaAfterKey;
+    // Until step 1 has drawn the circle there is nothing to question.
+    TrackBarTheta->SetEnabled(false);
     SayTheta(0);
 
     ButtonClose->OnClick = [this] { ButtonCloseClick(); };
@@ -196,6 +198,7 @@ void TFormMain::RadioGroupSinCosClick()
     // The lesson starts afresh with the other curve: no step to run again.
     FLesson->SetCurve(TCurveChoice::Of(Cosine));
     ButtonReplay->SetEnabled(false);
+    TrackBarTheta->SetEnabled(false);
     for (int Step = 1; Step <= 4; ++Step) {
         TButton* Button = this->*kStepButtons[static_cast<std::size_t>(Step - 1)];
         Button->SetEnabled(Step == 1);
@@ -226,6 +229,7 @@ void TFormMain::RunStep(int Tag, bool Replay)
     if (!Replay)
         ButtonReplay->SetEnabled(true);
     FLesson->RunStep(Tag, Replay);
+    TrackBarTheta->SetEnabled(FLesson->Stage() > 0);
     FDescribedStep = Tag;
     FDescribedCosine = Cos() != 0;
     DescribePicture();

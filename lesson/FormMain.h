@@ -51,7 +51,8 @@ public:
     TRadioGroup* RadioGroupSpeed;
     TButton* ButtonReplay;
     // θ by hand, below the pace controls: 0 to 360 degrees, the value beside
-    // it. It acts whenever no step runs (held like the step buttons while
+    // it. It acts once step 1 has run (after a choice of curve, again once
+    // step 1 has run) whenever no step runs (held like the step buttons while
     // one does); P can also be dragged on the picture. Until it is touched
     // nothing is shown; a step, "もう一度" or the curve's choice takes the
     // highlight away, and Esc hides it.

@@ -1092,14 +1092,33 @@ class Theta(BrowserTest):
                     value: [value.textContent, getComputedStyle(value).visibility],
                     beside: value.getBoundingClientRect().left >= input.getBoundingClientRect().right};""")
         self.assertEqual(state, {"bar": [828 + 1 + 8, 536, 167, 24],
-                                 "input": ["range", "0", "360", "1", "0", 11, False],
+                                 "input": ["range", "0", "360", "1", "0", 11, True],
                                  "name": "θ（角度）", "spoken": "θ = 0°　sin θ = 0", "value": ["0°", "visible"],
                                  "beside": True})
+        # Off until step 1 has drawn the circle; Tab then reaches it last.
+        self.click_step(1)
+        self.assertFalse(self.bar().get_property("disabled"))
+        self.driver.execute_script("document.activeElement.blur()")
         focused = []
-        for _ in range(6):
+        for _ in range(7):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             focused.append(self.driver.execute_script("return document.activeElement.id"))
-        self.assertEqual(focused[-1], "Theta", "after the pace controls ('もう一度' is off until a step has run)")
+        self.assertEqual(focused[-1], "Theta", "after the pace controls ('もう一度' on once a step has run)")
+
+    def test_off_until_step_one_has_run(self):
+        """Before step 1 there is nothing to question: the bar is off, and a
+        choice of curve, which starts the lesson afresh, turns it off again
+        until step 1 runs."""
+        self.assertTrue(self.bar().get_property("disabled"))
+        self.click_step(1)
+        self.assertFalse(self.bar().get_property("disabled"))
+        self.click_step(2)
+        before = handled_count(self.driver)
+        radio_label(self.driver, "ｃｏｓθ").click()
+        wait_handled(self.driver, before + 1)
+        self.assertTrue(self.bar().get_property("disabled"), "after the choice of curve")
+        self.click_step(1)
+        self.assertFalse(self.bar().get_property("disabled"))
 
     def test_sine_keys_then_p_dragged_esc_and_a_step(self):
         drawn = self.lesson_then_keys("sin")

@@ -80,6 +80,36 @@ TEST_F(ThetaTest, StandsBelowThePaceControlsAndComesAfterThemInTheTabOrder)
     EXPECT_EQ(Sequence[Sequence.size() - 2], Form.ButtonReplay);
 }
 
+// Before step 1 has drawn the circle (and after a choice of curve, until
+// step 1 runs again) there is nothing to question: the control is off, its
+// keys and a drag on the picture set nothing.
+TEST_F(ThetaTest, ActsOnlyOnceStepOneHasRun)
+{
+    const auto Tried = [&] {
+        Key(Qt::Key_End);
+        QWidget* Picture = QtWidget(*Form.QuorImage);
+        const TPoint P = Form.Lesson().ProjectionOf(0).Project({0, 1, 0});
+        QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, QPoint(P.X, P.Y));
+        QTest::mouseRelease(Picture, Qt::LeftButton, Qt::NoModifier, QPoint(P.X, P.Y));
+        QCoreApplication::processEvents();
+    };
+    EXPECT_FALSE(Slider()->isEnabled());
+    Tried();
+    EXPECT_FALSE(Form.Lesson().HandTheta()) << "before step 1";
+    EXPECT_EQ(Slider()->value(), 0);
+    Press(1);
+    EXPECT_TRUE(Slider()->isEnabled());
+    Press(2);
+    Choose(1);
+    EXPECT_FALSE(Slider()->isEnabled()) << "the cosine's lesson starts afresh";
+    Tried();
+    EXPECT_FALSE(Form.Lesson().HandTheta()) << "after the choice of curve";
+    Press(1);
+    EXPECT_TRUE(Slider()->isEnabled());
+    Tried();
+    EXPECT_TRUE(Form.Lesson().HandTheta()) << "once step 1 has run";
+}
+
 TEST_F(ThetaTest, NothingIsShownUntilTheControlIsTouched)
 {
     Press(1);

@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -190,17 +189,7 @@ private:
 };
 
 // Waits until Done holds, or a minute has passed.
-bool WaitFor(const std::function<bool()>& Done)
-{
-    QElapsedTimer Waited;
-    Waited.start();
-    while (Waited.elapsed() < kStartMs) {
-        if (Done())
-            return true;
-        QThread::msleep(kPollMs);
-    }
-    return Done();
-}
+bool WaitFor(const std::function<bool()>& Done) { return ::WaitFor(Done, kStartMs, kPollMs); }
 
 struct TSpoken {
     const char* Language;

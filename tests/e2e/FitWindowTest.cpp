@@ -193,17 +193,7 @@ protected:
         return States.contains(QStringLiteral("_NET_WM_STATE_") + QLatin1String(State));
     }
 
-    bool WaitFor(const std::function<bool()>& Done)
-    {
-        QElapsedTimer Waited;
-        Waited.start();
-        while (Waited.elapsed() < kShownMs) {
-            if (Done())
-                return true;
-            QThread::msleep(kPollMs);
-        }
-        return false;
-    }
+    bool WaitFor(const std::function<bool()>& Done) { return ::WaitFor(Done, kShownMs, kPollMs); }
 
     // What the window manager and the window system say of the window, for a
     // failure's message.

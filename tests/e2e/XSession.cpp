@@ -176,6 +176,18 @@ TProgramRun::~TProgramRun()
     FProcess.waitForFinished(kStopMs);
 }
 
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs, int PollMs)
+{
+    QElapsedTimer Waited;
+    Waited.start();
+    while (Waited.elapsed() < TimeoutMs) {
+        if (Done())
+            return true;
+        QThread::msleep(PollMs);
+    }
+    return false;
+}
+
 QString TProgramRun::Errors() { return QString::fromLocal8Bit(FProcess.readAllStandardError()); }
 
 bool TXSession::StartWindowManager(QProcess& Manager, int TimeoutMs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -54,6 +56,10 @@ private:
     QString FDisplay;
     QString FProblem;
 };
+
+// Looks whether Done holds every PollMs until it does (true) or TimeoutMs
+// have passed (false).
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs, int PollMs);
 
 // The program under test, started in a session and stopped when done.
 class TProgramRun {

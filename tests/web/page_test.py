@@ -455,13 +455,19 @@ class Pace(BrowserTest):
                 ": e.parentElement.textContent"))
         self.assertEqual(focused, ["ステップ１", "ｓｉｎθ", "ラベル", "一時停止", "1 x"])
 
-    def test_pause_freezes_the_canvas_and_adds_itself_to_the_step_time(self):
+    def pause_step_2(self):
+        """Runs step 1, then pauses step 2 a second into it: the handled
+        count before step 2 and the canvas the pause froze."""
         self.click_step(1)
         before = handled_count(self.driver)
         button(self.driver, "ステップ２").click()
         time.sleep(1.0)
         self.live_click(button(self.driver, "一時停止"))
         frozen, _ = canvas_rgb(self.driver)
+        return before, frozen
+
+    def test_pause_freezes_the_canvas_and_adds_itself_to_the_step_time(self):
+        before, frozen = self.pause_step_2()
         self.assertEqual(button(self.driver, "再開").text, "再開")
         # A click on a step button is still held during the pause.
         click_at(self.driver, button(self.driver, "ステップ３"))
@@ -487,12 +493,7 @@ class Pace(BrowserTest):
         """ラベル and 大きく clicked while step 2 is paused show on the layer
         at once, as while the step runs; the picture's canvas keeps its
         frame, and the step then ends on the desktop's picture."""
-        self.click_step(1)
-        before = handled_count(self.driver)
-        button(self.driver, "ステップ２").click()
-        time.sleep(1.0)
-        self.live_click(button(self.driver, "一時停止"))
-        frozen, _ = canvas_rgb(self.driver)
+        before, frozen = self.pause_step_2()
         boxes = self.driver.find_elements(By.CSS_SELECTOR, ".Form input[type=checkbox]")
 
         def layer_after(box, was):

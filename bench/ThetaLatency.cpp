@@ -95,8 +95,9 @@ int main(int argc, char** argv)
     // manager to ask).
     Window->setGeometry(Window->screen()->geometry());
     QTest::qWait(200);
-    for (int Step = 1; Step <= 2; ++Step)
-        Form.Lesson().RunStep(Step);
+    // Step 1 as the window runs it (the θ control acts once it has run).
+    Form.ButtonPhase1Click(Form.ButtonPhase1);
+    Form.Lesson().RunStep(2);
     QCoreApplication::processEvents();
 
     // Step 3 on the real clock: its share of the processor.

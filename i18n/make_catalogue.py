@@ -1,14 +1,13 @@
 #!/usr/bin/python3
 """Writes the program's catalogue of texts as C++ from the gettext files
-po/*.po: one row per text, its Japanese source first, then the text in
-each language, the source language (ja) first and the rest in the order of
-their file names. A text a language lacks is left empty in its column; the
-program falls back to the Japanese, and the tests name what is missing.
+po/*.po: one row per text the program's sources hand to the catalogue
+(--texts, the template xgettext writes from them), its key first, then the
+text in each language, the source language (ja) first and the rest in the
+order of their file names. A text a language lacks is left empty in its
+column; the program falls back to the Japanese, and the tests name what is
+missing.
 
-With --used-in, only the texts those sources quote ("…" literals) are
-written: a program that shows a few of the texts (the page) carries no more.
-
-usage: make_catalogue.py --output Catalogue.cpp [--used-in SOURCE]... PO...
+usage: make_catalogue.py --output Catalogue.cpp --texts TEXTS.pot PO...
 """
 
 import argparse
@@ -16,6 +15,8 @@ import os
 import sys
 
 import polib
+
+from program_texts import TextsError, catalogue_key, program_texts
 
 SOURCE_LANGUAGE = "ja"
 
@@ -36,32 +37,36 @@ def cpp_string(text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--output", required=True)
-    parser.add_argument("--used-in", action="append", default=None, help="keep only the texts these sources quote")
+    parser.add_argument("--texts", required=True, help="the texts of the program's sources (.pot)")
     parser.add_argument("po", nargs="+")
     args = parser.parse_args()
-    quoted = None
-    if args.used_in is not None:
-        quoted = ""
-        for path in args.used_in:
-            with open(path, encoding="utf-8") as source:
-                quoted += source.read()
+    try:
+        asked = program_texts(args.texts)
+    except TextsError as error:
+        sys.exit(f"make_catalogue.py: {error}")
 
     catalogues = {}
     for path in args.po:
         language = os.path.splitext(os.path.basename(path))[0]
         entries = {}
-        for entry in polib.pofile(path):
+        try:
+            catalogue = polib.pofile(path)
+        except (OSError, ValueError) as error:
+            sys.exit(f"make_catalogue.py: cannot read the catalogue {path}: {error}")
+        for entry in catalogue:
             if entry.obsolete or not entry.msgid:
                 continue
-            key = (entry.msgctxt or "") + ("\x04" if entry.msgctxt else "") + entry.msgid
-            entries[key] = entry.msgstr
+            # The source language's text is its msgid.
+            entries[catalogue_key(entry.msgctxt, entry.msgid)] = entry.msgstr or (
+                entry.msgid if language == SOURCE_LANGUAGE else "")
         catalogues[language] = entries
     if SOURCE_LANGUAGE not in catalogues:
         sys.exit(f"make_catalogue.py: no {SOURCE_LANGUAGE}.po among the catalogues")
     languages = [SOURCE_LANGUAGE] + sorted(l for l in catalogues if l != SOURCE_LANGUAGE)
-    keys = sorted(catalogues[SOURCE_LANGUAGE], key=lambda k: k.encode("utf-8"))
-    if quoted is not None:
-        keys = [k for k in keys if '"' + k.split("\x04")[-1] + '"' in quoted]
+    # A text the source language's catalogue lacks gets its row all the
+    # same, empty in every column it lacks, so that the tests of the
+    # catalogue name it.
+    keys = sorted((catalogue_key(context, text) for context, text in asked), key=lambda k: k.encode("utf-8"))
 
     lines = [
         "// Written by i18n/make_catalogue.py from po/*.po at build time. Do not edit.",
@@ -77,10 +82,7 @@ def main():
     for key in keys:
         row = [key]
         for language in languages:
-            text = catalogues[language].get(key, "")
-            if language == SOURCE_LANGUAGE and not text:
-                text = key.split("\x04")[-1]
-            row.append(text)
+            row.append(catalogues[language].get(key, ""))
         lines.append("    " + ", ".join(cpp_string(t) for t in row) + ",")
     lines += [
         "};",

@@ -23,11 +23,10 @@ import polib
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-# The texts a source asks the catalogue for are found as the check that each
-# has its entry finds them (tests/i18n/texts_in_catalogue.py).
+# The program's texts as the build finds them (i18n/program_texts.py).
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(SOURCE_ROOT, "tests", "i18n"))
-from texts_in_catalogue import texts_in  # noqa: E402
+sys.path.insert(0, os.path.join(SOURCE_ROOT, "i18n"))
+from program_texts import TextsError, program_texts  # noqa: E402
 
 FAMILY = "TorumikaCaptions"
 POSTSCRIPT_NAME = "TorumikaCaptions-Regular"
@@ -45,15 +44,18 @@ def read(path, mode="r"):
         fail(f"cannot read {path}: {error.strerror}")
 
 
-def catalogue_texts(paths, sources):
-    """The texts of the gettext catalogues that the sources ask for (Tr("…"),
-    TrFormat("…", …)), in every language."""
-    asked = set()
-    for source in sources:
-        try:
-            asked.update((context, text) for _, _, context, text in texts_in(SOURCE_ROOT, source))
-        except OSError as error:
-            fail(f"cannot read {source}: {error.strerror}")
+def catalogue_texts(paths, texts_path, not_shown):
+    """The texts of the gettext catalogues that the program's sources ask for
+    (TEXTS_PATH, the template of its texts), in every language, but those
+    asked for only in the sources NOT_SHOWN."""
+    try:
+        asked = program_texts(texts_path, leaving_out=not_shown)
+    except TextsError as error:
+        fail(str(error))
+    places = {file for found in program_texts(texts_path).values() for file, _ in found}
+    for source in not_shown:
+        if source not in places:
+            fail(f"{source}, whose texts the page leaves out, asks for none of them")
     texts = []
     for path in paths:
         try:
@@ -91,7 +93,8 @@ def font_subset(font_path, text):
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 10, 13, 14]
     options.name_languages = ["*"]
     options.notdef_outline = True
-    font = TTFont(font_path)
+    # The original's dates kept: the same texts give the same page.
+    font = TTFont(font_path, recalcTimestamp=False)
     original = font["name"].getDebugName(4) or "IPAMincho"
     version = font["name"].getDebugName(5) or ""
     subsetter = subset.Subsetter(options)
@@ -167,8 +170,10 @@ def main():
     parser.add_argument("--wasm", required=True, help="the program's WebAssembly")
     parser.add_argument("--font", required=True)
     parser.add_argument("--font-copyright", required=True)
-    parser.add_argument("--text-from", nargs="+", required=True,
-                        help="the sources the program is built from: the font holds the texts they ask the catalogues for")
+    parser.add_argument("--texts", required=True,
+                        help="the texts the program's sources ask the catalogues for (.pot): the font holds them")
+    parser.add_argument("--not-shown", nargs="*", default=[],
+                        help="sources (named from the source tree's root) whose texts the page never draws")
     parser.add_argument("--catalogue", nargs="+", required=True,
                         help="the gettext catalogues (po/*.po), whose texts the font holds in every language")
     parser.add_argument("--output", required=True)
@@ -186,7 +191,7 @@ def main():
 
     # The page's own texts (the message at the end, the licence's link)
     # come from the catalogues too.
-    text = caption_text(catalogue_texts(args.catalogue, args.text_from))
+    text = caption_text(catalogue_texts(args.catalogue, args.texts, args.not_shown))
     font, original, version = font_subset(args.font, text)
     style, font_style = split_font_rule(read(args.style))
     font_style = font_style.replace("@FONT_BASE64@", base64.b64encode(font).decode())

@@ -16,6 +16,9 @@ public:
     ~TLanguageScope() { SetLanguage("ja"); }
 };
 
+// The catalogue holds a row for every text the programs' sources hand to it
+// (xgettext finds them at build time): one that a language lacks, the
+// source language included, is named here.
 TEST(Texts, EveryLanguageHasEveryText)
 {
     ASSERT_GE(kCatalogue.Languages.size(), 2u);
@@ -28,7 +31,10 @@ TEST(Texts, EveryLanguageHasEveryText)
             if (kCatalogue.Texts[Row * kCatalogue.RowLength() + 1 + Language].empty())
                 Missing.push_back(std::string(kCatalogue.Languages[Language]) + ": " +
                                   std::string(kCatalogue.Texts[Row * kCatalogue.RowLength()]));
-    EXPECT_TRUE(Missing.empty()) << Missing.size() << " texts missing, the first: " << Missing.front();
+    std::string Named;
+    for (const std::string& Text : Missing)
+        Named += "\n  " + Text;
+    EXPECT_TRUE(Missing.empty()) << Missing.size() << " texts missing:" << Named;
 }
 
 TEST(Texts, KeysAreSortedForTheSearch)

@@ -1,91 +1,96 @@
 #!/usr/bin/python3
-"""Every text the sources hand to the catalogue has its entry in po/ja.po:
-the literals of Tr("…"), Tr("context", "…"), TrFormat("…", …) and the
-worksheet's Localised("…"), and the step table's captions and hints. In the
-sources that build the window and the page, every literal with a character
-beyond ASCII is such a text: none is shown untranslated.
+"""Every text the programs' sources hand to the catalogue has its entry in
+po/ja.po: the texts as the build finds them (--texts, the template xgettext
+writes with the keywords Tr, TrFormat and Localised). In the sources that
+build the window and the page (--wholly-translated), every literal with a
+character beyond ASCII is handed to the catalogue where it stands: none is
+shown untranslated.
 
-usage: texts_in_catalogue.py ROOT
+usage: texts_in_catalogue.py --texts TEXTS.pot --catalogue po/ja.po
+           [--xgettext XGETTEXT --root ROOT --wholly-translated SOURCE...]
 """
 
+import argparse
 import os
-import re
+import subprocess
 import sys
+import tempfile
 
 import polib
 
-SOURCE_FOLDERS = ["app", "geometry", "lesson", "teaching", "tools", "web", "platform", "plot", "i18n"]
-# The sources whose every non-ASCII literal is a text of the catalogue.
-WHOLLY_TRANSLATED = ["lesson/FormMain.cpp", "lesson/Descriptions.cpp", "web/main.cpp"]
-LITERAL = r'"((?:[^"\\\n]|\\.)*)"'
-# A text may be written as adjacent literals, which the compiler joins.
-TEXT = r'((?:"(?:[^"\\\n]|\\.)*"\s*)+)'
-CALL = re.compile(r"\b(?:Tr|TrFormat|Localised)\(\s*" + TEXT + r"(?:,\s*" + TEXT + r")?")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "i18n"))
+from program_texts import TextsError, program_texts  # noqa: E402
 
 
-def without_comments(text):
-    """The source with its comments blanked, string literals kept."""
-    return re.sub(r'//[^\n]*|/\*.*?\*/|("(?:[^"\\\n]|\\.)*")', lambda m: m.group(1) or " ", text, flags=re.S)
+def fail(message):
+    sys.exit("texts_in_catalogue.py: " + message)
 
 
-def unescape(literals):
-    """The text of adjacent literals, joined and unescaped."""
-    return "".join(unescape_one(part) for part in re.findall(LITERAL, literals))
-
-
-def unescape_one(literal):
-    return literal.encode("latin-1", "backslashreplace").decode("unicode_escape").encode("latin-1").decode("utf-8") \
-        if "\\" in literal else literal
-
-
-def texts_in(root, path):
-    """(file, line, context or None, text) of every text the source PATH asks
-    the catalogue for; the file is named relative to the source tree ROOT."""
-    relative = os.path.relpath(path, root)
-    with open(path, encoding="utf-8") as f:
-        code = without_comments(f.read())
-    asked = []
-    for match in CALL.finditer(code):
-        line = code.count("\n", 0, match.start()) + 1
-        if match.group(2) is not None:
-            # Tr(context, source); TrFormat and Localised take one text first.
-            if code[match.start():].startswith("Tr("):
-                asked.append((relative, line, unescape(match.group(1)), unescape(match.group(2))))
-                continue
-        asked.append((relative, line, None, unescape(match.group(1))))
-    if relative in WHOLLY_TRANSLATED:
-        for match in re.finditer(LITERAL, code):
-            text = unescape_one(match.group(1))
-            if any(ord(c) > 0x7E for c in text):
-                line = code.count("\n", 0, match.start()) + 1
-                asked.append((relative, line, None, text))
-    return asked
-
-
-def texts_asked(root):
-    """(file, line, context or None, text) of every text the sources ask the catalogue for."""
-    asked = []
-    for folder in SOURCE_FOLDERS:
-        for base, _, names in os.walk(os.path.join(root, folder)):
-            for name in sorted(names):
-                if name.endswith((".cpp", ".h")):
-                    asked += texts_in(root, os.path.join(base, name))
-    return asked
+def literals_in(xgettext, root, sources):
+    """{(file, line): [text, ...]} of every string literal of SOURCES (named
+    from the source tree ROOT), adjacent ones joined, as xgettext reads them."""
+    with tempfile.TemporaryDirectory(prefix="torumika-literals-") as folder:
+        template = os.path.join(folder, "literals.pot")
+        run = subprocess.run([xgettext, "--language=C++", "--from-code=UTF-8", "--extract-all",
+                              "--output=" + template, *sources], cwd=root, capture_output=True, text=True)
+        if run.returncode != 0:
+            fail("xgettext cannot read the sources: " + run.stderr.strip())
+        found = {}
+        if not os.path.exists(template):
+            return found
+        for (_, text), places in program_texts(template).items():
+            for place in places:
+                found.setdefault(place, []).append(text)
+        return found
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-    catalogue = polib.pofile(os.path.join(root, "po", "ja.po"))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--texts", required=True, help="the texts of the programs' sources (.pot)")
+    parser.add_argument("--catalogue", required=True, help="the source language's catalogue, po/ja.po")
+    parser.add_argument("--xgettext", default="xgettext")
+    parser.add_argument("--root", default=".", help="the source tree, which the sources are named from")
+    parser.add_argument("--wholly-translated", nargs="*", default=[],
+                        help="sources whose every literal beyond ASCII is a text of the catalogue")
+    parser.add_argument("--expect", nargs="*", default=[],
+                        help="texts the sources surely ask for: a check that finds none of them sees nothing")
+    args = parser.parse_args()
+    try:
+        asked = program_texts(args.texts)
+        catalogue = polib.pofile(args.catalogue)
+    except TextsError as error:
+        fail(str(error))
+    except (OSError, ValueError) as error:
+        fail(f"cannot read the catalogue {args.catalogue}: {error}")
     known = {(entry.msgctxt, entry.msgid) for entry in catalogue if not entry.obsolete}
-    asked = texts_asked(root)
-    # The check itself must see the texts: the window's captions at least.
-    if not any(text == "終了" for _, _, _, text in asked):
-        sys.exit("texts_in_catalogue.py: found none of the window's texts in the sources")
-    missing = [f"{path}:{line}: {text!r}" + (f" (context {context!r})" if context else "")
-               for path, line, context, text in asked if (context, text) not in known]
-    if missing:
-        sys.exit("texts without an entry in po/ja.po:\n  " + "\n  ".join(missing))
-    print(f"{len(asked)} texts in the sources, each in po/ja.po")
+
+    if args.expect and not any(text in args.expect for _, text in asked):
+        fail(f"found none of {', '.join(args.expect)} among the texts of {args.texts}")
+
+    missing = []
+    for (context, text), places in asked.items():
+        if (context, text) not in known:
+            for place in places:
+                missing.append((place, f"{text!r}" + (f" (context {context!r})" if context else "")))
+    # The literals handed to the catalogue at each place, contexts included.
+    handed = {}
+    for (context, text), places in asked.items():
+        for place in places:
+            handed.setdefault(place, set()).update([text, context])
+    untranslated = []
+    for place, texts in literals_in(args.xgettext, args.root, args.wholly_translated).items():
+        for text in texts:
+            if any(ord(c) > 0x7E for c in text) and text not in handed.get(place, ()):
+                untranslated.append((place, repr(text)))
+    problems = []
+    for heading, found in ((f"texts without an entry in {args.catalogue}", missing),
+                           ("texts shown without the catalogue (Tr)", untranslated)):
+        if found:
+            problems.append(heading + ":\n" + "\n".join(f"  {file}:{line}: {text}"
+                                                         for (file, line), text in sorted(found)))
+    if problems:
+        fail("\n".join(problems))
+    print(f"{len(asked)} texts in the sources, each in {args.catalogue}")
 
 
 if __name__ == "__main__":

@@ -32,6 +32,7 @@
 
 #include "ExportSupport.h"
 #include "ShownText.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -884,7 +885,7 @@ class ByteNameTest : public ::testing::TestWithParam<TByteNameCase> {};
 TEST_P(ByteNameTest, ReachesTheFileSystemAsGiven)
 {
     const TByteNameCase& Case = GetParam();
-    QTemporaryDir Folder;
+    TTestFolder Folder;
     ASSERT_TRUE(Folder.isValid());
     const std::string Target = In(Folder, Case.Target);
     const bool IsFolder = std::string(Case.Option) == "--frames";

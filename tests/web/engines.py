@@ -266,8 +266,15 @@ class Chromium(SeleniumBrowser):
         for argument in CHROMIUM_ARGS + [f"--user-data-dir={self.profile}"]:
             options.add_argument(argument)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        self.service = Service(CHROMEDRIVER)
-        self.driver = webdriver.Chrome(service=self.service, options=options)
+        # What the browser keeps in the temporary folder goes with its profile.
+        scratch = os.path.join(self.profile, "tmp")
+        os.mkdir(scratch)
+        self.service = Service(CHROMEDRIVER, env=dict(os.environ, TMPDIR=scratch))
+        try:
+            self.driver = webdriver.Chrome(service=self.service, options=options)
+        except BaseException:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise
         self.driver.set_script_timeout(SCRIPT_TIMEOUT_S)
 
     def set_viewport(self, width, height):
@@ -335,7 +342,11 @@ class WebKit(SeleniumBrowser):
         self.xvfb = Xvfb()
         self.folder = tempfile.mkdtemp(prefix="torumika-webkit-")
         try:
-            self.env = dict(os.environ, DISPLAY=self.xvfb.display, NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+            # What the browser keeps in the temporary folder goes with its own.
+            scratch = os.path.join(self.folder, "tmp")
+            os.mkdir(scratch)
+            self.env = dict(os.environ, DISPLAY=self.xvfb.display, NO_AT_BRIDGE="1", GDK_BACKEND="x11",
+                            TMPDIR=scratch)
             self.env.pop("WAYLAND_DISPLAY", None)
             self.service = Service(WEBKITDRIVER, log_path=os.path.join(self.folder, "driver.log"), env=self.env)
             self.service.start()
@@ -406,9 +417,13 @@ class Firefox(Browser):
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for name, value in FIREFOX_PREFS.items():
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        # What the browser keeps in the temporary folder goes with its profile.
+        scratch = os.path.join(self.profile, "tmp")
+        os.mkdir(scratch)
         self.process = subprocess.Popen(
             [FIREFOX, "--headless", "--no-remote", "--profile", self.profile, "--remote-debugging-port", "0",
-             "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+             "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+            env=dict(os.environ, TMPDIR=scratch))
         self.events = []
         self.next_id = 0
         try:

@@ -14,6 +14,7 @@ usage: fit_test.py --page PAGE --exporter TORUMIKA_EXPORT [unittest args]
 import argparse
 import base64
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -117,6 +118,7 @@ class Reduced(unittest.TestCase):
 
     def test_no_line_lost_below_one_device_pixel_per_picture_pixel(self):
         folder = tempfile.mkdtemp(prefix="torumika-fit-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         host = os.path.join(folder, "host.html")
         with open(host, "w", encoding="utf-8") as out:
             out.write('<!DOCTYPE html><html><body style="margin:0;background:#fff">'

@@ -66,15 +66,25 @@ def start_browser(width=DESIGN_WIDTH, height=DESIGN_HEIGHT, language="ja"):
         options.add_argument(argument)
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    # What the browser keeps in the temporary folder goes with its profile.
+    scratch = os.path.join(profile, "tmp")
+    os.mkdir(scratch)
+    try:
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env=dict(os.environ, TMPDIR=scratch)),
+                                  options=options)
+    except BaseException:
+        shutil.rmtree(profile, ignore_errors=True)
+        raise
     driver.torumika_profile = profile
     set_viewport(driver, width, height)
     return driver
 
 
 def stop_browser(driver):
-    driver.quit()
-    shutil.rmtree(driver.torumika_profile, ignore_errors=True)
+    try:
+        driver.quit()
+    finally:
+        shutil.rmtree(driver.torumika_profile, ignore_errors=True)
 
 
 def set_viewport(driver, width, height):

@@ -4,8 +4,9 @@
 #include <string_view>
 
 // The program's texts in every language it speaks, written at build time
-// from the gettext files po/*.po (i18n/make_catalogue.py): nothing is looked
-// up at run time.
+// from the gettext files po/*.po (i18n/make_catalogue.py): a row for each
+// text the program's sources hand to the catalogue, as xgettext finds them
+// (i18n/ProgramTexts.cmake). Nothing is looked up at run time.
 struct TCatalogue {
     // Language codes, the source language ("ja") first.
     std::span<const std::string_view> Languages;

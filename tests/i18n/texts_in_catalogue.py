@@ -29,15 +29,15 @@ def fail(message):
 def literals_in(xgettext, root, sources):
     """{(file, line): [text, ...]} of every string literal of SOURCES (named
     from the source tree ROOT), adjacent ones joined, as xgettext reads them."""
+    if not sources:
+        return {}
     with tempfile.TemporaryDirectory(prefix="torumika-literals-") as folder:
         template = os.path.join(folder, "literals.pot")
         run = subprocess.run([xgettext, "--language=C++", "--from-code=UTF-8", "--extract-all",
-                              "--output=" + template, *sources], cwd=root, capture_output=True, text=True)
+                              "--force-po", "--output=" + template, *sources], cwd=root, capture_output=True, text=True)
         if run.returncode != 0:
             fail("xgettext cannot read the sources: " + run.stderr.strip())
         found = {}
-        if not os.path.exists(template):
-            return found
         for (_, text), places in program_texts(template).items():
             for place in places:
                 found.setdefault(place, []).append(text)

@@ -1,7 +1,7 @@
 // The desktop program's command line: its options, the help and the version.
 #include "CommandLine.h"
 
-#include <string_view>
+#include <algorithm>
 
 #include "ShownText.h"
 #include "Texts.h"
@@ -12,50 +12,63 @@ namespace {
 constexpr std::string_view kSynopsis =
     "torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | --version";
 
-TCommandLine Refused(std::string_view Problem)
+// A flag: the option sets Field.
+TOptionEntry Flag(std::string_view Name, bool& Field)
 {
-    TCommandLine Result;
-    Result.Action = TCommandLine::TAction::Refuse;
-    Result.Refusal = std::string(Problem) + " (usage: " + std::string(kSynopsis) + ")";
-    return Result;
+    return {Name, {}, [&Field](std::string_view) {
+                Field = true;
+                return std::string();
+            }};
 }
 
 } // namespace
+
+std::vector<TOptionEntry> DesktopOptions(TOptions& Options)
+{
+    return {
+        Flag("--labels", Options.Labels),
+        Flag("--large-labels", Options.LargeLabels),
+        Flag("--fullscreen", Options.FullScreen),
+        {"--lang", "en|ja",
+         [&Options](std::string_view Value) -> std::string {
+             // The catalogue's codes are what the language is kept as.
+             const auto Languages = ::Languages();
+             const auto Code = std::ranges::find(Languages, Value);
+             if (Code == Languages.end())
+                 return "--lang " + QuotedText(Value) + ": choose en or ja";
+             Options.Language = *Code;
+             return {};
+         }},
+    };
+}
 
 TCommandLine ReadCommandLine(int argc, const char* const argv[])
 {
     TCommandLine Result;
     Result.Options.Language = LanguageOfEnvironment();
-    for (int I = 1; I < argc; ++I) {
-        const std::string_view Argument = argv[I];
-        if (Argument == "--help") {
-            Result.Action = TCommandLine::TAction::ShowHelp;
-            return Result;
-        }
-        if (Argument == "--version") {
-            Result.Action = TCommandLine::TAction::ShowVersion;
-            return Result;
-        }
-        if (Argument == "--labels") {
-            Result.Options.Labels = true;
-        } else if (Argument == "--large-labels") {
-            Result.Options.LargeLabels = true;
-        } else if (Argument == "--fullscreen") {
-            Result.Options.FullScreen = true;
-        } else if (Argument == "--lang" || Argument.starts_with("--lang=")) {
-            const bool Joined = Argument.size() > 6;
-            if (!Joined && I + 1 >= argc)
-                return Refused("--lang needs a language: en or ja");
-            const std::string_view Value = Joined ? Argument.substr(7) : std::string_view(argv[++I]);
-            // The catalogue's codes are what the language is kept as.
-            if (!SetLanguage(Value))
-                return Refused("--lang " + ShownText(Value) + ": choose en or ja");
-            Result.Options.Language = Language();
-        } else {
-            return Refused("unknown option '" + ShownText(Argument) + "'");
-        }
+    const std::vector<std::string_view> Arguments(argv + std::min(argc, 1), argv + argc);
+    const std::vector<TOptionEntry> Options = DesktopOptions(Result.Options);
+    const TOptionsRead Read = ReadOptions(Arguments, Options);
+    switch (Read.Action) {
+    case TOptionsRead::TAction::Run:
+        break;
+    case TOptionsRead::TAction::ShowHelp:
+        Result.Action = TCommandLine::TAction::ShowHelp;
+        break;
+    case TOptionsRead::TAction::ShowVersion:
+        Result.Action = TCommandLine::TAction::ShowVersion;
+        break;
+    case TOptionsRead::TAction::Refuse:
+        Result.Action = TCommandLine::TAction::Refuse;
+        Result.Refusal = Read.Refusal;
+        break;
     }
     return Result;
+}
+
+std::string RefusalLine(const std::string& Refusal)
+{
+    return Refusal + " (usage: " + std::string(kSynopsis) + ")";
 }
 
 std::string Usage()
@@ -68,7 +81,7 @@ std::string Usage()
            "  --fullscreen    Opens the window on the whole screen, as F11 does.\n"
            "  --lang en|ja    Shows the window's captions, hints and labels in English or in\n"
            "                  Japanese, whatever the locale says.\n"
-           "  --help          Prints these options and ends.\n"
+           "  -h, --help      Prints these options and ends.\n"
            "  --version       Prints the program's name and version and ends.\n";
 }
 

@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
     case TCommandLine::TAction::ShowVersion:
         return Print(VersionLine());
     case TCommandLine::TAction::Refuse:
-        std::fprintf(stderr, "torumika: %s\n", CommandLine.Refusal.c_str());
+        std::fprintf(stderr, "torumika: %s\n", RefusalLine(CommandLine.Refusal).c_str());
         return kExitUsage;
     case TCommandLine::TAction::OpenWindow:
         break;

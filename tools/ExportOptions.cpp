@@ -1,18 +1,17 @@
 #include "ExportOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <map>
 #include <type_traits>
 
 #include "PacedClock.h"
+#include "ShownText.h"
 #include "Texts.h"
 
 namespace {
 
-bool EndsWith(const std::string& Text, const std::string& Tail)
+bool EndsWith(std::string_view Text, std::string_view Tail)
 {
     if (Text.size() < Tail.size())
         return false;
@@ -25,7 +24,7 @@ bool EndsWith(const std::string& Text, const std::string& Tail)
 }
 
 // A whole decimal number and nothing else.
-std::optional<int> ReadInt(const std::string& Text)
+std::optional<int> ReadInt(std::string_view Text)
 {
     int Value = 0;
     const char* End = Text.data() + Text.size();
@@ -35,20 +34,28 @@ std::optional<int> ReadInt(const std::string& Text)
     return Value;
 }
 
-std::optional<double> ReadReal(const std::string& Text)
+// A number written as a decimal and nothing else: digits with at most one
+// point among them ("45.5", "0.25", ".5"), an optional minus before them;
+// no exponent ("1e2"), no "inf", no hexadecimal.
+std::optional<double> ReadReal(std::string_view Text)
 {
+    const std::string_view Digits = Text.starts_with('-') ? Text.substr(1) : Text;
+    const auto IsDigit = [](char C) { return C >= '0' && C <= '9'; };
+    if (std::ranges::count(Digits, '.') > 1 || std::ranges::none_of(Digits, IsDigit) ||
+        !std::ranges::all_of(Digits, [&](char C) { return IsDigit(C) || C == '.'; }))
+        return std::nullopt;
     double Value = 0;
     const char* End = Text.data() + Text.size();
-    const auto [Ptr, Ec] = std::from_chars(Text.data(), End, Value);
-    if (Ec != std::errc() || Ptr != End || Text.empty() || !std::isfinite(Value))
+    const auto [Ptr, Ec] = std::from_chars(Text.data(), End, Value, std::chars_format::fixed);
+    if (Ec != std::errc() || Ptr != End || !std::isfinite(Value))
         return std::nullopt;
     return Value;
 }
 
-std::optional<QSize> ReadSize(const std::string& Text)
+std::optional<QSize> ReadSize(std::string_view Text)
 {
     const std::size_t X = Text.find_first_of("xX");
-    if (X == std::string::npos)
+    if (X == std::string_view::npos)
         return std::nullopt;
     const auto W = ReadInt(Text.substr(0, X));
     const auto H = ReadInt(Text.substr(X + 1));
@@ -59,15 +66,15 @@ std::optional<QSize> ReadSize(const std::string& Text)
 
 // An angle from 0 to 2π: whole or decimal degrees ("90", "45.5"), or a
 // fraction of π as [N]pi[/M] ("pi", "3pi/2", "2π/3").
-std::optional<double> ReadTheta(const std::string& Text)
+std::optional<double> ReadTheta(std::string_view Text)
 {
     constexpr double kFullTurnDegrees = 360;
-    for (const std::string Pi : {"pi", "π"}) {
+    for (const std::string_view Pi : {"pi", "π"}) {
         const std::size_t At = Text.find(Pi);
-        if (At == std::string::npos)
+        if (At == std::string_view::npos)
             continue;
-        const std::string Before = Text.substr(0, At);
-        const std::string After = Text.substr(At + Pi.size());
+        const std::string_view Before = Text.substr(0, At);
+        const std::string_view After = Text.substr(At + Pi.size());
         const std::optional<int> N = Before.empty() ? 1 : ReadInt(Before);
         const std::optional<int> M = After.empty()     ? 1
                                      : After[0] == '/' ? ReadInt(After.substr(1))
@@ -83,129 +90,141 @@ std::optional<double> ReadTheta(const std::string& Text)
     return *Degrees * kTwoPi / kFullTurnDegrees;
 }
 
-// Sets one option from its value; returns what is wrong with the value, or
-// nothing.
-using TSetter = std::function<std::string(TExportOptions&, const std::string&)>;
-
-std::string SetPath(std::string& Field, const std::string& Name, const std::string& Value)
+// What an option's value is wrong by: the option, the value as given, and
+// what to give.
+std::string Wrong(std::string_view Name, std::string_view Value, std::string_view Wanted)
 {
-    if (Value.empty())
-        return Name + ": the file name is empty";
-    Field = Value;
-    return {};
+    return std::string(Name) + " " + QuotedText(Value) + ": " + std::string(Wanted);
+}
+
+// A file or folder name into Field.
+TOptionEntry PathOption(std::string_view Name, std::string_view Value, std::string& Field)
+{
+    return {Name, Value, [Name, &Field](std::string_view Given) -> std::string {
+                if (Given.empty())
+                    return std::string(Name) + ": the file name is empty";
+                Field = Given;
+                return {};
+            }};
 }
 
 // A number from Low to High into Field, whole when the field is: the
 // message names the option and says what to give.
 template <typename T>
-TSetter NumberIn(const char* Name, T TExportOptions::*Field, T Low, T High, const char* Wanted)
+TOptionEntry NumberOption(std::string_view Name, std::string_view Value, T& Field, T Low, T High,
+                          std::string_view Wanted)
 {
-    return [=](TExportOptions& O, const std::string& V) -> std::string {
-        std::optional<T> X;
-        if constexpr (std::is_same_v<T, int>)
-            X = ReadInt(V);
-        else
-            X = ReadReal(V);
-        if (!X || *X < Low || *X > High)
-            return std::string(Name) + " " + V + ": give " + Wanted + " from " +
-                   std::to_string(static_cast<int>(Low)) + " to " + std::to_string(static_cast<int>(High));
-        O.*Field = *X;
-        return {};
-    };
+    return {Name, Value, [=, &Field](std::string_view Given) -> std::string {
+                std::optional<T> X;
+                if constexpr (std::is_same_v<T, int>)
+                    X = ReadInt(Given);
+                else
+                    X = ReadReal(Given);
+                if (!X || *X < Low || *X > High)
+                    return Wrong(Name, Given,
+                                 "give " + std::string(Wanted) + " from " +
+                                     std::to_string(static_cast<int>(Low)) + " to " +
+                                     std::to_string(static_cast<int>(High)));
+                Field = *X;
+                return {};
+            }};
 }
 
-const std::map<std::string, TSetter>& ValueOptions()
+// One of two words, the first setting Field false, the second true.
+TOptionEntry ChoiceOption(std::string_view Name, std::string_view Value, bool& Field, std::string_view First,
+                          std::string_view Second)
 {
-    static const std::map<std::string, TSetter> Options{
-        {"--choice",
-         [](TExportOptions& O, const std::string& V) -> std::string {
-             if (V == "sin")
-                 O.Cosine = false;
-             else if (V == "cos")
-                 O.Cosine = true;
-             else
-                 return "--choice " + V + ": choose sin or cos";
-             return {};
-         }},
-        {"--steps",
-         [](TExportOptions& O, const std::string& V) -> std::string {
+    return {Name, Value, [=, &Field](std::string_view Given) -> std::string {
+                if (Given != First && Given != Second)
+                    return Wrong(Name, Given, "choose " + std::string(First) + " or " + std::string(Second));
+                Field = Given == Second;
+                return {};
+            }};
+}
+
+TOptionEntry FlagOption(std::string_view Name, bool& Field)
+{
+    return {Name, {}, [&Field](std::string_view) {
+                Field = true;
+                return std::string();
+            }};
+}
+
+} // namespace
+
+std::vector<TOptionEntry> ExportOptionTable(TExportOptions& O)
+{
+    return {
+        ChoiceOption("--choice", "sin|cos", O.Cosine, "sin", "cos"),
+        {"--steps", "N",
+         [&O](std::string_view V) -> std::string {
              const auto N = ReadInt(V);
              if (!N || *N < 1 || *N > 4)
-                 return "--steps " + V + ": the lesson has steps 1 to 4";
+                 return Wrong("--steps", V, "the lesson has steps 1 to 4");
              O.Steps = *N;
              return {};
          }},
-        {"--size",
-         [](TExportOptions& O, const std::string& V) -> std::string {
+        {"--size", "WxH",
+         [&O](std::string_view V) -> std::string {
              const auto S = ReadSize(V);
              if (!S)
-                 return "--size " + V + ": give the size as WIDTHxHEIGHT, e.g. 828x657";
+                 return Wrong("--size", V, "give the size as WIDTHxHEIGHT, e.g. 828x657");
              if (S->width() < 1 || S->height() < 1)
-                 return "--size " + V + ": width and height must be at least 1";
+                 return Wrong("--size", V, "width and height must be at least 1");
              if (S->width() > kMaxPictureSide || S->height() > kMaxPictureSide)
-                 return "--size " + V + ": width and height must be at most " +
-                        std::to_string(kMaxPictureSide);
+                 return Wrong("--size", V,
+                              "width and height must be at most " + std::to_string(kMaxPictureSide));
              O.Size = *S;
              return {};
          }},
-        {"--fps", NumberIn("--fps", &TExportOptions::Fps, 1, kMaxFps, "a whole number of frames a second")},
-        {"--repaint-ms",
-         NumberIn("--repaint-ms", &TExportOptions::RepaintMs, 0.0, kMaxRepaintMs, "milliseconds")},
-        {"--zoom", NumberIn("--zoom", &TExportOptions::Zoom, 1, kMaxZoom, "a whole magnification")},
-        {"--hold", NumberIn("--hold", &TExportOptions::HoldSeconds, 0.0, kMaxHoldSeconds, "seconds")},
-        {"--angle",
-         [](TExportOptions& O, const std::string& V) -> std::string {
-             if (V == "deg")
-                 O.AngleInRadians = false;
-             else if (V == "rad")
-                 O.AngleInRadians = true;
-             else
-                 return "--angle " + V + ": choose deg or rad";
-             return {};
-         }},
-        {"--lang",
-         [](TExportOptions& O, const std::string& V) -> std::string {
+        NumberOption("--fps", "N", O.Fps, 1, kMaxFps, "a whole number of frames a second"),
+        NumberOption("--repaint-ms", "X", O.RepaintMs, 0.0, kMaxRepaintMs, "milliseconds"),
+        FlagOption("--quiet", O.Quiet),
+        FlagOption("--labels", O.Labels),
+        ChoiceOption("--angle", "deg|rad", O.AngleInRadians, "deg", "rad"),
+        NumberOption("--zoom", "N", O.Zoom, 1, kMaxZoom, "a whole magnification"),
+        NumberOption("--hold", "S", O.HoldSeconds, 0.0, kMaxHoldSeconds, "seconds"),
+        {"--lang", "en|ja",
+         [&O](std::string_view V) -> std::string {
              for (const std::string_view Code : Languages())
                  if (V == Code) {
                      O.Language = V;
                      return {};
                  }
-             return "--lang " + V + ": choose en or ja";
+             return Wrong("--lang", V, "choose en or ja");
          }},
-        {"--speed",
-         [](TExportOptions& O, const std::string& V) -> std::string {
+        {"--speed", "1|1/2|1/4",
+         [&O](std::string_view V) -> std::string {
              // Each speed is written as the fraction of the lesson's own: 1, 1/2, 1/4.
              for (const int Factor : kSlowdowns)
                  if (V == (Factor == 1 ? std::string("1") : "1/" + std::to_string(Factor))) {
                      O.Slowdown = Factor;
                      return {};
                  }
-             return "--speed " + V + ": choose 1, 1/2 or 1/4";
+             return Wrong("--speed", V, "choose 1, 1/2 or 1/4");
          }},
-        {"--theta",
-         [](TExportOptions& O, const std::string& V) -> std::string {
+        {"--theta", "DEG|Npi/M",
+         [&O](std::string_view V) -> std::string {
              O.Theta = ReadTheta(V);
              if (!O.Theta)
-                 return "--theta " + V +
-                        ": give degrees from 0 to 360, or a fraction of pi up to 2pi (e.g. 2pi/3)";
+                 return Wrong("--theta", V,
+                              "give degrees from 0 to 360 as a decimal number (e.g. 45.5), or a fraction of "
+                              "pi up to 2pi (e.g. 2pi/3)");
              return {};
          }},
-        {"--png", [](TExportOptions& O, const std::string& V) { return SetPath(O.PngPath, "--png", V); }},
-        {"--gif", [](TExportOptions& O, const std::string& V) { return SetPath(O.GifPath, "--gif", V); }},
-        {"--video",
-         [](TExportOptions& O, const std::string& V) -> std::string {
+        PathOption("--png", "FILE", O.PngPath),
+        PathOption("--gif", "FILE", O.GifPath),
+        {"--video", "FILE",
+         [&O](std::string_view V) -> std::string {
              if (!EndsWith(V, ".mp4") && !EndsWith(V, ".webm"))
-                 return "--video " + V + ": the name must end in .mp4 (H.264) or .webm (VP9)";
-             return SetPath(O.VideoPath, "--video", V);
+                 return Wrong("--video", V, "the name must end in .mp4 (H.264) or .webm (VP9)");
+             O.VideoPath = V;
+             return {};
          }},
-        {"--frames",
-         [](TExportOptions& O, const std::string& V) { return SetPath(O.FramesDir, "--frames", V); }},
-        {"--pdf", [](TExportOptions& O, const std::string& V) { return SetPath(O.PdfPath, "--pdf", V); }},
+        PathOption("--frames", "DIR", O.FramesDir),
+        PathOption("--pdf", "FILE", O.PdfPath),
     };
-    return Options;
 }
-
-} // namespace
 
 bool TExportOptions::AnyOutput() const
 {
@@ -221,37 +240,20 @@ TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
         Result.Error = std::move(Message);
         return Result;
     };
-    for (std::size_t I = 0; I < Args.size(); ++I) {
-        std::string Name = Args[I];
-        std::optional<std::string> Value;
-        if (const std::size_t Eq = Name.find('='); Name.starts_with("--") && Eq != std::string::npos) {
-            Value = Name.substr(Eq + 1);
-            Name.resize(Eq);
-        }
-        if (Name == "--help" || Name == "-h") {
-            Result.HelpAsked = true;
-            return Result;
-        }
-        if (Name == "--version") {
-            Result.VersionAsked = true;
-            return Result;
-        }
-        if (Name == "--quiet" || Name == "--labels") {
-            if (Value)
-                return Fail(Name + " takes no value");
-            (Name == "--quiet" ? Options.Quiet : Options.Labels) = true;
-            continue;
-        }
-        const auto Found = ValueOptions().find(Name);
-        if (Found == ValueOptions().end())
-            return Fail(Name.starts_with("-") ? "unknown option " + Name : "unexpected argument " + Name);
-        if (!Value) {
-            if (I + 1 >= Args.size())
-                return Fail(Name + " needs a value");
-            Value = Args[++I];
-        }
-        if (std::string Problem = Found->second(Options, *Value); !Problem.empty())
-            return Fail(std::move(Problem));
+    const std::vector<std::string_view> Arguments(Args.begin(), Args.end());
+    const std::vector<TOptionEntry> Table = ExportOptionTable(Options);
+    const TOptionsRead Read = ReadOptions(Arguments, Table);
+    switch (Read.Action) {
+    case TOptionsRead::TAction::ShowHelp:
+        Result.HelpAsked = true;
+        return Result;
+    case TOptionsRead::TAction::ShowVersion:
+        Result.VersionAsked = true;
+        return Result;
+    case TOptionsRead::TAction::Refuse:
+        return Fail(Read.Refusal);
+    case TOptionsRead::TAction::Run:
+        break;
     }
     if (!Options.AnyOutput())
         return Fail("no output asked for: give at least one of --png, --gif, --video, --frames, --pdf");

@@ -6,6 +6,7 @@
 
 #include <QSize>
 
+#include "OptionReader.h"
 #include "Views.h"
 
 // What one run of the exporter is asked to do.
@@ -59,6 +60,9 @@ struct TParsedCommandLine {
     bool VersionAsked = false;
     std::string Error;
 };
+
+// The exporter's own options, each setting its field of Options.
+std::vector<TOptionEntry> ExportOptionTable(TExportOptions& Options);
 
 // Reads the arguments after the program name. Checks every value, and that
 // at least one output is asked for, before anything is done.

@@ -17,7 +17,6 @@
 #include "ExportError.h"
 #include "ExportOptions.h"
 #include "Exporter.h"
-#include "ShownText.h"
 #include "StartupFailure.h"
 #include "Texts.h"
 
@@ -76,10 +75,9 @@ int main(int argc, char* argv[])
     if (Parsed.VersionAsked)
         return Print(std::string("torumika-export ") + TORUMIKA_VERSION + "\n");
     if (!Parsed.Options) {
-        // The message may quote a name given on the command line: shown
-        // readably, on one line.
+        // What was given is quoted in it readably, on one line.
         std::fprintf(stderr, "torumika-export: %s\nTry 'torumika-export --help' for the options.\n",
-                     ShownText(Parsed.Error).c_str());
+                     Parsed.Error.c_str());
         return kExitUsage;
     }
     // A reader that goes away shows as a write error on that output, which

@@ -71,3 +71,11 @@ std::string ShownText(std::string_view Bytes)
     }
     return Shown;
 }
+
+std::string QuotedText(std::string_view Bytes)
+{
+    std::string Quoted(1, '\'');
+    Quoted += ShownText(Bytes);
+    Quoted += '\'';
+    return Quoted;
+}

@@ -9,3 +9,6 @@
 // \t, \r or \xHH, so that nothing given can break the line or send the
 // terminal an escape sequence.
 std::string ShownText(std::string_view Bytes);
+// Text given from outside as a message quotes it: ShownText between single
+// quotes, so that an empty argument, or one of spaces, shows as one.
+std::string QuotedText(std::string_view Bytes);

@@ -61,7 +61,8 @@ QString Simplified(const QString& Text) { return Text.simplified(); }
 std::vector<std::pair<QString, QString>> UsageOptions(const QString& Usage)
 {
     std::vector<std::pair<QString, QString>> Options;
-    const QRegularExpression Entry(QStringLiteral("^  (--[a-z-]+)(?: [a-z|]+)? +(.*)$"));
+    // "-h, --help" is the entry of --help.
+    const QRegularExpression Entry(QStringLiteral("^  (?:-[a-z], )?(--[a-z-]+)(?: [a-z|]+)? +(.*)$"));
     for (const QString& Line : Usage.split(QLatin1Char('\n'))) {
         if (const QRegularExpressionMatch Match = Entry.match(Line); Match.hasMatch())
             Options.emplace_back(Match.captured(1), Match.captured(2));
@@ -83,7 +84,7 @@ std::vector<std::pair<QString, QString>> ManualOptions(const QString& Page)
     if (Start < 0 || End < 0)
         return Options;
     const QStringList Lines = Page.mid(Start, End - Start).split(QLatin1Char('\n'));
-    const QRegularExpression Tag(QStringLiteral("^\\.BR? (\\\\-\\\\-[a-z\\\\-]+)"));
+    const QRegularExpression Tag(QStringLiteral("^\\.BR? (?:\\\\-[a-z] \", \" )?(\\\\-\\\\-[a-z\\\\-]+)"));
     bool InEntry = false;
     for (qsizetype I = 0; I < Lines.size(); ++I) {
         QString Line = Lines[I];
@@ -116,6 +117,8 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
         const char* Starts;
     } Cases[] = {
         {{"--help"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja]\n"},
+        {{"-h"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja]\n"},
+        {{"--lang=ja", "-h", "--x"}, "usage: torumika "},
         {{"--labels", "--lang", "en", "--help", "--no-such"}, "usage: torumika "},
         {{"--version"}, "torumika " TORUMIKA_VERSION "\n"},
         {{"--fullscreen", "--version", "--help"}, "torumika " TORUMIKA_VERSION "\n"},
@@ -168,12 +171,17 @@ TEST(CommandLine, RefusesOnOneLineShowingWhatWasGivenReadably)
         {"TerminalEscape", {"--\\033[2J\\033[31mred"}, "unknown option '--\\x1B[2J\\x1B[31mred'"},
         {"TabAndReturn", {"-\\t-\\r"}, "unknown option '-\\t-\\r'"},
         {"NotUtf8", {"--\\0377\\0376"}, "unknown option '--\\xFF\\xFE'"},
-        {"Backslash", {"a\\\\b"}, "unknown option 'a\\\\b'"},
+        {"Backslash", {"a\\\\b"}, "unexpected argument 'a\\\\b'"},
+        {"Empty", {"--labels", ""}, "unexpected argument ''"},
         {"Japanese", {"--ラベル"}, "unknown option '--ラベル'"},
         {"ToolkitOption", {"-platform", "offscreen"}, "unknown option '-platform'"},
-        {"LanguageWithNewline", {"--lang", "e\\nn"}, "--lang e\\nn: choose en or ja"},
-        {"LanguageJoinedWithEscape", {"--lang=\\033]0;x\\007"}, "--lang \\x1B]0;x\\x07: choose en or ja"},
-        {"NoLanguage", {"--labels", "--lang"}, "--lang needs a language: en or ja"},
+        {"LanguageWithNewline", {"--lang", "e\\nn"}, "--lang 'e\\nn': choose en or ja"},
+        {"LanguageJoinedWithEscape", {"--lang=\\033]0;x\\007"}, "--lang '\\x1B]0;x\\x07': choose en or ja"},
+        {"EmptyLanguage", {"--lang="}, "--lang '': choose en or ja"},
+        {"NoLanguage", {"--labels", "--lang"}, "--lang needs a value: en|ja"},
+        {"FlagWithAValue", {"--labels=1"}, "--labels takes no value"},
+        {"VersionWithAValue", {"--version=1"}, "--version takes no value"},
+        {"HelpWithAValue", {"--help=x"}, "--help takes no value"},
         {"AfterGoodOptions", {"--labels", "--large-labels", "--fullscreen", "--x"}, "unknown option '--x'"},
     };
     for (const auto& Case : Cases) {

@@ -595,7 +595,15 @@ TEST(LessonWindowStart, SaysInOneLineThatNoDisplayCanBeReached)
 // An option the program does not know is said in one line, exit code 2.
 TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
 {
-    for (const char* Option : {"--label", "-l", "labels"}) {
+    const struct {
+        const char* Option;
+        const char* Said;
+    } Cases[] = {
+        {"--label", "unknown option '--label'"},
+        {"-l", "unknown option '-l'"},
+        {"labels", "unexpected argument 'labels'"},
+    };
+    for (const auto& [Option, Said] : Cases) {
         SCOPED_TRACE(Option);
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -606,14 +614,14 @@ TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
         EXPECT_EQ(Program.exitCode(), 2);
         // The toolkit may have warned before (no XDG_RUNTIME_DIR, say): the
         // program's own word is the last line.
-        const QStringList Said =
-            QString::fromLocal8Bit(Program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_FALSE(Said.isEmpty());
-        EXPECT_EQ(Said.last().toStdString(),
-                  QStringLiteral("torumika: unknown option '%1' (usage: torumika [--labels] [--large-labels] "
-                                 "[--fullscreen] [--lang en|ja] | --help | --version)")
-                      .arg(QLatin1String(Option))
-                      .toStdString());
+        const QStringList Lines = QString::fromLocal8Bit(Program.readAllStandardError())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(Lines.isEmpty());
+        EXPECT_EQ(
+            Lines.last().toStdString(),
+            std::string("torumika: ") + Said +
+                " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | "
+                "--version)");
     }
 }
 
@@ -624,10 +632,10 @@ TEST(LessonWindowStart, RefusesABadLanguageInOneLine)
         QStringList Args;
         const char* Said;
     } Cases[] = {
-        {{"--lang", "fr"}, "torumika: --lang fr: choose en or ja"},
-        {{"--lang=EN"}, "torumika: --lang EN: choose en or ja"},
-        {{"--lang="}, "torumika: --lang : choose en or ja"},
-        {{"--labels", "--lang"}, "torumika: --lang needs a language: en or ja"},
+        {{"--lang", "fr"}, "torumika: --lang 'fr': choose en or ja"},
+        {{"--lang=EN"}, "torumika: --lang 'EN': choose en or ja"},
+        {{"--lang="}, "torumika: --lang '': choose en or ja"},
+        {{"--labels", "--lang"}, "torumika: --lang needs a value: en|ja"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Args.join(' ').toStdString());

@@ -54,38 +54,47 @@ void PrintTo(const TUsageCase& Case, std::ostream* Out) { *Out << Case.Name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrorTest,
     ::testing::Values(
-        TUsageCase{"UnknownOption", {"--colour", "red", "--png", "a.png"}, "unknown option --colour"},
-        TUsageCase{"StepBeyondTheLesson", {"--steps", "7", "--png", "a.png"}, "--steps 7"},
-        TUsageCase{"NoStep", {"--steps", "0", "--png", "a.png"}, "--steps 0"},
-        TUsageCase{"EmptySide", {"--size", "0x5", "--png", "a.png"}, "--size 0x5"},
-        TUsageCase{"SizeWithoutHeight", {"--size", "640x", "--png", "a.png"}, "--size 640x"},
+        TUsageCase{"UnknownOption", {"--colour", "red", "--png", "a.png"}, "unknown option '--colour'"},
+        TUsageCase{"StepBeyondTheLesson", {"--steps", "7", "--png", "a.png"}, "--steps '7'"},
+        TUsageCase{"NoStep", {"--steps", "0", "--png", "a.png"}, "--steps '0'"},
+        TUsageCase{"EmptySide", {"--size", "0x5", "--png", "a.png"}, "--size '0x5'"},
+        TUsageCase{"SizeWithoutHeight", {"--size", "640x", "--png", "a.png"}, "--size '640x'"},
         TUsageCase{"SizeBeyondTheLimit", {"--size", "100000x100000", "--png", "a.png"}, "at most 16384"},
-        TUsageCase{"NoFrames", {"--fps", "0", "--gif", "a.gif"}, "--fps 0"},
+        TUsageCase{"NoFrames", {"--fps", "0", "--gif", "a.gif"}, "--fps '0'"},
         TUsageCase{"GifFasterThanItCanShow", {"--fps", "60", "--gif", "a.gif"}, "GIF"},
-        TUsageCase{"NegativeRepaint", {"--repaint-ms", "-1", "--png", "a.png"}, "--repaint-ms -1"},
-        TUsageCase{"NeitherSinNorCos", {"--choice", "tan", "--png", "a.png"}, "--choice tan"},
+        TUsageCase{"NegativeRepaint", {"--repaint-ms", "-1", "--png", "a.png"}, "--repaint-ms '-1'"},
+        TUsageCase{"NeitherSinNorCos", {"--choice", "tan", "--png", "a.png"}, "--choice 'tan'"},
         TUsageCase{"VideoOfUnknownKind", {"--video", "a.avi"}, ".mp4"},
         TUsageCase{"MissingValue", {"--png"}, "--png needs a value"},
-        TUsageCase{"StrayArgument", {"a.png"}, "unexpected argument a.png"},
+        TUsageCase{"StrayArgument", {"a.png"}, "unexpected argument 'a.png'"},
         TUsageCase{"NoOutput", {"--steps", "2"}, "no output asked for"},
-        TUsageCase{"NoZoom", {"--zoom", "0", "--png", "a.png"}, "--zoom 0"},
-        TUsageCase{"ZoomBeyondFour", {"--zoom", "5", "--png", "a.png"}, "--zoom 5"},
-        TUsageCase{"ZoomOfAFraction", {"--zoom", "1.5", "--png", "a.png"}, "--zoom 1.5"},
+        TUsageCase{"NoZoom", {"--zoom", "0", "--png", "a.png"}, "--zoom '0'"},
+        TUsageCase{"ZoomBeyondFour", {"--zoom", "5", "--png", "a.png"}, "--zoom '5'"},
+        TUsageCase{"ZoomOfAFraction", {"--zoom", "1.5", "--png", "a.png"}, "--zoom '1.5'"},
         TUsageCase{"ZoomedBeyondTheLimit", {"--size", "5000x9", "--zoom", "4", "--png", "a.png"}, "--zoom 4"},
-        TUsageCase{"NegativeHold", {"--hold", "-1", "--gif", "a.gif"}, "--hold -1"},
-        TUsageCase{"HoldBeyondHalfAMinute", {"--hold", "31", "--gif", "a.gif"}, "--hold 31"},
-        TUsageCase{"HoldInWords", {"--hold", "long", "--gif", "a.gif"}, "--hold long"},
-        TUsageCase{"AngleInGrads", {"--angle", "grad", "--png", "a.png"}, "--angle grad"},
-        TUsageCase{"SpeedOfAThird", {"--speed", "1/3", "--gif", "a.gif"}, "--speed 1/3"},
-        TUsageCase{"SpeedFaster", {"--speed", "2", "--gif", "a.gif"}, "--speed 2"},
-        TUsageCase{"SpeedAsAFraction", {"--speed", "0.5", "--gif", "a.gif"}, "--speed 0.5"},
+        TUsageCase{"NegativeHold", {"--hold", "-1", "--gif", "a.gif"}, "--hold '-1'"},
+        TUsageCase{"HoldBeyondHalfAMinute", {"--hold", "31", "--gif", "a.gif"}, "--hold '31'"},
+        TUsageCase{"HoldInWords", {"--hold", "long", "--gif", "a.gif"}, "--hold 'long'"},
+        TUsageCase{"AngleInGrads", {"--angle", "grad", "--png", "a.png"}, "--angle 'grad'"},
+        TUsageCase{"SpeedOfAThird", {"--speed", "1/3", "--gif", "a.gif"}, "--speed '1/3'"},
+        TUsageCase{"SpeedFaster", {"--speed", "2", "--gif", "a.gif"}, "--speed '2'"},
+        TUsageCase{"SpeedAsAFraction", {"--speed", "0.5", "--gif", "a.gif"}, "--speed '0.5'"},
         TUsageCase{"LabelsWithAValue", {"--labels=yes", "--png", "a.png"}, "--labels takes no value"},
-        TUsageCase{"ThetaBeyondAWholeTurn", {"--theta", "361", "--png", "a.png"},
-                   "--theta 361: give degrees from 0 to 360, or a fraction of pi up to 2pi"},
-        TUsageCase{"ThetaNegative", {"--theta", "-30", "--png", "a.png"}, "--theta -30"},
-        TUsageCase{"ThetaBeyondTwoPi", {"--theta", "5pi/2", "--png", "a.png"}, "--theta 5pi/2"},
-        TUsageCase{"ThetaOverZero", {"--theta", "pi/0", "--png", "a.png"}, "--theta pi/0"},
-        TUsageCase{"ThetaInWords", {"--theta", "right", "--png", "a.png"}, "--theta right"}),
+        TUsageCase{"ThetaBeyondAWholeTurn",
+                   {"--theta", "361", "--png", "a.png"},
+                   "--theta '361': give degrees from 0 to 360 as a decimal number"},
+        TUsageCase{"ThetaNegative", {"--theta", "-30", "--png", "a.png"}, "--theta '-30'"},
+        TUsageCase{"ThetaBeyondTwoPi", {"--theta", "5pi/2", "--png", "a.png"}, "--theta '5pi/2'"},
+        TUsageCase{"ThetaOverZero", {"--theta", "pi/0", "--png", "a.png"}, "--theta 'pi/0'"},
+        TUsageCase{"ThetaInWords", {"--theta", "right", "--png", "a.png"}, "--theta 'right'"},
+        TUsageCase{"ThetaWithAnExponent", {"--theta", "1e2", "--png", "a.png"}, "--theta '1e2'"},
+        TUsageCase{"ThetaOfInfinity", {"--theta=inf", "--png", "a.png"}, "--theta 'inf'"},
+        TUsageCase{"HoldWithAnExponent", {"--hold", "1e1", "--gif", "a.gif"}, "--hold '1e1'"},
+        TUsageCase{"EmptyArgument", {"--png", "a.png", ""}, "unexpected argument ''"},
+        TUsageCase{"EmptyChoice", {"--choice=", "--png", "a.png"}, "--choice '': choose sin or cos"},
+        TUsageCase{"VersionWithAValue", {"--version=1", "--png", "a.png"}, "--version takes no value"},
+        TUsageCase{"HelpWithAValue", {"--help=x"}, "--help takes no value"},
+        TUsageCase{"EscapeInAValue", {"--steps", "\033[2J", "--png", "a.png"}, "--steps '\\x1B[2J'"}),
     [](const ::testing::TestParamInfo<TUsageCase>& Info) { return Info.param.Name; });
 
 struct TWriteFailureCase {
@@ -280,7 +289,10 @@ struct TAcceptedCase {
 
 class AcceptedOptionsTest : public ::testing::TestWithParam<TAcceptedCase> {};
 
-bool ThetaIs(const TExportOptions& O, double Radians) { return O.Theta && std::abs(*O.Theta - Radians) < 1e-12; }
+bool ThetaIs(const TExportOptions& O, double Radians)
+{
+    return O.Theta && std::abs(*O.Theta - Radians) < 1e-12;
+}
 
 TEST_P(AcceptedOptionsTest, AreRead)
 {
@@ -294,61 +306,61 @@ void PrintTo(const TAcceptedCase& Case, std::ostream* Out) { *Out << Case.Name; 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptedOptionsTest,
-    ::testing::Values(TAcceptedCase{"Defaults",
-                                    {"--png", "a.png"},
-                                    [](const TExportOptions& O) {
-                                        return !O.Cosine && O.Steps == 4 && O.Size == QSize(828, 657) &&
-                                               O.Fps == 50 && O.RepaintMs == 1.0 && !O.Quiet &&
-                                               O.Slowdown == 1 && O.PngPath == "a.png";
-                                    }},
-                      TAcceptedCase{"SpeedHalf",
-                                    {"--speed", "1/2", "--gif", "a.gif"},
-                                    [](const TExportOptions& O) { return O.Slowdown == 2; }},
-                      TAcceptedCase{"SpeedQuarter",
-                                    {"--speed=1/4", "--video", "a.mp4"},
-                                    [](const TExportOptions& O) { return O.Slowdown == 4; }},
-                      TAcceptedCase{"SpeedOwn",
-                                    {"--speed", "1", "--gif", "a.gif"},
-                                    [](const TExportOptions& O) { return O.Slowdown == 1; }},
-                      TAcceptedCase{"ValuesAfterEqualSigns",
-                                    {"--choice=cos", "--steps=3", "--size=640x480", "--gif=a.gif"},
-                                    [](const TExportOptions& O) {
-                                        return O.Cosine && O.Steps == 3 && O.Size == QSize(640, 480) &&
-                                               O.GifPath == "a.gif";
-                                    }},
-                      TAcceptedCase{"FractionOfAMillisecond",
-                                    {"--repaint-ms", "0.25", "--quiet", "--frames", "f"},
-                                    [](const TExportOptions& O) {
-                                        return O.RepaintMs == 0.25 && O.Quiet && O.FramesDir == "f";
-                                    }},
-                      TAcceptedCase{
-                          "VideoFasterThanAGif",
-                          {"--fps", "120", "--video", "A.WEBM"},
-                          [](const TExportOptions& O) { return O.Fps == 120 && O.VideoPath == "A.WEBM"; }},
-                      TAcceptedCase{"LargestSize",
-                                    {"--size", "16384x16384", "--png", "a.png"},
-                                    [](const TExportOptions& O) { return O.Size == QSize(16384, 16384); }},
-                      TAcceptedCase{"NoThetaUnlessAsked",
-                                    {"--png", "a.png"},
-                                    [](const TExportOptions& O) { return !O.Theta; }},
-                      TAcceptedCase{"ThetaInDegrees",
-                                    {"--theta", "90", "--png", "a.png"},
-                                    [](const TExportOptions& O) { return ThetaIs(O, std::numbers::pi / 2); }},
-                      TAcceptedCase{"ThetaInTenthsOfADegree",
-                                    {"--theta=45.5", "--png", "a.png"},
-                                    [](const TExportOptions& O) { return ThetaIs(O, 45.5 * std::numbers::pi / 180); }},
-                      TAcceptedCase{"ThetaAsAFractionOfPi",
-                                    {"--theta", "2pi/3", "--png", "a.png"},
-                                    [](const TExportOptions& O) { return ThetaIs(O, 2 * std::numbers::pi / 3); }},
-                      TAcceptedCase{"ThetaPi",
-                                    {"--theta", "pi", "--png", "a.png"},
-                                    [](const TExportOptions& O) { return ThetaIs(O, std::numbers::pi); }},
-                      TAcceptedCase{"ThetaWholeTurn",
-                                    {"--theta", "2π", "--png", "a.png"},
-                                    [](const TExportOptions& O) { return ThetaIs(O, 2 * std::numbers::pi); }},
-                      TAcceptedCase{"ThetaZero",
-                                    {"--theta", "0", "--png", "a.png"},
-                                    [](const TExportOptions& O) { return ThetaIs(O, 0); }}),
+    ::testing::Values(
+        TAcceptedCase{"Defaults",
+                      {"--png", "a.png"},
+                      [](const TExportOptions& O) {
+                          return !O.Cosine && O.Steps == 4 && O.Size == QSize(828, 657) && O.Fps == 50 &&
+                                 O.RepaintMs == 1.0 && !O.Quiet && O.Slowdown == 1 && O.PngPath == "a.png";
+                      }},
+        TAcceptedCase{"SpeedHalf",
+                      {"--speed", "1/2", "--gif", "a.gif"},
+                      [](const TExportOptions& O) { return O.Slowdown == 2; }},
+        TAcceptedCase{"SpeedQuarter",
+                      {"--speed=1/4", "--video", "a.mp4"},
+                      [](const TExportOptions& O) { return O.Slowdown == 4; }},
+        TAcceptedCase{"SpeedOwn",
+                      {"--speed", "1", "--gif", "a.gif"},
+                      [](const TExportOptions& O) { return O.Slowdown == 1; }},
+        TAcceptedCase{"ValuesAfterEqualSigns",
+                      {"--choice=cos", "--steps=3", "--size=640x480", "--gif=a.gif"},
+                      [](const TExportOptions& O) {
+                          return O.Cosine && O.Steps == 3 && O.Size == QSize(640, 480) &&
+                                 O.GifPath == "a.gif";
+                      }},
+        TAcceptedCase{
+            "FractionOfAMillisecond",
+            {"--repaint-ms", "0.25", "--quiet", "--frames", "f"},
+            [](const TExportOptions& O) { return O.RepaintMs == 0.25 && O.Quiet && O.FramesDir == "f"; }},
+        TAcceptedCase{"VideoFasterThanAGif",
+                      {"--fps", "120", "--video", "A.WEBM"},
+                      [](const TExportOptions& O) { return O.Fps == 120 && O.VideoPath == "A.WEBM"; }},
+        TAcceptedCase{"LargestSize",
+                      {"--size", "16384x16384", "--png", "a.png"},
+                      [](const TExportOptions& O) { return O.Size == QSize(16384, 16384); }},
+        TAcceptedCase{
+            "NoThetaUnlessAsked", {"--png", "a.png"}, [](const TExportOptions& O) { return !O.Theta; }},
+        TAcceptedCase{"ThetaInDegrees",
+                      {"--theta", "90", "--png", "a.png"},
+                      [](const TExportOptions& O) { return ThetaIs(O, std::numbers::pi / 2); }},
+        TAcceptedCase{"ThetaInTenthsOfADegree",
+                      {"--theta=45.5", "--png", "a.png"},
+                      [](const TExportOptions& O) { return ThetaIs(O, 45.5 * std::numbers::pi / 180); }},
+        TAcceptedCase{"ThetaAsAFractionOfPi",
+                      {"--theta", "2pi/3", "--png", "a.png"},
+                      [](const TExportOptions& O) { return ThetaIs(O, 2 * std::numbers::pi / 3); }},
+        TAcceptedCase{"ThetaPi",
+                      {"--theta", "pi", "--png", "a.png"},
+                      [](const TExportOptions& O) { return ThetaIs(O, std::numbers::pi); }},
+        TAcceptedCase{"ThetaWholeTurn",
+                      {"--theta", "2π", "--png", "a.png"},
+                      [](const TExportOptions& O) { return ThetaIs(O, 2 * std::numbers::pi); }},
+        TAcceptedCase{"ThetaOfAPointAndTenths",
+                      {"--theta", ".5", "--png", "a.png"},
+                      [](const TExportOptions& O) { return ThetaIs(O, 0.5 * std::numbers::pi / 180); }},
+        TAcceptedCase{"ThetaZero",
+                      {"--theta", "0", "--png", "a.png"},
+                      [](const TExportOptions& O) { return ThetaIs(O, 0); }}),
     [](const ::testing::TestParamInfo<TAcceptedCase>& Info) { return Info.param.Name; });
 
 } // namespace

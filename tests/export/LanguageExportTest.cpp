@@ -27,10 +27,10 @@ TEST(ExportLanguage, ReadFromTheCommandLine)
         {{"--lang", "en", "--png", "a.png"}, "en", ""},
         {{"--lang=en", "--png", "a.png"}, "en", ""},
         {{"--lang", "ja", "--png", "a.png"}, "ja", ""},
-        {{"--lang", "de", "--png", "a.png"}, "", "--lang de: choose en or ja"},
-        {{"--lang", "EN", "--png", "a.png"}, "", "--lang EN: choose en or ja"},
-        {{"--lang=", "--png", "a.png"}, "", "--lang : choose en or ja"},
-        {{"--png", "a.png", "--lang"}, "", "--lang needs a value"},
+        {{"--lang", "de", "--png", "a.png"}, "", "--lang 'de': choose en or ja"},
+        {{"--lang", "EN", "--png", "a.png"}, "", "--lang 'EN': choose en or ja"},
+        {{"--lang=", "--png", "a.png"}, "", "--lang '': choose en or ja"},
+        {{"--png", "a.png", "--lang"}, "", "--lang needs a value: en|ja"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Args.front() + " " + Case.Args.back());
@@ -52,7 +52,7 @@ TEST(ExportLanguage, ABadLanguageIsRefusedInOneLine)
     ASSERT_TRUE(Folder.isValid());
     const TProgramRun Run = RunProgram({"--lang", "fr", "--png", "a.png"}, Folder.path());
     EXPECT_EQ(Run.ExitCode, kExitUsage);
-    EXPECT_TRUE(Run.Err.startsWith("torumika-export: --lang fr: choose en or ja\n")) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.startsWith("torumika-export: --lang 'fr': choose en or ja\n")) << Run.Err.toStdString();
     EXPECT_EQ(FilesIn(Folder.path()), QStringList());
 }
 

@@ -973,7 +973,7 @@ INSTANTIATE_TEST_SUITE_P(
         TShownNameCase{"Newline", {"--png", "no\nsuch/a.png"}, "cannot write no\\nsuch/a.png: No such", 1},
         TShownNameCase{"NotUtf8", {"--pdf", "\xff/a.pdf"}, "cannot write \\xFF/a.pdf: No such", 1},
         TShownNameCase{"Japanese", {"--gif", "無い/a.gif"}, "cannot write 無い/a.gif: No such", 1},
-        TShownNameCase{"InAUsageError", {"--video", "a\nb.avi"}, "--video a\\nb.avi: ", 2}),
+        TShownNameCase{"InAUsageError", {"--video", "a\nb.avi"}, "--video 'a\\nb.avi': ", 2}),
     [](const ::testing::TestParamInfo<TShownNameCase>& Info) { return Info.param.Name; });
 
 TEST(ShownName, EscapesWhatCannotBeReadOnOneLine)

@@ -335,7 +335,17 @@ public:
 // assistive technology reads the core's sentence as its value.
 class TQtTrackSlider : public QSlider {
 public:
-    TQtTrackSlider(TTrackBar& Bar, QWidget* Parent) : QSlider(Qt::Horizontal, Parent), FBar(Bar) {}
+    TQtTrackSlider(TTrackBar& Bar, QWidget* Parent) : QSlider(Qt::Horizontal, Parent), FBar(Bar)
+    {
+        // A click on the track beside the thumb moves it as Page Up or Page
+        // Down does, where the core says where those go.
+        connect(this, &QAbstractSlider::actionTriggered, this, [this](int Action) {
+            const bool Up = Action == SliderPageStepAdd;
+            if ((Up || Action == SliderPageStepSub) && FBar.OnKey)
+                if (const auto To = FBar.OnKey(Up ? TTrackKey::PageUp : TTrackKey::PageDown, false, value()))
+                    setSliderPosition(*To);
+        });
+    }
     TTrackBar& Bar() const { return FBar; }
 
 protected:

@@ -134,6 +134,28 @@ TEST_F(ThetaTest, KeysMoveThetaAndTheHighlightFollows)
     EXPECT_EQ(Form.TrackBarTheta->ValueText(), "360°");
 }
 
+// A click on the track, beside the thumb, goes to the next special angle
+// that way, as Page Up and Page Down do; Up and Down move by 1°.
+TEST_F(ThetaTest, AClickOnTheTrackMovesAsPageUpAndPageDown)
+{
+    Press(1);
+    Slider()->setValue(100);
+    QCoreApplication::processEvents();
+    const int Middle = Slider()->height() / 2;
+    QTest::mouseClick(Slider(), Qt::LeftButton, Qt::NoModifier, QPoint(Slider()->width() - 2, Middle));
+    EXPECT_EQ(ShownDegrees(), 120);
+    QTest::mouseClick(Slider(), Qt::LeftButton, Qt::NoModifier, QPoint(Slider()->width() - 2, Middle));
+    EXPECT_EQ(ShownDegrees(), 135);
+    QTest::mouseClick(Slider(), Qt::LeftButton, Qt::NoModifier, QPoint(1, Middle));
+    EXPECT_EQ(ShownDegrees(), 120);
+    EXPECT_EQ(Slider()->value(), 120);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(ShownDegrees(), 121);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(ShownDegrees(), 119);
+}
+
 TEST_F(ThetaTest, AssistiveTechnologyReadsTheReadoutAsTheValue)
 {
     Press(1);

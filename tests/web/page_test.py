@@ -684,7 +684,7 @@ TEXTS = {
     "en": {"title": "Torumika", "close": "End", "steps": ["Step 1", "Step 2", "Step 3", "Step 4"],
            "hints": ["draw the unit circle",
                      "drop the perpendicular PH from the point P on the circumference to the x axis",
-                     "stand PH up on P", "peel off the side of the cylinder"],
+                     "stand PH upright at P", "peel off the side of the cylinder"],
            "group": "sin or cos", "items": ["sin θ", "cos θ"], "labels": "Labels",
            "ended": "The lesson has ended. Reload the page to start it again.",
            "licence": "Font licence", "switch": [["日本語", "ja"]],

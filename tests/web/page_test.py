@@ -1168,13 +1168,29 @@ class Theta(BrowserTest):
         click_at(self.driver, self.bar())
         time.sleep(0.5)
         self.assertEqual((theta(self.driver)["value"], handled_count(self.driver)), (0, before), "held")
-        # The step returns, then the key and the click on the bar's middle
-        # (the half-way mark, as near as a whole pixel gives it).
+        # The step returns, then the key (to 4°) and the click on the bar's
+        # middle, beyond the thumb: as Page Up, to 30°.
         wait_handled(self.driver, before + 3)
         self.assertEqual(self.driver.execute_script(
             "return performance.getEntriesByType('measure').map(m => m.name).slice(-3)"),
-            ["torumika:click", "torumika:key", "torumika:move"])
-        self.assertAlmostEqual(theta(self.driver)["value"], 180, delta=2)
+            ["torumika:click", "torumika:key", "torumika:key"])
+        self.assertEqual(theta(self.driver)["value"], 30)
+
+    def click_track(self, offset):
+        """Clicks the bar OFFSET CSS pixels right of its middle and waits for its handler."""
+        before = handled_count(self.driver)
+        ActionChains(self.driver).move_to_element_with_offset(self.bar(), offset, 0).click().perform()
+        wait_handled(self.driver, before + 1)
+
+    def test_a_click_on_the_track_moves_as_page_up_and_page_down(self):
+        self.click_step(1)
+        half = self.driver.execute_script("return arguments[0].offsetWidth / 2", self.bar())
+        for offset, degrees in [(half - 3, 30), (half - 3, 45), (3 - half, 30), (half - 3, 45), (half - 3, 60)]:
+            with self.subTest(offset=offset):
+                self.click_track(offset)
+                self.assertEqual(theta(self.driver)["value"], degrees)
+                self.assertEqual(theta(self.driver)["text"], f"{degrees}°")
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "Theta")
 
     def test_labels_off_with_theta_shown_take_the_labels_away(self):
         """The labels box turned off while θ is shown, then θ moved again,

@@ -66,14 +66,40 @@ function postMove(event) {
   }
 }
 
+// The way a press at X (a client coordinate) on a track bar goes, as the
+// page keys: 'PageUp' beyond the thumb, 'PageDown' before it, none on the
+// thumb, which the press drags. The thumb is taken as browsers draw it, 16
+// CSS pixels wide, its middle travelling 8 pixels within each end.
+function trackPageKey(control, x) {
+  const input = control.input;
+  const box = input.getBoundingClientRect();
+  // CSS pixels of the input on the screen, the form magnified or reduced.
+  const scale = input.offsetWidth > 0 ? box.width / input.offsetWidth : 1;
+  const min = Number(input.min), max = Number(input.max);
+  const along = max > min ? (control.position - min) / (max - min) : 0;
+  const thumb = box.left + 8 * scale + along * Math.max(0, box.width - 16 * scale);
+  return x > thumb + 10 * scale ? 'PageUp' : x < thumb - 10 * scale ? 'PageDown' : null;
+}
+
 // A track bar's range input: the keys the form moves the thumb by are the
-// form's (the browser's own handling of them is kept back), the rest of
-// what moves the thumb (a drag, a click, the arrow keys up and down, a
-// screen reader) reaches the program as the position. While a step runs a
-// track bar is held as the step buttons are: the shield takes clicks, the
-// held keys wait (held_input.js); a move by another road is undone.
+// form's (the browser's own handling of them is kept back), and so is a
+// press on the track beside the thumb, which moves it as Page Up or Page
+// Down does; the rest of what moves the thumb (a drag, the arrow keys up
+// and down, a screen reader) reaches the program as the position. While a
+// step runs a track bar is held as the step buttons are: the shield takes
+// clicks, the held keys wait (held_input.js); a move by another road is
+// undone.
 function listenToTrackBar(control, handle) {
   const input = control.input;
+  input.addEventListener('pointerdown', (e) => {
+    const key = trackPageKey(control, e.clientX);
+    if (!key || !e.isPrimary || e.button !== 0 || input.disabled || ended) return;
+    e.preventDefault();
+    input.focus({preventScroll: true});
+    const event = {kind: kTrackKey, handle: handle, index: kTrackKeys.indexOf(key)};
+    if (!busy) post(event);
+    else if (control.live) liveQueue.push(event);
+  });
   input.addEventListener('input', () => {
     if (ended) return;
     const event = {kind: kMove, handle: handle, index: Number(input.value)};

@@ -32,7 +32,7 @@ function targetAt(x, y) {
     if (control.kind === 'trackbar') {
       if (element !== control.input) return null;
       const box = element.getBoundingClientRect();
-      return {handle: handle, item: -1, along: (x - box.left) / box.width};
+      return {handle: handle, item: -1, along: (x - box.left) / box.width, x: x};
     }
     if (control.kind !== 'radiogroup') return {handle: handle, item: -1};
     const label = element.closest('label');
@@ -69,6 +69,9 @@ function heldClick(target) {
   if (control.kind === 'trackbar' && !control.input.disabled) {
     const min = Number(control.input.min), max = Number(control.input.max);
     control.input.focus({preventScroll: true});
+    // Beside the thumb, as Page Up or Page Down; on it, where it is.
+    const key = trackPageKey(control, target.x);
+    if (key) return {kind: kTrackKey, handle: target.handle, index: kTrackKeys.indexOf(key)};
     return barMoved(control, target.handle, Math.round(min + target.along * (max - min)));
   }
   if (control.kind === 'radiogroup') {

@@ -74,7 +74,7 @@ std::string RefusalLine(const std::string& Refusal)
 std::string Usage()
 {
     return "usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja]\n"
-           "       torumika --help | --version\n"
+           "       torumika -h | --help | --version\n"
            "Opens the lesson window: the graph of sin or cos unrolled from the unit circle.\n"
            "  --labels        Opens the window with the labels box checked.\n"
            "  --large-labels  Opens the window with the labels shown at twice their size.\n"
@@ -82,7 +82,14 @@ std::string Usage()
            "  --lang en|ja    Shows the window's captions, hints and labels in English or in\n"
            "                  Japanese, whatever the locale says.\n"
            "  -h, --help      Prints these options and ends.\n"
-           "  --version       Prints the program's name and version and ends.\n";
+           "  --version       Prints the program's name and version and ends.\n"
+           "In the window, 大きく (Large) beside the labels box draws the labels and the step's\n"
+           "caption at twice their size. The θ slider at the foot of the panel sets θ by hand:\n"
+           "← / → to the next of the lesson's points, 4° apart; Shift+← / → and ↑ / ↓ by 1°;\n"
+           "Page Up / Page Down, or a click on the track beside the thumb, to the next multiple\n"
+           "of 30° or 45° that way; Home / End to 0° / 360°. Once a step has run, P dragged\n"
+           "along the circle, its ellipse or (after step 4) the unrolled axis sets it too.\n"
+           "What has been drawn lights up at θ; Esc, a step or the other curve hides it.\n";
 }
 
 std::string VersionLine() { return std::string("torumika ") + TORUMIKA_VERSION + "\n"; }

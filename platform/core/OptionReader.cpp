@@ -2,6 +2,7 @@
 #include "OptionReader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "ShownText.h"
@@ -41,14 +42,16 @@ TOptionsRead ReadOptions(std::span<const std::string_view> Arguments, std::span<
             Name = Argument.substr(0, Equals);
             Joined = Argument.substr(Equals + 1);
         }
-        if (const auto* Asked = std::ranges::find(kAsked, Name, &TAsked::Name); Asked != std::end(kAsked)) {
+        const auto Named = [Name](const auto& Entry) { return Entry.Name == Name; };
+        if (const auto* Asked = std::find_if(std::begin(kAsked), std::end(kAsked), Named);
+            Asked != std::end(kAsked)) {
             if (Joined)
                 return Refused(std::string(Name) + " takes no value");
             TOptionsRead Read;
             Read.Action = Asked->Action;
             return Read;
         }
-        const auto Option = std::ranges::find(Options, Name, &TOptionEntry::Name);
+        const auto Option = std::find_if(Options.begin(), Options.end(), Named);
         if (Option == Options.end()) {
             if (Argument.starts_with("-") && Argument.size() > 1)
                 return Refused("unknown option " + QuotedText(Argument));

@@ -140,7 +140,8 @@ TEST(CommandLine, TheHelpListsTheManualPagesOptionsInItsWords)
 {
     QFile PageFile(QStringLiteral(TORUMIKA_MANUAL_PAGE));
     ASSERT_TRUE(PageFile.open(QIODevice::ReadOnly)) << TORUMIKA_MANUAL_PAGE;
-    const auto Manual = ManualOptions(QString::fromUtf8(PageFile.readAll()));
+    const QString Page = QString::fromUtf8(PageFile.readAll());
+    const auto Manual = ManualOptions(Page);
     const auto Usage = UsageOptions(RunWithoutDisplay({QStringLiteral("--help")}).Out);
     ASSERT_FALSE(Usage.empty());
     ASSERT_EQ(Usage.size(), Manual.size());
@@ -150,10 +151,49 @@ TEST(CommandLine, TheHelpListsTheManualPagesOptionsInItsWords)
         EXPECT_TRUE(Manual[I].second.startsWith(Usage[I].second))
             << "help: " << Usage[I].second.toStdString() << "\nmanual: " << Manual[I].second.toStdString();
     }
+    EXPECT_TRUE(
+        RunWithoutDisplay({QStringLiteral("--help")}).Out.contains(QStringLiteral("\n  -h, --help ")));
+    EXPECT_TRUE(Page.contains(QStringLiteral(".BR \\-h \", \" \\-\\-help\n")));
     for (const char* Option : {"--labels", "--large-labels", "--fullscreen", "--lang", "--help", "--version"})
         EXPECT_TRUE(std::any_of(Usage.begin(), Usage.end(), [Option](const auto& Entry) {
             return Entry.first == QLatin1String(Option);
         })) << Option;
+}
+
+// The help, the manual page and the README tell alike how θ is set by
+// hand: every key of the slider and what it moves by, the click on its
+// track, P dragged, Esc, and 大きく's effect.
+TEST(CommandLine, TheHelpTheManualAndTheReadmeTellThetaByHand)
+{
+    const auto Read = [](const char* Path) {
+        QFile File(QString::fromUtf8(Path));
+        EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Path;
+        return QString::fromUtf8(File.readAll());
+    };
+    // The manual page's special characters as the terminal shows them.
+    QString Manual = Read(TORUMIKA_MANUAL_PAGE);
+    for (const auto& [Escape, Shown] : {std::pair{"\\(<-", "←"},
+                                        {"\\(->", "→"},
+                                        {"\\(ua", "↑"},
+                                        {"\\(da", "↓"},
+                                        {"\\(de", "°"},
+                                        {"\\(*h", "θ"}})
+        Manual.replace(QString::fromUtf8(Escape), QString::fromUtf8(Shown));
+    const struct {
+        const char* Name;
+        QString Text;
+    } Texts[] = {
+        {"help", RunWithoutDisplay({QStringLiteral("--help")}).Out},
+        {"manual", Manual},
+        {"README", Read(TORUMIKA_README)},
+    };
+    for (const auto& [Name, Text] : Texts)
+        for (const char* Term :
+             {"←", "→", "↑", "↓", "Shift", "Page Up", "Page Down", "Home", "End", "4°", "1°", "30°", "45°",
+              "360°", "track", "dragged", "Esc", "大きく", "twice their size"}) {
+            SCOPED_TRACE(Name);
+            EXPECT_TRUE(Simplified(Text).contains(QString::fromUtf8(Term))) << Term;
+        }
 }
 
 // What the program refuses is said on one line ending with the options,

@@ -195,6 +195,21 @@ class Page(PageTest):
                 self.assertEqual(self.enabled_steps(), steps)
                 self.assertEqual([tuple(r) for r in self.state()["radios"]], radios)
 
+    def test_a_click_on_the_theta_track_moves_as_page_up_and_page_down(self):
+        """A click on the θ bar's track beside the thumb, in every engine, goes
+        to the next special angle that way: the engine's own jump to the
+        place clicked is kept back."""
+        self.act(step_button(1))
+        left, top, width, height = self.browser.run(
+            "const r = document.getElementById('Theta').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height];")
+        for x, degrees in [(left + width - 3, 30), (left + width - 3, 45), (left + 3, 30)]:
+            with self.subTest(x=x):
+                before = self.handled()
+                self.browser.perform(engines.pointer_click(x, top + height / 2))
+                self.wait_handled(before + 1)
+                self.assertEqual(self.browser.run("return Number(document.getElementById('Theta').value)"), degrees)
+
     def test_held_click_on_the_next_step_runs_it_afterwards(self):
         self.act(step_button(1))
         before = self.handled()

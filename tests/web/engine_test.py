@@ -196,17 +196,23 @@ class Page(PageTest):
                 self.assertEqual([tuple(r) for r in self.state()["radios"]], radios)
 
     def test_a_click_on_the_theta_track_moves_as_page_up_and_page_down(self):
-        """A click on the θ bar's track beside the thumb, in every engine, goes
-        to the next special angle that way: the engine's own jump to the
-        place clicked is kept back."""
+        """A click or a finger's tap on the θ bar's track beside the thumb, in
+        every engine, goes to the next special angle that way: the engine's
+        own jump to the place pressed is kept back."""
         self.act(step_button(1))
         left, top, width, height = self.browser.run(
             "const r = document.getElementById('Theta').getBoundingClientRect();"
             " return [r.left, r.top, r.width, r.height];")
-        for x, degrees in [(left + width - 3, 30), (left + width - 3, 45), (left + 3, 30)]:
-            with self.subTest(x=x):
+        presses = [("mouse", left + width - 3, 30), ("mouse", left + width - 3, 45), ("mouse", left + 3, 30),
+                   ("touch", left + width - 3, 45), ("touch", left + 3, 30), ("mouse", left + 3, 0)]
+        for pointer, x, degrees in presses:
+            with self.subTest(pointer=pointer, x=x):
                 before = self.handled()
-                self.browser.perform(engines.pointer_click(x, top + height / 2))
+                self.browser.perform([{"type": "pointer", "id": pointer, "parameters": {"pointerType": pointer},
+                                       "actions": [{"type": "pointerMove", "x": round(x), "y": round(top + height / 2),
+                                                    "origin": "viewport", "duration": 0},
+                                                   {"type": "pointerDown", "button": 0},
+                                                   {"type": "pointerUp", "button": 0}]}])
                 self.wait_handled(before + 1)
                 self.assertEqual(self.browser.run("return Number(document.getElementById('Theta').value)"), degrees)
 

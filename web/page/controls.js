@@ -91,15 +91,26 @@ function trackPageKey(control, x) {
 // undone.
 function listenToTrackBar(control, handle) {
   const input = control.input;
+  control.besideThumb = false;
   input.addEventListener('pointerdown', (e) => {
     const key = trackPageKey(control, e.clientX);
     if (!key || !e.isPrimary || e.button !== 0 || input.disabled || ended) return;
     e.preventDefault();
+    control.besideThumb = e.pointerType === 'touch';
     input.focus({preventScroll: true});
     const event = {kind: kTrackKey, handle: handle, index: kTrackKeys.indexOf(key)};
     if (!busy) post(event);
     else if (control.live) liveQueue.push(event);
   });
+  // A finger's press comes to the engine's own handling as a touch too:
+  // kept back as well when the press went beside the thumb.
+  input.addEventListener('touchstart', (e) => {
+    if (control.besideThumb) e.preventDefault();
+    control.besideThumb = false;
+  }, {passive: false});
+  const released = () => { control.besideThumb = false; };
+  input.addEventListener('pointerup', released);
+  input.addEventListener('pointercancel', released);
   input.addEventListener('input', () => {
     if (ended) return;
     const event = {kind: kMove, handle: handle, index: Number(input.value)};

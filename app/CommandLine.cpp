@@ -12,23 +12,14 @@ namespace {
 constexpr std::string_view kSynopsis =
     "torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | --version";
 
-// A flag: the option sets Field.
-TOptionEntry Flag(std::string_view Name, bool& Field)
-{
-    return {Name, {}, [&Field](std::string_view) {
-                Field = true;
-                return std::string();
-            }};
-}
-
 } // namespace
 
 std::vector<TOptionEntry> DesktopOptions(TOptions& Options)
 {
     return {
-        Flag("--labels", Options.Labels),
-        Flag("--large-labels", Options.LargeLabels),
-        Flag("--fullscreen", Options.FullScreen),
+        FlagOption("--labels", Options.Labels),
+        FlagOption("--large-labels", Options.LargeLabels),
+        FlagOption("--fullscreen", Options.FullScreen),
         {"--lang", "en|ja",
          [&Options](std::string_view Value) -> std::string {
              // The catalogue's codes are what the language is kept as.

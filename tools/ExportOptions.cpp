@@ -142,14 +142,6 @@ TOptionEntry ChoiceOption(std::string_view Name, std::string_view Value, bool& F
             }};
 }
 
-TOptionEntry FlagOption(std::string_view Name, bool& Field)
-{
-    return {Name, {}, [&Field](std::string_view) {
-                Field = true;
-                return std::string();
-            }};
-}
-
 } // namespace
 
 std::vector<TOptionEntry> ExportOptionTable(TExportOptions& O)

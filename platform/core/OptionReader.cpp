@@ -30,6 +30,14 @@ constexpr TAsked kAsked[] = {
 
 } // namespace
 
+TOptionEntry FlagOption(std::string_view Name, bool& Field)
+{
+    return {Name, {}, [&Field](std::string_view) {
+                Field = true;
+                return std::string();
+            }};
+}
+
 TOptionsRead ReadOptions(std::span<const std::string_view> Arguments, std::span<const TOptionEntry> Options)
 {
     for (std::size_t I = 0; I < Arguments.size(); ++I) {

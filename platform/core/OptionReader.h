@@ -20,6 +20,9 @@ struct TOptionEntry {
     std::function<std::string(std::string_view Value)> Set;
 };
 
+// A flag of a table: the option, given, sets Field.
+TOptionEntry FlagOption(std::string_view Name, bool& Field);
+
 // What a command line asks for: a run with the options the table set, the
 // help or the version, or nothing at all (Refusal says why, on one line,
 // every argument in it quoted by QuotedText).

@@ -296,7 +296,8 @@ class Scrolled(unittest.TestCase):
                     if acted == "ended":
                         self.assertTrue(state["ended"])
                     elif acted == "theta":
-                        self.assertAlmostEqual(state["theta"], 180, delta=3)
+                        # The bar's middle, beyond the thumb at 0°: as Page Up.
+                        self.assertEqual(state["theta"], 30)
                     else:
                         self.assertIn("ステップ４", state["steps"])
                 finally:

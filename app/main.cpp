@@ -110,7 +110,10 @@ int main(int argc, char* argv[])
     FormMain.SetLabelsOverlay(&Labels);
     THighlightOverlay Highlight(*FormMain.QuorImage);
     FormMain.Lesson().AttachOverlay(Highlight);
-    FormMain.OnLargeLabels = [&Labels](bool Large) { Labels.SetLarge(Large); };
+    FormMain.OnLargeLabels = [&Labels, &Highlight](bool Large) {
+        Labels.SetLarge(Large);
+        Highlight.SetLarge(Large);
+    };
     if (Options.Labels)
         FormMain.ShowLabels(true);
     if (Options.LargeLabels)

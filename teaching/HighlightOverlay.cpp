@@ -42,6 +42,18 @@ void THighlightOverlay::Detached()
     FHighlight.reset();
 }
 
+void THighlightOverlay::SetLarge(bool Large)
+{
+    if (Large == FLarge)
+        return;
+    FLarge = Large;
+    if (FHighlight)
+        FHighlight->SetLarge(Large);
+    // Over the picture as it stands.
+    if (const TBitmap* Picture = FImage.Picture(); FOnImage && Picture)
+        Show(FLast, *Picture);
+}
+
 void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
 {
     if (!Moment.HandTheta || Moment.Stage < 1) {
@@ -52,8 +64,9 @@ void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture
         // The image lets go of the old layer before it goes.
         TakeOff();
         FHighlight = std::make_unique<TThetaHighlight>(Picture.Size(), LessonProjections(Picture.Size()),
-                                                       kZoom, kInRadians);
+                                                       kZoom, kInRadians, FLarge);
     }
+    FLast = Moment;
     const std::vector<TRect> Changed = FHighlight->Show(Moment.Stage, Moment.Curve, Moment.HandTheta);
     if (!FHighlight->Shown()) {
         TakeOff();

@@ -28,6 +28,11 @@ public:
     void ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture) override;
     void Detached() override;
 
+    // The readout at twice its size (the "Large" choice of the labels), or
+    // at its own; at once while shown.
+    void SetLarge(bool Large);
+    bool Large() const { return FLarge; }
+
     // The highlight once made, or none.
     const TThetaHighlight* Highlight() const { return FHighlight.get(); }
 
@@ -40,4 +45,7 @@ private:
     std::unique_ptr<TThetaHighlight> FHighlight;
     // Whether Image shows the layer.
     bool FOnImage = false;
+    bool FLarge = false;
+    // The moment last shown, to show again at the new size.
+    TLessonMoment FLast;
 };

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "LayerCompose.h"
+#include "TeachingLayer.h"
 #include "ThetaReadout.h"
+
+static_assert(TThetaHighlight::kLargeReadoutScale == TTeachingLayer::kLargeScale, "large as the labels");
 
 namespace {
 
@@ -35,10 +39,10 @@ TPoint Moved(TPoint P, TPoint By) { return {P.X + By.X, P.Y + By.Y}; }
 } // namespace
 
 TThetaHighlight::TThetaHighlight(TSize PictureSize, std::array<TProjection, 2> Views, int Zoom,
-                                 bool AngleInRadians)
+                                 bool AngleInRadians, bool Large)
     : FPictureSize(PictureSize), FViews(Views), FZoom(std::max(Zoom, 1)), FAngleInRadians(AngleInRadians),
       FLayer(PictureSize.Width * FZoom, PictureSize.Height * FZoom),
-      FDrawing(PictureSize.Width, PictureSize.Height)
+      FDrawing(PictureSize.Width, PictureSize.Height), FLarge(Large)
 {
     // Without its drawing it shows nothing: the layer is let go, which
     // tells the caller.
@@ -86,26 +90,26 @@ TThetaHighlight::TFigure TThetaHighlight::FigureIn(const TProjection& View, int 
     return F;
 }
 
-void TThetaHighlight::Stroke(const std::vector<TPoint>& Line)
+void TThetaHighlight::Stroke(const std::vector<TPoint>& Line, int Half)
 {
     if (Line.empty())
         return;
-    // The lesson's one-pixel line drawn again beside itself on each side,
-    // so that it stays in the middle of the wider one; the last pixel,
-    // which a line leaves out, too.
-    static constexpr TPoint kBeside[] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    static_assert(kLinePixels == 3, "one pixel on each side of the lesson's line");
-    for (const TPoint By : kBeside) {
-        FDrawing.MoveTo(Line.front().X + By.X, Line.front().Y + By.Y);
-        for (std::size_t I = 1; I < Line.size(); ++I)
-            FDrawing.LineTo(Line[I].X + By.X, Line[I].Y + By.Y);
-        const TPoint Last = Moved(Line.back(), By);
-        FDrawing.FillRect(TRect::FromSize(Last.X, Last.Y, 1, 1));
-    }
+    // The lesson's one-pixel line drawn again beside itself, every offset
+    // within Half steps, so that it stays in the middle of the wider one;
+    // the last pixel, which a line leaves out, too.
+    for (int Dy = -Half; Dy <= Half; ++Dy)
+        for (int Dx = std::abs(Dy) - Half; Dx <= Half - std::abs(Dy); ++Dx) {
+            const TPoint By{Dx, Dy};
+            FDrawing.MoveTo(Line.front().X + By.X, Line.front().Y + By.Y);
+            for (std::size_t I = 1; I < Line.size(); ++I)
+                FDrawing.LineTo(Line[I].X + By.X, Line[I].Y + By.Y);
+            const TPoint Last = Moved(Line.back(), By);
+            FDrawing.FillRect(TRect::FromSize(Last.X, Last.Y, 1, 1));
+        }
     // The tiles it crosses, a tile's length of it at a time, with its width
     // about it and a pixel more for where the drawn line steps aside from
     // the straight one.
-    constexpr int Margin = kLinePixels / 2 + 1;
+    const int Margin = Half + 1;
     MarkTiles(
         TRect::FromSize(Line.front().X - Margin, Line.front().Y - Margin, 2 * Margin + 1, 2 * Margin + 1));
     for (std::size_t I = 1; I < Line.size(); ++I) {
@@ -132,20 +136,24 @@ void TThetaHighlight::Dot(TPoint At)
     MarkTiles({At.X - R, At.Y - R, At.X + R + 1, At.Y + R + 1});
 }
 
-void TThetaHighlight::Draw(const TFigure& F, int Stage)
+std::vector<std::vector<TPoint>> TThetaHighlight::Lines(const TFigure& F, int Stage)
 {
-    Stroke(F.Arc);
-    Stroke(F.AngleArc);
-    Stroke({F.O, F.P});
+    std::vector<std::vector<TPoint>> Lines = {F.Arc, F.AngleArc, {F.O, F.P}};
     if (Stage >= 2)
-        Stroke({F.H, F.P});
+        Lines.push_back({F.H, F.P});
     if (Stage >= 3)
-        Stroke({F.P, F.Top});
+        Lines.push_back({F.P, F.Top});
     if (Stage >= 4) {
-        Stroke(F.Axis);
-        Stroke({F.Foot, F.UnrolledTop});
-        Dot(F.Foot);
+        Lines.push_back(F.Axis);
+        Lines.push_back({F.Foot, F.UnrolledTop});
     }
+    return Lines;
+}
+
+void TThetaHighlight::DrawDots(const TFigure& F, int Stage)
+{
+    if (Stage >= 4)
+        Dot(F.Foot);
     if (Stage >= 2)
         Dot(F.H);
     Dot(F.P);
@@ -225,7 +233,7 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
     std::optional<TShown> Wanted;
     if (Theta && Stage >= 1 && !FLayer.IsNull()) {
         const double T = std::clamp(*Theta, 0.0, kTwoPi);
-        Wanted = TShown{Stage, Curve, T, ThetaReadout(T, Curve.Cosine(), FAngleInRadians)};
+        Wanted = TShown{Stage, Curve, T, ThetaReadout(T, Curve.Cosine(), FAngleInRadians), FLarge};
     }
     if (Wanted == FShown)
         return {};
@@ -239,14 +247,26 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
     FShown = Wanted;
     FReadoutSprite = nullptr;
     if (Wanted) {
-        FDrawing.Brush().SetColor(ColorOf(kInk));
-        for (std::size_t View = 0; View < FViews.size(); ++View) {
+        for (std::size_t View = 0; View < FViews.size(); ++View)
             FFigures[View] = FigureIn(FViews[View], Wanted->Stage, Wanted->Curve, Wanted->Theta);
-            Draw(FFigures[View], Wanted->Stage);
+        // Every line's ink in both views, then every line's core, so that
+        // where lines meet their cores run together as one double line;
+        // the dots over them.
+        for (const auto& [Colour, Half] :
+             {std::pair{kInk, kLinePixels / 2}, std::pair{kCore, kCorePixels / 2}}) {
+            FDrawing.Pen().Color = ColorOf(Colour);
+            FDrawing.Brush().SetColor(ColorOf(Colour));
+            for (const TFigure& Figure : FFigures)
+                for (const std::vector<TPoint>& Line : Lines(Figure, Wanted->Stage))
+                    Stroke(Line, Half);
         }
+        FDrawing.Pen().Color = ColorOf(kInk);
+        FDrawing.Brush().SetColor(ColorOf(kInk));
+        for (const TFigure& Figure : FFigures)
+            DrawDots(Figure, Wanted->Stage);
         // The readout left of the circle seen face on, level with O, inside
         // the picture.
-        const TSprite& Sprite = FReadout.Text(Wanted->Readout, kInk);
+        const TSprite& Sprite = Readout(FReadout.Text(Wanted->Readout, kInk));
         const TProjection& FaceOn = FViews[kFaceOnView];
         const TPoint Left = FaceOn.Project(CirclePoint(-1, 0));
         const TPoint O = FaceOn.Project({});
@@ -275,6 +295,21 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
                          .Intersected(Bounds));
     }
     return InLayer(TileRuns(Tiles));
+}
+
+const TSprite& TThetaHighlight::Readout(const TSprite& Own)
+{
+    if (!FLarge)
+        return Own;
+    constexpr int S = kLargeReadoutScale;
+    FLargeReadout.Width = Own.Width * S;
+    FLargeReadout.Height = Own.Height * S;
+    FLargeReadout.Pixels.resize(static_cast<std::size_t>(FLargeReadout.Width) * FLargeReadout.Height);
+    for (int Y = 0; Y < FLargeReadout.Height; ++Y)
+        for (int X = 0; X < FLargeReadout.Width; ++X)
+            FLargeReadout.Pixels[static_cast<std::size_t>(Y) * FLargeReadout.Width + X] =
+                Own.Pixels[static_cast<std::size_t>(Y / S) * Own.Width + X / S];
+    return FLargeReadout;
 }
 
 std::vector<TRect> TThetaHighlight::InLayer(std::vector<TRect> Areas) const

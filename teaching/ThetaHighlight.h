@@ -31,9 +31,19 @@ public:
     // The highlight's colour: a deep green, apart from the lesson's red,
     // blue, grey and black, at 5.4 : 1 against white.
     static constexpr TPixel kInk = 0xFF007A4Du;
-    // Its lines' width, and the radius of its dots, in picture pixels.
-    static constexpr int kLinePixels = 3;
+    // Its lines are double: two thin lines of the ink about a pale core of
+    // the same green, so that printed in grey they stay apart from the
+    // lesson's lines, which are one pixel wide and solid whatever their
+    // colour; P and H are solid dots of the ink.
+    static constexpr TPixel kCore = 0xFFB4E2CBu;
+    // The lines' whole width and their core's, and the radius of the dots,
+    // in picture pixels.
+    static constexpr int kLinePixels = 5;
+    static constexpr int kCorePixels = 3;
     static constexpr int kDotRadius = 3;
+    // How many times the large readout's pixels are magnified: as the large
+    // labels' (TTeachingLayer::kLargeScale).
+    static constexpr int kLargeReadoutScale = 2;
 
     // What it shows in one view, in picture pixels, where the lesson's
     // projection of that view puts each point.
@@ -55,11 +65,17 @@ public:
 
     // PictureSize is the lesson's picture, unmagnified; Views the lesson's
     // two views in ViewTable's order, as projected onto that picture.
-    TThetaHighlight(TSize PictureSize, std::array<TProjection, 2> Views, int Zoom, bool AngleInRadians);
+    // Large: the readout at twice its size, each of its pixels a 2 x 2
+    // block, as the large labels are; the lines and dots unchanged.
+    TThetaHighlight(TSize PictureSize, std::array<TProjection, 2> Views, int Zoom, bool AngleInRadians,
+                    bool Large = false);
     TThetaHighlight(const TThetaHighlight&) = delete;
     TThetaHighlight& operator=(const TThetaHighlight&) = delete;
 
     int Zoom() const { return FZoom; }
+    bool Large() const { return FLarge; }
+    // The readout at twice its size or its own, from the next Show on.
+    void SetLarge(bool Large) { FLarge = Large; }
     // Whether it shows anything.
     bool Shown() const { return FShown.has_value(); }
 
@@ -92,17 +108,23 @@ private:
         TCurveChoice Curve;
         double Theta;
         std::string Readout;
+        bool Large;
         bool operator==(const TShown& Other) const
         {
             return Stage == Other.Stage && Curve.Sin == Other.Curve.Sin && Curve.Cos == Other.Curve.Cos &&
-                   Theta == Other.Theta && Readout == Other.Readout;
+                   Theta == Other.Theta && Readout == Other.Readout && Large == Other.Large;
         }
     };
 
     TFigure FigureIn(const TProjection& View, int Stage, TCurveChoice Curve, double Theta) const;
-    void Draw(const TFigure& Figure, int Stage);
-    void Stroke(const std::vector<TPoint>& Line);
+    // The figure's lines, in the order they are drawn.
+    static std::vector<std::vector<TPoint>> Lines(const TFigure& Figure, int Stage);
+    void DrawDots(const TFigure& Figure, int Stage);
+    // Line drawn Half pixels wide on each side of the lesson's own.
+    void Stroke(const std::vector<TPoint>& Line, int Half);
     void Dot(TPoint At);
+    // The readout's sprite Own at the readout's size.
+    const TSprite& Readout(const TSprite& Own);
     // The tiles Area of the picture touches become marked.
     void MarkTiles(const TRect& Area);
     // The marked tiles as rectangles of the picture, a run of them in a row
@@ -122,7 +144,10 @@ private:
     // The highlight drawn at the picture's own size, white where it shows
     // nothing: lines drawn as the lesson draws its own.
     TCanvas FDrawing;
+    bool FLarge;
     TReadoutSprite FReadout;
+    // The readout magnified, while large.
+    TSprite FLargeReadout;
     const TSprite* FReadoutSprite = nullptr;
     TRect FReadoutArea;
     std::optional<TShown> FShown;

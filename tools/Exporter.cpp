@@ -287,6 +287,10 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     if (FramesWriter)
         FramesWriter->Finish();
     if (Png) {
+        // With an angle set, the labels give way to its highlight, as the
+        // window's do.
+        if (Options.Theta && Teaching)
+            Teaching->ShowHandTheta(Recorder.Picture(), *Options.Theta);
         const TBitmap& Picture = Teaching ? Teaching->Picture() : Recorder.Picture();
         // The picture itself is encoded where it stands; only a highlighted
         // one is a copy.

@@ -79,17 +79,34 @@ void TTeachingFrames::FrameShown(const TBitmap& Picture, const TTimelineFrame& F
         Magnify(Picture, Picture.Rect());
         FHaveShown = true;
     }
-    if (FLayer) {
-        // Under what the layer changed the picture comes back first: the
-        // pixels of the lesson's picture it touches, whole.
-        for (const TRect& Area : FLayer->Show(Frame.Moment, Picture))
-            Magnify(Picture, {Area.Left / FZoom, Area.Top / FZoom, (Area.Right + FZoom - 1) / FZoom,
-                              (Area.Bottom + FZoom - 1) / FZoom});
-        for (const TRect& Area : FChanged)
-            FLayer->Compose(FShown, Area);
-    }
+    FLast = Frame.Moment;
+    ShowLayer(Picture, FLast);
     for (TFrameSink* Sink : FSinks)
         Sink->FrameShown(FShown, Frame, FChanged);
+}
+
+void TTeachingFrames::ShowLayer(const TBitmap& Picture, const TLessonMoment& Moment)
+{
+    if (!FLayer)
+        return;
+    // Under what the layer changed the picture comes back first: the
+    // pixels of the lesson's picture it touches, whole.
+    for (const TRect& Area : FLayer->Show(Moment, Picture))
+        Magnify(Picture, {Area.Left / FZoom, Area.Top / FZoom, (Area.Right + FZoom - 1) / FZoom,
+                          (Area.Bottom + FZoom - 1) / FZoom});
+    for (const TRect& Area : FChanged)
+        FLayer->Compose(FShown, Area);
+}
+
+void TTeachingFrames::ShowHandTheta(const TBitmap& Picture, double Theta)
+{
+    if (!FHaveShown)
+        return;
+    // The same moment again, with the angle: the picture is as it was.
+    FChanged.clear();
+    FLast.HandTheta = Theta;
+    FLast.Changed.clear();
+    ShowLayer(Picture, FLast);
 }
 
 void TTeachingFrames::StepFinished(int Step, long long EndMicros)

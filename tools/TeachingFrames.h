@@ -31,16 +31,26 @@ public:
 
     // The latest picture as exported.
     const TBitmap& Picture() const { return FShown; }
+    // The latest picture as the window shows it once θ is set by hand to
+    // Theta after the last step, Picture the lesson's: the labels' P, H and
+    // angle give way to the highlight's, the rest as it was. The sinks are
+    // not told: the animations end on the lesson's own picture.
+    void ShowHandTheta(const TBitmap& Picture, double Theta);
 
 private:
     // Magnifies Area of Picture into the exported picture and notes it as
     // changed.
     void Magnify(const TBitmap& Picture, const TRect& Area);
+    // Brings the layer to Moment over Picture and puts it over the exported
+    // picture where either changed.
+    void ShowLayer(const TBitmap& Picture, const TLessonMoment& Moment);
 
     int FZoom;
     TTeachingLayer* FLayer;
     TBitmap FShown;
     bool FHaveShown = false;
+    // The moment of the latest picture.
+    TLessonMoment FLast;
     // The exported picture's areas that the frame being handed on changed.
     std::vector<TRect> FChanged;
     std::vector<TFrameSink*> FSinks;

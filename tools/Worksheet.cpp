@@ -391,7 +391,11 @@ void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& F
     if (Page.IsNull())
         throw TExportError("no memory for the worksheet's picture");
     ZoomArea(Picture, Page, Picture.Rect(), Zoom);
-    FLayer.Show(Frame.Moment, Picture);
+    // With an angle set, the labels give way to its highlight, as the
+    // window's do.
+    TLessonMoment Moment = Frame.Moment;
+    Moment.HandTheta = FTheta;
+    FLayer.Show(Moment, Picture);
     FLayer.Compose(Page, Page.Rect());
     if (FHighlight) {
         // The picture a step leaves stands at that step.

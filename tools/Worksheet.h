@@ -85,11 +85,11 @@ public:
     void FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
                     const std::vector<TRect>& Changed) override;
 
-private:
     // Texts as the lesson's labels have them, with the worksheet's own
     // wording where it differs.
     static TTeachingLayer::TTexts WorksheetTexts(TTeachingLayer::TTexts Texts);
 
+private:
     TWorksheet& FWorksheet;
     TTeachingLayer FLayer;
     std::optional<double> FTheta;

@@ -30,7 +30,10 @@ void ChooseLanguage()
                                 ? static_cast<std::size_t>(Chosen)
                                 : 0]);
     JsSetLanguageNames(Names.c_str());
-    JsSetPageText("Ended", std::string(Tr("レッスンは終了しました。もう一度始めるには、ページを再読み込みしてください。")).c_str());
+    JsSetPageText(
+        "Ended",
+        std::string(Tr("レッスンは終了しました。もう一度始めるには、ページを再読み込みしてください。"))
+            .c_str());
     JsSetPageText("LicenceSummary", std::string(Tr("フォントのライセンス (font licence)")).c_str());
     JsSetPageText("LanguageSwitch", std::string(Tr("言語")).c_str());
 }
@@ -46,9 +49,12 @@ int main()
     TFormMain FormMain(Clock);
     TLabelsOverlay Labels(*FormMain.QuorImage);
     FormMain.SetLabelsOverlay(&Labels);
-    FormMain.OnLargeLabels = [&Labels](bool Large) { Labels.SetLarge(Large); };
     THighlightOverlay Highlight(*FormMain.QuorImage);
     FormMain.Lesson().AttachOverlay(Highlight);
+    FormMain.OnLargeLabels = [&Labels, &Highlight](bool Large) {
+        Labels.SetLarge(Large);
+        Highlight.SetLarge(Large);
+    };
     FormMain.Show();
     return RunMessageLoop(FormMain);
 }

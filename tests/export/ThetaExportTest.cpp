@@ -2,7 +2,12 @@
 // labels) and over the worksheet's pictures, at the stage each shows, with
 // every other pixel as it is without it.
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QTemporaryDir>
 
@@ -11,6 +16,7 @@
 #include "BitmapImage.h"
 #include "ExportSupport.h"
 #include "LessonRecorder.h"
+#include "TeachingFrames.h"
 #include "ThetaHighlight.h"
 #include "Views.h"
 #include "Worksheet.h"
@@ -28,6 +34,44 @@ std::unique_ptr<TThetaHighlight> HighlightAt(QSize Size, int Zoom, bool Cosine, 
     auto Highlight = std::make_unique<TThetaHighlight>(Picture, LessonProjections(Picture), Zoom, false);
     Highlight->Show(Stage, TCurveChoice::Of(Cosine), Theta);
     return Highlight;
+}
+
+// The lesson's pictures as each step leaves them, with their moments.
+struct TStepEnds : TFrameSink {
+    std::vector<std::pair<TLessonMoment, TBitmap>> Ends;
+    void FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame, const std::vector<TRect>&) override
+    {
+        if (Frame.Moment.Finished)
+            Ends.emplace_back(Frame.Moment, Picture);
+    }
+};
+
+// Picture, left at Moment, magnified Zoom times under the labels of Texts
+// as the window shows them once θ is set by hand (Theta; none: as the step
+// left them). NamedOut: the labels of O, P and H shown.
+QImage LabelledAt(const TBitmap& Picture, TLessonMoment Moment, int Zoom, bool Cosine,
+                  const TTeachingLayer::TTexts& Texts, std::optional<double> Theta,
+                  std::vector<TTeachingLayer::TNamedLabel>* NamedOut = nullptr)
+{
+    TTeachingLayer Layer(Picture.Size(), LessonProjections(Picture.Size()), Zoom, Cosine, false, Texts);
+    Moment.HandTheta = Theta;
+    static_cast<void>(Layer.Show(Moment, Picture));
+    TBitmap Shown(Picture.Width() * Zoom, Picture.Height() * Zoom);
+    ZoomArea(Picture, Shown, Picture.Rect(), Zoom);
+    Layer.Compose(Shown, Shown.Rect());
+    if (NamedOut)
+        *NamedOut = Layer.NamedLabels();
+    return ImageOver(Shown).copy();
+}
+
+// The names among Labels.
+std::string NamesOf(const std::vector<TTeachingLayer::TNamedLabel>& Labels)
+{
+    std::string Names;
+    for (const auto& Label : Labels)
+        Names += Label.Name;
+    std::sort(Names.begin(), Names.end());
+    return Names;
 }
 
 // Pixels of With that differ from Without are the highlight's, and every
@@ -89,7 +133,24 @@ TEST_P(ThetaPngTest, AddsOnlyTheHighlightOverThePicture)
     const QImage Theta = Written("theta.png", Angle);
     const auto Highlight =
         HighlightAt(TExportOptions::kDesignSize, Case.Zoom, Case.Cosine, Case.Steps, Angle);
-    ExpectHighlightOver(Plain, Theta, *Highlight);
+    if (Case.Labels) {
+        // Under the highlight, the labels as the window shows them with θ
+        // set by hand: the step's P, H and angle give way to the highlight's.
+        TLessonRecorder Recorder(Case.Cosine, TExportOptions::kDesignSize, kRepaintMs);
+        TStepEnds Steps;
+        Recorder.AddSink(&Steps);
+        Recorder.Run(Case.Steps);
+        const auto& [Moment, Picture] = Steps.Ends.back();
+        std::vector<TTeachingLayer::TNamedLabel> Named;
+        const QImage Labelled =
+            LabelledAt(Picture, Moment, Case.Zoom, Case.Cosine, Recorder.StepTexts(), Angle, &Named);
+        EXPECT_EQ(NamesOf(Named), "OO");
+        EXPECT_TRUE(LabelledAt(Picture, Moment, Case.Zoom, Case.Cosine, Recorder.StepTexts(), std::nullopt) ==
+                    Plain);
+        ExpectHighlightOver(Labelled, Theta, *Highlight);
+    } else {
+        ExpectHighlightOver(Plain, Theta, *Highlight);
+    }
     if (Case.Steps < 4)
         return;
     // Along the segment the lesson drew at θ on the unrolled side, seen
@@ -101,7 +162,8 @@ TEST_P(ThetaPngTest, AddsOnlyTheHighlightOverThePicture)
         const int X = Oblique.Foot.X * Case.Zoom;
         if (Plain.pixel(X, Y * Case.Zoom) != 0xFFFF0000u)
             continue;
-        EXPECT_EQ(Theta.pixel(X, Y * Case.Zoom), TThetaHighlight::kInk) << Y;
+        const QRgb Shown = Theta.pixel(X, Y * Case.Zoom);
+        EXPECT_TRUE(Shown == TThetaHighlight::kInk || Shown == TThetaHighlight::kCore) << Y;
         ++Covered;
     }
     EXPECT_GT(Covered, 20);
@@ -109,11 +171,89 @@ TEST_P(ThetaPngTest, AddsOnlyTheHighlightOverThePicture)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThetaPngTest,
                          ::testing::Values(TPngCase{false, 4, false, 1, 120}, TPngCase{true, 4, true, 2, 60},
-                                           TPngCase{false, 2, true, 1, 45}),
+                                           TPngCase{false, 2, true, 1, 45}, TPngCase{false, 2, true, 1, 150},
+                                           TPngCase{true, 3, true, 2, 210}),
                          ::testing::PrintToStringParamName());
 
-// Each page of the worksheet has the highlight over its labelled picture as
-// that step leaves the picture, and nothing else changed.
+struct TGreyCase {
+    bool Cosine;
+    int Steps;
+    int Degrees;
+};
+
+void PrintTo(const TGreyCase& Case, std::ostream* Out)
+{
+    *Out << (Case.Cosine ? "Cos" : "Sin") << "Steps" << Case.Steps << "At" << Case.Degrees;
+}
+
+class ThetaGreyTest : public ::testing::TestWithParam<TGreyCase> {};
+
+// Printed in grey, the highlight's segment (PH, PH upright, the segment on
+// the unrolled side) is told from the lesson's red ones by its shape, where
+// their grey is alike: across its middle it is a double line five pixels
+// wide, dark at both edges about a light core, where across the same place
+// the lesson's lines are each a pixel or two wide.
+TEST_P(ThetaGreyTest, TheHighlightIsADoubleLineInGrey)
+{
+    const TGreyCase& Case = GetParam();
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const auto Grey = [&](const char* Name, std::optional<double> Theta) {
+        TExportOptions Options;
+        Options.Cosine = Case.Cosine;
+        Options.Steps = Case.Steps;
+        Options.Labels = true;
+        Options.Theta = Theta;
+        Options.PngPath = Folder.filePath(Name).toStdString();
+        ExportHere(Options);
+        return ReadPicture(Folder.filePath(Name)).convertToFormat(QImage::Format_Grayscale8);
+    };
+    const double Angle = Radians(Case.Degrees);
+    const QImage Plain = Grey("plain.png", std::nullopt);
+    const QImage Theta = Grey("theta.png", Angle);
+    const auto Highlight = HighlightAt(TExportOptions::kDesignSize, 1, Case.Cosine, Case.Steps, Angle);
+    // The segment the step stands at: face on in step 2, seen obliquely
+    // (upright on the screen) after it.
+    const TThetaHighlight::TFigure& Face = Highlight->Figures()[0];
+    const TThetaHighlight::TFigure& Oblique = Highlight->Figures()[1];
+    const auto [A, B] = Case.Steps == 2   ? std::pair{Face.H, Face.P}
+                        : Case.Steps == 3 ? std::pair{Oblique.P, Oblique.Top}
+                                          : std::pair{Oblique.Foot, Oblique.UnrolledTop};
+    const bool Upright = std::abs(B.Y - A.Y) > std::abs(B.X - A.X);
+    ASSERT_GT(std::max(std::abs(B.Y - A.Y), std::abs(B.X - A.X)), 20);
+    const TPoint Middle{(A.X + B.X) / 2, (A.Y + B.Y) / 2};
+    const auto Across = [&](const QImage& Image, int By) {
+        return qGray(Image.pixel(Middle.X + (Upright ? By : 0), Middle.Y + (Upright ? 0 : By)));
+    };
+    constexpr int kDark = 128;
+    constexpr int kLight = 160;
+    constexpr int kPaper = 245;
+    for (const int By : {-2, 2})
+        EXPECT_LT(Across(Theta, By), kDark) << "its edge at " << By;
+    for (const int By : {-1, 0, 1}) {
+        EXPECT_GT(Across(Theta, By), kLight) << "its core at " << By;
+        EXPECT_LT(Across(Theta, By), kPaper) << "its core at " << By;
+    }
+    // The lesson's lines across the same place, each a narrow run.
+    int Run = 0;
+    int Lines = 0;
+    for (int By = -12; By <= 12; ++By) {
+        const bool Inked = Across(Plain, By) < kPaper;
+        Lines += Inked && Run == 0;
+        Run = Inked ? Run + 1 : 0;
+        EXPECT_LE(Run, 2) << "the lesson's line at " << By;
+    }
+    EXPECT_GT(Lines, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, ThetaGreyTest,
+                         ::testing::Values(TGreyCase{false, 2, 150}, TGreyCase{true, 2, 150},
+                                           TGreyCase{false, 3, 120}, TGreyCase{true, 4, 120}),
+                         ::testing::PrintToStringParamName());
+
+// Each page of the worksheet has the highlight over its picture as that
+// step leaves it, labelled as the window labels it with θ set by hand: in
+// steps 2 and 3 the step's own P, H and angle give way to the highlight's.
 TEST(ThetaWorksheetTest, HighlightsEachStepsPictureAtItsStage)
 {
     constexpr QSize kSize = TExportOptions::kDesignSize;
@@ -124,14 +264,23 @@ TEST(ThetaWorksheetTest, HighlightsEachStepsPictureAtItsStage)
     TWorksheet Highlighted(kCosine, false, "cos");
     TWorksheetPages PlainPages(Plain, kSize, Recorder.Views(), kCosine, false, Recorder.StepTexts());
     TWorksheetPages Pages(Highlighted, kSize, Recorder.Views(), kCosine, false, Recorder.StepTexts(), Theta);
+    TStepEnds Steps;
     Recorder.AddSink(&PlainPages);
     Recorder.AddSink(&Pages);
+    Recorder.AddSink(&Steps);
     Recorder.Run(4);
     const int Zoom = TWorksheet::PictureZoom(kSize);
+    const TTeachingLayer::TTexts Texts = TWorksheetPages::WorksheetTexts(Recorder.StepTexts());
+    ASSERT_EQ(Steps.Ends.size(), 4u);
     for (int Step = 1; Step <= 4; ++Step) {
         SCOPED_TRACE("step " + std::to_string(Step));
-        ExpectHighlightOver(ImageOver(Plain.StepPicture(Step - 1)),
-                            ImageOver(Highlighted.StepPicture(Step - 1)),
+        const auto& [Moment, Picture] = Steps.Ends[static_cast<std::size_t>(Step - 1)];
+        std::vector<TTeachingLayer::TNamedLabel> Named;
+        const QImage Labelled = LabelledAt(Picture, Moment, Zoom, kCosine, Texts, Theta, &Named);
+        EXPECT_EQ(NamesOf(Named), "OO");
+        EXPECT_TRUE(LabelledAt(Picture, Moment, Zoom, kCosine, Texts, std::nullopt) ==
+                    ImageOver(Plain.StepPicture(Step - 1)));
+        ExpectHighlightOver(Labelled, ImageOver(Highlighted.StepPicture(Step - 1)),
                             *HighlightAt(kSize, Zoom, kCosine, Step, Theta));
     }
 }

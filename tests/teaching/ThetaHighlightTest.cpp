@@ -1,6 +1,6 @@
 // The highlight of an angle set by hand over the real lesson, run headless:
 // it stands on what the lesson drew, in both views and at every stage, in a
-// colour of its own and in lines wider than the lesson's; it changes only
+// colour of its own and in double lines wider than the lesson's; it changes only
 // where its marks come and go, and never touches the lesson's picture.
 
 #include <cmath>
@@ -229,17 +229,19 @@ TEST_P(HighlightCurveTest, ArcAndUnrolledAxisAreAsLongSeenFaceOn)
     }
 }
 
-// Its lines are three pixels wide over the lesson's one-pixel lines, in a
-// deep green no lesson line has, at more than 3 : 1 against white; its
-// readout stands inside the picture.
+// Its lines are double lines five pixels wide over the lesson's one-pixel
+// lines, in a deep green no lesson line has, at more than 3 : 1 against
+// white, about a paler core; its readout stands inside the picture.
 TEST_P(HighlightCurveTest, LinesAreWideAndInAColourOfTheirOwn)
 {
     const bool Cosine = GetParam();
     const TBitmap& Drawn = After(Cosine, 2);
     const auto Views = Lesson.Projections();
     TThetaHighlight Highlight(Drawn.Size(), Views, 1, false);
-    for (const TPixel Lesson : {kRed, kBlue, kGrey, kBlack, kWhite})
+    for (const TPixel Lesson : {kRed, kBlue, kGrey, kBlack, kWhite}) {
         EXPECT_NE(TThetaHighlight::kInk, Lesson);
+        EXPECT_NE(TThetaHighlight::kCore, Lesson);
+    }
     const auto Luminance = [](TPixel P) {
         const auto Linear = [](unsigned Byte) {
             const double C = Byte / 255.0;
@@ -262,12 +264,20 @@ TEST_P(HighlightCurveTest, LinesAreWideAndInAColourOfTheirOwn)
         for (int K = 1; K < Steps; ++K) {
             const int X = Figure.H.X + (Figure.P.X - Figure.H.X) * K / Steps;
             const int Y = Figure.H.Y + (Figure.P.Y - Figure.H.Y) * K / Steps;
-            if (Drawn.Pixel(X, Y) != kRed)
+            // Clear of the dots at P and H.
+            constexpr int kClear = TThetaHighlight::kDotRadius + 1;
+            if (Drawn.Pixel(X, Y) != kRed || K <= kClear || K >= Steps - kClear)
                 continue;
-            for (const int Across : {-1, 0, 1})
-                EXPECT_EQ(Layer.Pixel(X + (Upright ? Across : 0), Y + (Upright ? 0 : Across)),
-                          TThetaHighlight::kInk)
-                    << X << "," << Y;
+            // A double line: its core, and the ink at its edges (or the
+            // core of a line it meets there).
+            for (const int Across : {-2, -1, 0, 1, 2}) {
+                const TPixel Shown = Layer.Pixel(X + (Upright ? Across : 0), Y + (Upright ? 0 : Across));
+                if (std::abs(Across) < 2)
+                    EXPECT_EQ(Shown, TThetaHighlight::kCore) << X << "," << Y;
+                else
+                    EXPECT_TRUE(Shown == TThetaHighlight::kInk || Shown == TThetaHighlight::kCore)
+                        << X << "," << Y;
+            }
             ++Covered;
         }
     }
@@ -325,6 +335,53 @@ TEST_F(HighlightLessonTest, ChangesOnlyWhereItsMarksComeAndGo)
         EXPECT_TRUE(One.Show(4, TCurveChoice::Of(false), Theta).empty());
         EXPECT_EQ(One.Shown(), Theta.has_value());
     }
+}
+
+// "Large" doubles the readout as it doubles the labels: each of its pixels
+// a 2 x 2 block of the readout at its own size, still inside the picture and
+// level with O; the lines and dots are as they were. The overlay takes the
+// choice at once while the highlight is shown.
+TEST_F(HighlightLessonTest, LargeDoublesTheReadout)
+{
+    const TBitmap& Drawn = After(false, 2);
+    const auto Views = Lesson.Projections();
+    TThetaHighlight Small(Drawn.Size(), Views, 1, false);
+    TThetaHighlight Large(Drawn.Size(), Views, 1, false, true);
+    for (TThetaHighlight* Highlight : {&Small, &Large})
+        static_cast<void>(Highlight->Show(2, TCurveChoice::Of(false), Radians(150)));
+    const TRect S = Small.ReadoutArea();
+    const TRect L = Large.ReadoutArea();
+    ASSERT_FALSE(S.IsEmpty());
+    EXPECT_EQ(L.Width(), 2 * S.Width());
+    EXPECT_EQ(L.Height(), 2 * S.Height());
+    EXPECT_EQ(L.Intersected(Drawn.Rect()), L);
+    EXPECT_LE(std::abs((L.Top + L.Bottom) - (S.Top + S.Bottom)), 1);
+    for (int Y = 0; Y < L.Height(); ++Y)
+        for (int X = 0; X < L.Width(); ++X)
+            ASSERT_EQ(Large.Layer().Pixel(L.Left + X, L.Top + Y),
+                      Small.Layer().Pixel(S.Left + X / 2, S.Top + Y / 2))
+                << X << "," << Y;
+    // Away from both readouts the two layers are alike.
+    for (int Y = 0; Y < Drawn.Height(); ++Y)
+        for (int X = 0; X < Drawn.Width(); ++X)
+            if (!L.Contains(X, Y) && !S.Contains(X, Y))
+                ASSERT_EQ(Large.Layer().Pixel(X, Y), Small.Layer().Pixel(X, Y)) << X << "," << Y;
+
+    THighlightOverlay Overlay(Image);
+    Lesson.AttachOverlay(Overlay);
+    Choose(0);
+    Press(1);
+    Press(2);
+    Lesson.SetHandTheta(Radians(150));
+    ASSERT_NE(Overlay.Highlight(), nullptr);
+    EXPECT_EQ(Overlay.Highlight()->ReadoutArea(), S);
+    Overlay.SetLarge(true);
+    EXPECT_EQ(Overlay.Highlight()->ReadoutArea(), L);
+    EXPECT_TRUE(Overlay.Highlight()->Layer() == Large.Layer());
+    EXPECT_EQ(Image.Overlay(), &Overlay.Highlight()->Layer());
+    Overlay.SetLarge(false);
+    EXPECT_TRUE(Overlay.Highlight()->Layer() == Small.Layer());
+    Lesson.DetachOverlay(Overlay);
 }
 
 // Over the lesson in a window: the overlay shows the angle in its own slot,

@@ -45,6 +45,19 @@ inline TVector3 CirclePoint(double C, double S) { return {C, S, 0}; }
 // sine, on the y axis for the cosine.
 inline TVector3 PerpendicularFoot(TCurveChoice Curve, double C, double S) { return {Curve.Sin * C, Curve.Cos * S, 0}; }
 
+// Step 3 turns PH about P, 2° a turn, kTurnSteps turns until it stands
+// upright: the end that is not P after Turn turns, for the point whose
+// angle has cosine C and sine S (H before the first, the top of PH upright
+// on P after the last).
+inline TVector3 TurningEnd(TCurveChoice Curve, double C, double S, int Turn)
+{
+    if (Turn == 0)
+        return PerpendicularFoot(Curve, C, S);
+    const double U = Turn * std::numbers::pi / 90;
+    return {(Curve.Sin + Curve.Cos * (1 - std::cos(U))) * C, (Curve.Cos + Curve.Sin * (1 - std::cos(U))) * S,
+            std::sin(U) * (Curve.Sin * S + Curve.Cos * C)};
+}
+
 // The height of the curve at angle Theta: sin θ, or cos θ.
 inline double CurveHeight(TCurveChoice Curve, double Theta)
 {

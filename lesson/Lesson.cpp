@@ -315,10 +315,10 @@ void TLesson::Step3RaisePerpendicular()
         // Turn PH about P, 2 degrees at a time, until it stands upright.
         for (int J = 1; J <= kTurnSteps; ++J) {
             DrawInViews(QX, QY, QZ, C, S, 0);
-            const double U = J * std::numbers::pi / 90;
-            QX = (FSin + FCos * (1 - std::cos(U))) * C;
-            QY = (FCos + FSin * (1 - std::cos(U))) * S;
-            QZ = std::sin(U) * (FSin * S + FCos * C);
+            const TVector3 Q = TurningEnd(Curve(), C, S, J);
+            QX = Q.X;
+            QY = Q.Y;
+            QZ = Q.Z;
             DrawInViews(QX, QY, QZ, C, S, 0);
             ShowFrame({.Step = 3, .Curve = Curve(), .Point = I, .Theta = T, .P = P, .Turn = J, .Foot = {QX, QY, QZ}});
         }

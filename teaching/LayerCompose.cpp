@@ -11,7 +11,10 @@ constexpr TPixel kBlank = 0xFFFFFFFFu;
 
 // Writes Pixel as a Zoom x Zoom block at picture pixel X of the layer's
 // row To (the first of the block's rows).
-void PutBlock(TPixel* To, int X, int Zoom, TPixel Pixel) { std::fill(To + X * Zoom, To + (X + 1) * Zoom, Pixel); }
+void PutBlock(TPixel* To, int X, int Zoom, TPixel Pixel)
+{
+    std::fill(To + X * Zoom, To + (X + 1) * Zoom, Pixel);
+}
 
 } // namespace
 
@@ -45,21 +48,14 @@ std::vector<TRect> RedrawLayer(TBitmap& Layer, int Zoom, const TMarks& Marks, co
             const TRect Part = Mark.Rect().Intersected(Area);
             if (Part.IsEmpty())
                 continue;
-            const bool Over = Mark.Over && Picture;
             for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
                 const TPixel* From = Mark.Sprite->Pixels.data() +
                                      static_cast<std::size_t>(Y - Mark.TopLeft.Y) * Mark.Sprite->Width -
                                      Mark.TopLeft.X;
-                const TPixel* Under = Over ? Picture->ScanLine(Y) : nullptr;
                 TPixel* To = Layer.ScanLine(Y * Zoom);
-                for (int X = Part.Left; X < Part.Right; ++X) {
-                    if (From[X] == kClear)
-                        continue;
-                    if (Over && Under[X] != kBlank)
-                        PutBlock(To, X, Zoom, From[X] == kLabelHalo ? SeenThroughHalo(Under[X]) : Under[X]);
-                    else
+                for (int X = Part.Left; X < Part.Right; ++X)
+                    if (From[X] != kClear)
                         PutBlock(To, X, Zoom, From[X]);
-                }
                 // The other rows of the magnified pixel repeat the first.
                 for (int K = 1; K < Zoom; ++K)
                     std::copy(To + Part.Left * Zoom, To + Part.Right * Zoom,

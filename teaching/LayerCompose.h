@@ -15,19 +15,17 @@ inline TRect Magnified(const TRect& Area, int Zoom)
     return {Area.Left * Zoom, Area.Top * Zoom, Area.Right * Zoom, Area.Bottom * Zoom};
 }
 
-// A line of the picture under a label's halo: halfway to white, so that it
-// stays in sight, in its own colour, while the letters stand out.
-inline TPixel SeenThroughHalo(TPixel Line) { return 0xFF000000u | (((Line & 0xFEFEFEu) >> 1) + 0x7F7F7Fu); }
-
 // A label's leader, in the ink of its letters, which sets it apart from the
 // picture's grey axes.
 inline constexpr TPixel kLeaderInk = kLabelInk;
 
 // Brings Layer (Picture magnified Zoom times) within Areas of the picture
-// to Marks: cleared, then each shown mark's opaque pixels drawn. Where a
-// mark stands over the picture, the picture's lines show through it: in
-// their own colour across its letters, lightened under its halo; a leader
-// leaves them as they are. Returns the areas redrawn, in the layer's pixels.
+// to Marks: cleared, then each shown mark's opaque pixels drawn. A label
+// standing over the picture is drawn whole, its letters on their white
+// halo, so that no line of the picture crossing it makes it read as another
+// letter (an O crossed on one side as a C); the lines show beside it, up to
+// its halo. A leader's dots go where the picture is blank and leave its
+// lines as they are. Returns the areas redrawn, in the layer's pixels.
 std::vector<TRect> RedrawLayer(TBitmap& Layer, int Zoom, const TMarks& Marks, const std::vector<TRect>& Areas,
                                const TBitmap* Picture);
 

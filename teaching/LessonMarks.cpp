@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,26 @@ TVector2 Normalised(TVector2 V, TVector2 Otherwise)
 TVector3 Scaled(const TVector3& V, double K) { return {V.X * K, V.Y * K, V.Z * K}; }
 
 } // namespace
+
+bool NearestOwn(const TRect& Rect, TPoint Own, const std::vector<TPoint>& Rivals)
+{
+    // How far a point stands from the label's nearest pixel, squared.
+    const auto From = [&](TPoint P) {
+        const int Dx = std::clamp(P.X, Rect.Left, Rect.Right - 1) - P.X;
+        const int Dy = std::clamp(P.Y, Rect.Top, Rect.Bottom - 1) - P.Y;
+        return Dx * Dx + Dy * Dy;
+    };
+    // A rival is nearer by more than a pixel where its distance is under
+    // the label's own less one.
+    const double Nearer = std::max(0.0, std::sqrt(double(From(Own))) - 1);
+    const double Within = Nearer * Nearer;
+    constexpr double kSame = kSamePlacePixels * kSamePlacePixels;
+    return std::none_of(Rivals.begin(), Rivals.end(), [&](TPoint Rival) {
+        const int Theirs = From(Rival);
+        const int Apart = (Rival.X - Own.X) * (Rival.X - Own.X) + (Rival.Y - Own.Y) * (Rival.Y - Own.Y);
+        return Apart > kSame && (Theirs == 0 || Theirs < Within);
+    });
+}
 
 TLessonMarks::TLessonMarks(TSize PictureSize, const std::array<TProjection, 2>& Views, TCurveChoice Curve,
                            TSprites& Sprites)
@@ -121,9 +142,30 @@ TWantedMarks TLessonMarks::Wanted(const TLessonMoment& Moment, const TBitmap& Pi
     const TSprite& O = FSprites.OriginName();
     for (const int View : {kLowerView, kUpperView}) {
         const TPoint Anchor = Pixel(View, {});
-        if (Shows(Anchor))
-            Wanted[sOrigin + View] = {&O, Beside(O, Anchor, FOriginSide[static_cast<std::size_t>(View)], kGapPixels),
-                                      false, kSearchPixels, Anchor};
+        if (!Shows(Anchor))
+            continue;
+        TWanted& Origin = Wanted[sOrigin + View];
+        Origin = {&O, Beside(O, Anchor, FOriginSide[static_cast<std::size_t>(View)], kGapPixels), false,
+                  kSearchPixels, Anchor};
+        // While the perpendiculars stand about it, O keeps nearer itself
+        // than their ends, P and H: in step 3 than every place the turning
+        // end takes, so that O's place holds while PH turns.
+        if (Moment.Step == 2 || Moment.Step == 3) {
+            std::vector<TPoint>& Rivals = Origin.Rivals;
+            Rivals = PerpendicularEnds(View, Moment);
+            Rivals.push_back(Pixel(View, Moment.P));
+            if (Moment.Step == 2) {
+                Rivals.push_back(Pixel(View, Moment.Foot));
+            } else {
+                const double C = std::cos(Moment.Theta);
+                const double S = std::sin(Moment.Theta);
+                for (int Turn = 0; Turn <= kTurnSteps; ++Turn)
+                    Rivals.push_back(Pixel(View, TurningEnd(FCurve, C, S, Turn)));
+            }
+            std::sort(Rivals.begin(), Rivals.end(),
+                      [](TPoint A, TPoint B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
+            Rivals.erase(std::unique(Rivals.begin(), Rivals.end()), Rivals.end());
+        }
     }
     // While the class sets θ by hand, the highlight names P, H and θ there:
     // the step's own would contradict it.
@@ -132,6 +174,24 @@ TWantedMarks TLessonMarks::Wanted(const TLessonMoment& Moment, const TBitmap& Pi
     if (Moment.Step == 4 && Moment.Finished)
         AddCurveTicks(Wanted, Picture);
     return Wanted;
+}
+
+std::vector<TPoint> TLessonMarks::PerpendicularEnds(int View, const TLessonMoment& Moment) const
+{
+    // Step 2 drops them one a moment up to P's; step 3 stands them up in
+    // turn, those before P's upright, those after it lying yet.
+    std::vector<TPoint> Ends;
+    const int Drawn = Moment.Step == 2 ? Moment.Point : kPointCount;
+    for (int I = 0; I <= Drawn; ++I) {
+        const double T = LessonAngle(I);
+        const double C = std::cos(T);
+        const double S = std::sin(T);
+        if (Moment.Step == 3 && I < Moment.Point)
+            Ends.push_back(Pixel(View, {C, S, CurveHeight(FCurve, T)}));
+        else if (Moment.Step == 2 || I > Moment.Point)
+            Ends.push_back(Pixel(View, PerpendicularFoot(FCurve, C, S)));
+    }
+    return Ends;
 }
 
 void TLessonMarks::AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Moment)
@@ -157,14 +217,16 @@ void TLessonMarks::AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Mo
         // far as the other labels do rather than go unnamed. The search
         // takes the nearest free place, so where one is near, it is that.
         if (Shows(HPixel))
-            Wanted[sFoot + View] = {&HName, Beside(HName, HPixel, Away, kGapPixels), false,
-                                    Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels, HPixel};
+            Wanted[sFoot + View] = {&HName, Beside(HName, HPixel, Away, kGapPixels),
+                                    false,  Moment.Step == 2 ? kSearchPixels : kMovingSearchPixels,
+                                    HPixel, PerpendicularEnds(View, Moment)};
     }
     // The angle reads under the circle seen face on, where the eye follows P.
     const TPoint Bottom = Pixel(kLowerView, {0, -1, 0});
     if (Shows(Bottom)) {
         const TSprite& Angle = FSprites.Readout(Moment.Point);
-        Wanted[sReadout] = {&Angle, Beside(Angle, Bottom, {0, 1}, kReadoutGapPixels), false, kSearchPixels, Bottom};
+        Wanted[sReadout] = {&Angle, Beside(Angle, Bottom, {0, 1}, kReadoutGapPixels), false, kSearchPixels,
+                            Bottom};
     }
 }
 
@@ -218,6 +280,12 @@ void TLessonMarks::AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture)
     }
     AddLevelTicks(Wanted, Picture, 0);
     AddLevelTicks(Wanted, Picture, 1);
+    // Each tick's name keeps nearer its own tick than the others'.
+    for (const auto& [First, Last] : {std::pair{sThetaName, sPlusName}, std::pair{sPlusName, sEquation}})
+        for (int Slot = First; Slot < Last; ++Slot)
+            for (int Other = First; Other < Last; ++Other)
+                if (Other != Slot && Wanted[Slot].Names && Wanted[Other].Names)
+                    Wanted[Slot].Rivals.push_back(*Wanted[Other].Names);
     // The curve's equation above the top of the sine at π/2, where the
     // cosine's would be for the cosine.
     const TVector3 Quarter = TickFoot(1);

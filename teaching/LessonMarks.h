@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "Bitmap.h"
 #include "Formulas.h"
@@ -19,6 +20,14 @@
 // circle), a label that names a point stands over the picture, which shows
 // through it; any other waits until a place comes free.
 inline constexpr int kSearchPixels = 24;
+
+// Points this near the one a label names read as the same place.
+inline constexpr double kSamePlacePixels = 4;
+
+// Whether a label at Rect, standing without a leader, reads as naming Own:
+// no rival farther from Own than kSamePlacePixels stands under it, or
+// nearer it (its nearest pixel) by more than a pixel.
+bool NearestOwn(const TRect& Rect, TPoint Own, const std::vector<TPoint>& Rivals);
 
 // The marks, in the order they are placed: each label keeps clear of those
 // placed before it, so the fixed ticks come first. The level axis, its +1
@@ -52,6 +61,11 @@ struct TWanted {
     // The point a label names (O, P, H, the readout's foot of the circle, a
     // tick): such a label is always drawn, joined to it where it stands away.
     std::optional<TPoint> Names = std::nullopt;
+    // The other points of the picture it could be read as naming: for H the
+    // ends of the other perpendiculars, for O those and P and H, for a
+    // tick's name the other ticks. A label without a leader stands nearer
+    // its own point than any of them (see NearestOwn).
+    std::vector<TPoint> Rivals = {};
 };
 using TWantedMarks = std::array<TWanted, kSlotCount>;
 
@@ -72,7 +86,10 @@ public:
     TWantedMarks Wanted(const TLessonMoment& Moment, const TBitmap& Picture);
 
 private:
-    TPoint Pixel(int View, const TVector3& P) const { return FViews[static_cast<std::size_t>(View)].Project(P); }
+    TPoint Pixel(int View, const TVector3& P) const
+    {
+        return FViews[static_cast<std::size_t>(View)].Project(P);
+    }
     // The screen direction of space vector V in View.
     TVector2 Direction(int View, const TVector3& V) const;
     bool Shows(TPoint P) const { return FBounds.Contains(P.X, P.Y); }
@@ -82,6 +99,9 @@ private:
     TPoint Beside(const TSprite& Sprite, TPoint Anchor, TVector2 Towards, int Gap) const;
     TPoint Inside(const TSprite& Sprite, TPoint TopLeft) const;
 
+    // The ends of the perpendiculars Moment shows in View other than the
+    // one at P: their feet, or their tops once stood upright.
+    std::vector<TPoint> PerpendicularEnds(int View, const TLessonMoment& Moment) const;
     void AddPointAndFoot(TWantedMarks& Wanted, const TLessonMoment& Moment);
     void AddCurveTicks(TWantedMarks& Wanted, const TBitmap& Picture);
     // The name Name of Tick, wanted at Preferred.

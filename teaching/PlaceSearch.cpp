@@ -48,8 +48,9 @@ const std::vector<TRect>& TPlaceSearch::Settle(const TWantedMarks& Wanted, const
         if (!Want.Sprite)
             continue;
         TMark& Old = FMarks[Slot];
-        const bool Kept = Old.Sprite == Want.Sprite && Old.Preferred == Want.Preferred && Old.Fixed == Want.Fixed &&
-                          Old.Reach == Want.Reach && Old.Point == Want.Names && StillPlaced(Old, Changed, Whole);
+        const bool Kept = Old.Sprite == Want.Sprite && Old.Preferred == Want.Preferred &&
+                          Old.Fixed == Want.Fixed && Old.Reach == Want.Reach && Old.Point == Want.Names &&
+                          Old.Rivals == Want.Rivals && StillPlaced(Old, Changed, Whole);
         if (!Kept) {
             TMark New = Place(Want, Want.Names);
             if (!Old.Sprite || Old.Sprite != New.Sprite || Old.TopLeft != New.TopLeft ||
@@ -119,18 +120,36 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
     Mark.Fixed = Wanted.Fixed;
     Mark.Reach = Wanted.Reach;
     Mark.Point = Point;
-    if (Wanted.Fixed || Free(Mark.Rect()))
+    Mark.Rivals = Wanted.Rivals;
+    // Where the label stands by its point with no leader, within its height
+    // of it, a rival can stand nearer it only if it lies within twice that
+    // and the label's breadth of the point: the others are left out.
+    FNearRivals.clear();
+    if (Point) {
+        const int W = Mark.Sprite->Width;
+        const int H = Mark.Sprite->Height;
+        const long long Within = 2LL * H + W + H;
+        for (const TPoint Rival : Mark.Rivals) {
+            const long long Dx = Rival.X - Point->X;
+            const long long Dy = Rival.Y - Point->Y;
+            if (Dx * Dx + Dy * Dy <= Within * Within)
+                FNearRivals.push_back(Rival);
+        }
+    }
+    if (Wanted.Fixed || (Free(Mark.Rect()) && ReadsAsOwn(Mark)))
         return Mark;
     const int Reach = SearchReach(Mark);
     // A place away from the point only where a leader reaches it clear of
-    // the other marks.
+    // the other marks; by the point, with no leader, only where the label
+    // reads as naming it; and nowhere over another point it could be taken
+    // to name.
     std::vector<TRect> Leader;
     const auto Led = [&](TPoint TopLeft) {
         TMark At = Mark;
         At.TopLeft = TopLeft;
-        return LeaderOf(At, Leader);
+        return LeaderOf(At, Leader) && (!Leader.empty() || ReadsAsOwn(At));
     };
-    if (const std::optional<TPoint> Found = Nearest(Mark, Reach, true, Led)) {
+    if (const std::optional<TPoint> Found = Nearest(Mark, Reach, true, true, Led)) {
         Mark.TopLeft = *Found;
         static_cast<void>(LeaderOf(Mark, Leader));
         Mark.Leader = std::move(Leader);
@@ -138,12 +157,23 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
     }
     if (Point) {
         // Nowhere free near: over the picture, at its own place unless
-        // another mark stands there, else at the nearest place none does.
+        // another mark stands there or it would not read as naming its
+        // point there, else at the nearest place none does, its leader
+        // clear of the other marks where one can be; else joined to its
+        // point by what of a leader runs clear of them, covering none of
+        // the points that have labels of their own to take.
         Mark.Over = true;
-        if (MeetsTaken(Mark.Rect())) {
-            std::optional<TPoint> Found = Nearest(Mark, Reach, false, Led);
+        if (MeetsTaken(Mark.Rect()) || !ReadsAsOwn(Mark)) {
+            std::optional<TPoint> Found = Nearest(Mark, Reach, false, true, Led);
             if (!Found)
-                Found = Nearest(Mark, Reach, false, [](TPoint) { return true; });
+                Found = Nearest(Mark, Reach, false, true, [&](TPoint TopLeft) {
+                    TMark At = Mark;
+                    At.TopLeft = TopLeft;
+                    static_cast<void>(LeaderOf(At, Leader));
+                    return !Leader.empty() || ReadsAsOwn(At);
+                });
+            if (!Found)
+                Found = Nearest(Mark, Reach, false, false, [](TPoint) { return true; });
             if (!Found) {
                 Mark.Over = false;
                 Mark.Crowded = true;
@@ -160,7 +190,12 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
     return Mark;
 }
 
-std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, bool WithInk,
+bool TPlaceSearch::ReadsAsOwn(const TMark& Mark) const
+{
+    return !Mark.Point || NearestOwn(Mark.Rect(), *Mark.Point, FNearRivals);
+}
+
+std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, bool WithInk, bool Avoiding,
                                             const std::function<bool(TPoint)>& Accept)
 {
     // Over the area the search can reach, one bit a top-left place, set
@@ -202,16 +237,17 @@ std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, bool W
         std::fill(FBlocked.begin() + static_cast<std::ptrdiff_t>(Joined), FBlocked.end(), kAllBits);
         Spread += By;
     }
-    // The places where the label would meet a mark placed before it.
-    for (const TRect& Other : FTaken) {
+    // The places where the label would meet a mark placed before it, or
+    // (Avoiding) cover a point it could be read as naming.
+    const auto Block = [&](const TRect& Other) {
         if (Other.IsEmpty())
-            continue;
+            return;
         const int FromX = std::max(0, Other.Left - W + 1 - Area.Left);
         const int ToX = std::min(AW - 1, Other.Right - 1 - Area.Left);
         if (FromX > ToX)
-            continue;
-        for (int Y = std::max(0, Other.Top - H + 1 - Area.Top); Y <= std::min(AH - 1, Other.Bottom - 1 - Area.Top);
-             ++Y) {
+            return;
+        for (int Y = std::max(0, Other.Top - H + 1 - Area.Top);
+             Y <= std::min(AH - 1, Other.Bottom - 1 - Area.Top); ++Y) {
             const std::span<TBits> Row = RowAt(Y);
             for (int X = FromX; X <= ToX;) {
                 const int Part = X % kBitsPerWord;
@@ -220,10 +256,16 @@ std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, bool W
                 X += Count;
             }
         }
-    }
+    };
+    for (const TRect& Other : FTaken)
+        Block(Other);
+    if (Avoiding)
+        for (const TPoint Rival : Mark.Rivals)
+            Block(TRect::FromSize(Rival.X, Rival.Y, 1, 1));
     // The nearest open place within the reach that Accept takes, ties going
     // to the upper row, then to the left: in each row, the open places
-    // nearest the label's own column on either side.
+    // nearest the label's own column on either side, and where Accept
+    // refuses one, the next open place beyond it on that side.
     const int OwnX = Mark.TopLeft.X - Area.Left;
     const int OwnY = Mark.TopLeft.Y - Area.Top;
     const int Farthest = Reach * Reach;
@@ -231,19 +273,31 @@ std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, bool W
     Places.clear();
     const auto Consider = [&](int X, int Dy) {
         const int Dx = X - OwnX;
-        if (X >= 0 && Dx * Dx + Dy * Dy <= Farthest)
+        if (X >= 0 && Dx * Dx + Dy * Dy <= Farthest) {
             Places.push_back({Dx * Dx + Dy * Dy, Dy, Dx});
+            std::push_heap(Places.begin(), Places.end(), std::greater<>{});
+        }
     };
     for (int Y = 0; Y + H <= AH; ++Y) {
         const std::span<const TBits> Row = RowAt(Y);
         Consider(LastOpen(Row, OwnX), Y - OwnY);
         Consider(FirstOpen(Row, OwnX + 1), Y - OwnY);
     }
-    std::sort(Places.begin(), Places.end());
-    for (const TPlace& Place : Places) {
+    while (!Places.empty()) {
+        std::pop_heap(Places.begin(), Places.end(), std::greater<>{});
+        const TPlace Place = Places.back();
+        Places.pop_back();
         const TPoint At{Mark.TopLeft.X + Place.Dx, Mark.TopLeft.Y + Place.Dy};
         if (Accept(At))
             return At;
+        const std::span<const TBits> Row = RowAt(OwnY + Place.Dy);
+        const int X = OwnX + Place.Dx;
+        if (Place.Dx <= 0) {
+            if (X > 0)
+                Consider(LastOpen(Row, X - 1), Place.Dy);
+        } else {
+            Consider(FirstOpen(Row, X + 1), Place.Dy);
+        }
     }
     return std::nullopt;
 }
@@ -261,7 +315,8 @@ bool TPlaceSearch::LeaderOf(const TMark& Mark, std::vector<TRect>& Runs) const
     if (NearX * NearX + NearY * NearY <= Mark.Sprite->Height * Mark.Sprite->Height)
         return true;
     // Else the line runs to the pixel beside the label nearest the point.
-    const TPoint To{std::clamp(From.X, Label.Left - 1, Label.Right), std::clamp(From.Y, Label.Top - 1, Label.Bottom)};
+    const TPoint To{std::clamp(From.X, Label.Left - 1, Label.Right),
+                    std::clamp(From.Y, Label.Top - 1, Label.Bottom)};
     const int Dx = To.X - From.X;
     const int Dy = To.Y - From.Y;
     // A dotted line of single pixels, one at every other step along its
@@ -298,11 +353,13 @@ bool TPlaceSearch::StillPlaced(const TMark& Mark, const std::vector<TRect>& Chan
     const int Dy = Mark.TopLeft.Y - Mark.Preferred.Y;
     // A leader lies between the point, beside the label's own place, and
     // the label.
-    const int Before = Mark.Crowded || Mark.Over ? SearchReach(Mark)
-                                                 : static_cast<int>(std::ceil(std::sqrt(double(Dx * Dx + Dy * Dy))));
-    const TRect Reach = Grown(
-        TRect::FromSize(Mark.Preferred.X, Mark.Preferred.Y, Mark.Sprite->Width, Mark.Sprite->Height), Before)
-                            .United(Mark.Area());
+    const int Before = Mark.Crowded || Mark.Over
+                           ? SearchReach(Mark)
+                           : static_cast<int>(std::ceil(std::sqrt(double(Dx * Dx + Dy * Dy))));
+    const TRect Reach =
+        Grown(TRect::FromSize(Mark.Preferred.X, Mark.Preferred.Y, Mark.Sprite->Width, Mark.Sprite->Height),
+              Before)
+            .United(Mark.Area());
     const auto Touches = [&](const std::vector<TRect>& Areas) {
         return std::any_of(Areas.begin(), Areas.end(), [&](const TRect& A) { return Meets(A, Reach); });
     };

@@ -18,8 +18,10 @@
 // nearest free place within a wider reach, joined to its point by a thin
 // dotted leader when that place lies farther from the point than the label
 // is tall; where nothing within reach is free, over the picture at its own
-// place (or the nearest place no other mark takes), the picture's lines
-// showing through its letters and its halo.
+// place (or the nearest place no other mark takes), whole, its letters on
+// their halo. A label standing by its point
+// without a leader stands nearer it than any other point it could be read
+// as naming; elsewhere a leader joins it to its point.
 
 // A mark as placed.
 struct TMark {
@@ -28,11 +30,13 @@ struct TMark {
     TPoint TopLeft;
     bool Fixed = false;
     int Reach = kSearchPixels;
-    // The point the label names, when it names one.
+    // The point the label names, when it names one, and the others it
+    // could be read as naming (TWanted::Rivals).
     std::optional<TPoint> Point;
+    std::vector<TPoint> Rivals;
     // Nothing free was found: the label is not drawn.
     bool Crowded = false;
-    // Drawn over the picture, which shows through it.
+    // Drawn over the picture, whole, hiding the lines under it.
     bool Over = false;
     // The leader's dots, one pixel each, from beside the label to beside
     // the point; none while the label stands by its point.
@@ -42,8 +46,9 @@ struct TMark {
     TRect Area() const;
     // Whether the mark is drawn.
     bool Shown() const { return Sprite && !Crowded; }
-    // Whether its pixels depend on the picture under it.
-    bool SeesThrough() const { return Shown() && (Over || !Leader.empty()); }
+    // Whether its pixels depend on the picture under it: a leader's dots
+    // stand only where the picture is blank.
+    bool SeesThrough() const { return Shown() && !Leader.empty(); }
 };
 using TMarks = std::array<TMark, kSlotCount>;
 
@@ -63,7 +68,8 @@ public:
     // (Whole: all of it). Returns the areas where marks came, went or moved,
     // or where the picture changed under a mark it shows through; a mark
     // that a fresh search would leave where it stands stays, unsearched.
-    const std::vector<TRect>& Settle(const TWantedMarks& Wanted, const std::vector<TRect>& Changed, bool Whole);
+    const std::vector<TRect>& Settle(const TWantedMarks& Wanted, const std::vector<TRect>& Changed,
+                                     bool Whole);
     // Takes every mark away; returns where they stood.
     const std::vector<TRect>& Clear();
 
@@ -75,10 +81,14 @@ private:
     bool StillPlaced(const TMark& Mark, const std::vector<TRect>& Changed, bool Whole);
     // The first free place for Wanted, nearest its own first.
     TMark Place(const TWanted& Wanted, const std::optional<TPoint>& Point);
+    // Whether Mark, being placed, at its place with no leader reads as
+    // naming its point.
+    bool ReadsAsOwn(const TMark& Mark) const;
     // The nearest top-left within Reach of Mark's own that Accept takes and
     // where a label of its size meets no mark placed before, nor (WithInk)
-    // what is drawn.
-    std::optional<TPoint> Nearest(const TMark& Mark, int Reach, bool WithInk,
+    // what is drawn, nor (Avoiding) covers a point Mark could be read as
+    // naming.
+    std::optional<TPoint> Nearest(const TMark& Mark, int Reach, bool WithInk, bool Avoiding,
                                   const std::function<bool(TPoint)>& Accept);
     // Into Runs, the dots of the leader from beside Mark's label to beside
     // its point, when the label stands farther from the point than it is
@@ -99,6 +109,9 @@ private:
     // place, set where a label cannot go.
     std::vector<TRect> FMoved;
     std::vector<TRect> FTaken;
+    // The rivals of the mark being placed that could stand nearer it than
+    // its point while it stands by that point.
+    std::vector<TPoint> FNearRivals;
     std::vector<TBits> FBlocked;
     // The places the search looks at, by distance from the label's own.
     struct TPlace {

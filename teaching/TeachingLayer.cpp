@@ -167,6 +167,18 @@ std::vector<TTeachingLayer::TNamedLabel> TTeachingLayer::NamedLabels() const
             if (Mark.Shown() && Mark.Point)
                 Labels.push_back({Name, View, *Mark.Point, Mark.Rect(), Mark.Over, Mark.Leader});
         }
+    // The readout under the circle seen face on; the ticks' names in the
+    // upper view, by the unrolled curve.
+    constexpr int kLowerView = 0;
+    constexpr int kUpperView = 1;
+    if (const TMark& Mark = Marks[sReadout]; Mark.Shown() && Mark.Point)
+        Labels.push_back({'A', kLowerView, *Mark.Point, Mark.Rect(), Mark.Over, Mark.Leader});
+    for (int Slot = sThetaName; Slot < sEquation; ++Slot) {
+        const TMark& Mark = Marks[static_cast<std::size_t>(Slot)];
+        if (Mark.Shown() && Mark.Point)
+            Labels.push_back(
+                {Slot < sPlusName ? 'T' : 'L', kUpperView, *Mark.Point, Mark.Rect(), Mark.Over, Mark.Leader});
+    }
     return Labels;
 }
 

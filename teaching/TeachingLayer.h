@@ -55,22 +55,27 @@ public:
     // How many times a label's pixels are magnified over the picture's.
     static constexpr int kLargeScale = 2;
 
-    // A label now shown that names a point of the lesson: O, P or H.
+    // A label now shown that names a point of the lesson: O, P or H, the
+    // angle's readout, or the name of a tick of the unrolled curve.
     struct TNamedLabel {
-        // 'O', 'P' or 'H'.
+        // 'O', 'P' or 'H'; 'A' for the angle's readout under the circle,
+        // 'T' for a tick of θ (0, π/2 … 2π), 'L' for one of the levels +1
+        // and −1.
         char Name = 0;
         // 0 below (face on), 1 above (oblique), as in ViewTable.
         int View = 0;
         // The point named and the label's rectangle, in the picture's pixels.
         TPoint Point;
         TRect Label;
-        // Standing over the picture, which shows through it.
+        // Standing over the picture, whole: the lines under its letters and
+        // halo hidden.
         bool Over = false;
         // The leader's dots, one pixel each; none while the label stands by
         // its point.
         std::vector<TRect> Leader;
     };
-    // The labels naming O, P and H now shown; each label so wanted is shown.
+    // The labels naming O, P and H now shown, then the angle's readout and
+    // the ticks' names; each label so wanted is shown.
     std::vector<TNamedLabel> NamedLabels() const;
 
     // Brings the layer to Moment, with Picture the lesson's picture as that

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,12 +65,13 @@ QImage LabelledAt(const TBitmap& Picture, TLessonMoment Moment, int Zoom, bool C
     return ImageOver(Shown).copy();
 }
 
-// The names among Labels.
+// The names of the lesson's points among Labels.
 std::string NamesOf(const std::vector<TTeachingLayer::TNamedLabel>& Labels)
 {
     std::string Names;
     for (const auto& Label : Labels)
-        Names += Label.Name;
+        if (std::string_view("OPH").find(Label.Name) != std::string_view::npos)
+            Names += Label.Name;
     std::sort(Names.begin(), Names.end());
     return Names;
 }

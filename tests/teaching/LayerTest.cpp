@@ -5,6 +5,7 @@
 
 #include "Glyphs.h"
 #include "LayerFixture.h"
+#include "Sprites.h"
 
 namespace {
 
@@ -24,21 +25,25 @@ protected:
 };
 
 // Over every picture of the lesson the labels stand on blank picture, or,
-// where nothing near is free, over the picture with its lines showing
-// through them (their own colour, or halfway to white under the halo); they
-// keep clear of each other and of the ticks, and a moment shown again
-// changes nothing.
+// where nothing near is free, a label naming a point stands over the
+// picture whole, its letters dark on their white halo; they keep clear of
+// each other and of the ticks, and a moment shown again changes nothing.
 TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
 {
     int Moments = 0;
-    const auto SeenThrough = [](TPixel Shown, TPixel Line) {
-        return Shown == Line || Shown == (0xFF000000u | (((Line & 0xFEFEFEu) >> 1) + 0x7F7F7Fu));
-    };
     Seen = [&](const TLessonMoment& Moment, const std::vector<TRect>&) {
         ++Moments;
         const TBitmap& Picture = LessonPicture();
         const TBitmap& Layer = this->Layer().Layer();
         const std::vector<TRect> Marks = this->Layer().Marks();
+        std::vector<TRect> OverThePicture;
+        for (const TTeachingLayer::TNamedLabel& Label : this->Layer().NamedLabels())
+            if (Label.Over)
+                OverThePicture.push_back(Label.Label);
+        const auto Over = [&](int X, int Y) {
+            return std::any_of(OverThePicture.begin(), OverThePicture.end(),
+                               [&](const TRect& R) { return R.Contains(X, Y); });
+        };
         for (std::size_t I = 0; I < Marks.size(); ++I)
             for (std::size_t J = I + 1; J < Marks.size(); ++J)
                 ASSERT_TRUE(Marks[I].Intersected(Marks[J]).IsEmpty())
@@ -48,7 +53,7 @@ TEST_P(LayerLessonTest, LabelsStandClearOfThePictureAndOfEachOther)
                 for (int X = Mark.Left; X < Mark.Right; ++X) {
                     const TPixel P = Layer.Pixel(X, Y);
                     if (Opaque(P) && P != kTickInk && Picture.Pixel(X, Y) != kWhite) {
-                        ASSERT_TRUE(SeenThrough(P, Picture.Pixel(X, Y)))
+                        ASSERT_TRUE(Over(X, Y) && (P == kLabelInk || P == kLabelHalo))
                             << "step " << Moment.Step << " frame " << Moment.Frame << " at " << X << "," << Y;
                     }
                 }
@@ -105,8 +110,8 @@ TEST_P(LayerLessonTest, KeptUpLayerEqualsAFreshOne)
                 << (Large ? "large, " : "") << "step " << Moment.Step << " frame " << Moment.Frame;
             if (Shown) {
                 ASSERT_TRUE(Fresh->Layer() == Sparse[Large]->Layer())
-                    << (Large ? "large, " : "") << "shown every fifth moment: step " << Moment.Step << " frame "
-                    << Moment.Frame;
+                    << (Large ? "large, " : "") << "shown every fifth moment: step " << Moment.Step
+                    << " frame " << Moment.Frame;
             }
         }
         ++Compared;
@@ -206,8 +211,8 @@ TEST_P(LayerLessonTest, TheCaptionStandsUnderTheDrawing)
                 if (Picture.Pixel(X, Y) != kWhite)
                     LowestDrawn = Y;
         const std::vector<TRect> Marks = Layer().Marks();
-        const auto Caption = std::max_element(Marks.begin(), Marks.end(),
-                                              [](const TRect& A, const TRect& B) { return A.Width() < B.Width(); });
+        const auto Caption = std::max_element(
+            Marks.begin(), Marks.end(), [](const TRect& A, const TRect& B) { return A.Width() < B.Width(); });
         ASSERT_NE(Caption, Marks.end()) << "step " << Moment.Step << " frame " << Moment.Frame;
         ASSERT_GT(Caption->Width(), kCaptionWidth) << "step " << Moment.Step << " frame " << Moment.Frame;
         EXPECT_GT(Caption->Top, LowestDrawn) << "step " << Moment.Step << " frame " << Moment.Frame;

@@ -3,6 +3,7 @@
 // a leader, and never hiding a line of the picture.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -25,19 +26,10 @@ constexpr int kHalo = 2;
 // screen pixels tall.
 constexpr double kFullScreenScale = 1080.0 / 657.0;
 constexpr int kScreenLetterPixels = 36;
+// Points this near each other read as one place, whichever a label names.
+constexpr double kSamePlacePixels = 4;
 
 bool Opaque(TPixel P) { return (P >> 24) != 0; }
-
-// Whether Shown is Line halfway to white, each channel within one.
-bool HalfwayToWhite(TPixel Shown, TPixel Line)
-{
-    for (const int Shift : {0, 8, 16}) {
-        const int Want = (int((Line >> Shift) & 0xFF) + 255) / 2;
-        if (std::abs(int((Shown >> Shift) & 0xFF) - Want) > 1)
-            return false;
-    }
-    return Opaque(Shown) && Shown != kWhite;
-}
 
 // The one glyph of a label's name.
 const TGlyph& NameGlyph(const std::string& Name)
@@ -60,12 +52,12 @@ protected:
 };
 
 // Every moment of every step, in both views: O is named, and P and H in
-// steps 2 and 3; each label shows its letter (dark where the picture is
-// blank, the picture's own line where one crosses it), stands within its
-// own height of its point or is joined to it by a leader, and no pixel of
-// the layer hides a line of the picture: over a drawn pixel the layer shows
-// that pixel, or it halfway to white under a label's halo (ticks aside,
-// which mark the picture itself).
+// steps 2 and 3; each label shows its letter whole, dark, and where it
+// stands over the picture its white halo whole about it, so that no line
+// crossing it makes it read as another letter (an O as a C); it stands
+// within its own height of its point or is joined to it by a leader; and no
+// other pixel of the layer hides a line of the picture (ticks aside, which
+// mark the picture itself).
 TEST_P(NamedLabelsTest, EveryPointIsNamedAtEveryMomentAndNoLineIsHidden)
 {
     const TTeachingLayer::TTexts Texts = LabelTexts(Cosine());
@@ -123,12 +115,22 @@ TEST_P(NamedLabelsTest, EveryPointIsNamedAtEveryMomentAndNoLineIsHidden)
                             continue;
                         const int X = Label->Label.Left + kHalo * S + C;
                         const int Y = Label->Label.Top + kHalo * S + R;
-                        const TPixel Shown = Layer.Pixel(X, Y);
-                        Wrong += Shown != kLetterInk &&
-                                 !(Picture.Pixel(X, Y) != kWhite && Shown == Picture.Pixel(X, Y));
+                        Wrong += Layer.Pixel(X, Y) != kLetterInk;
                     }
                 if (Wrong)
-                    Fault(Moment, Key + ": its letter does not show");
+                    Fault(Moment, Key + ": its letter does not show whole");
+                // Over the picture, its halo whole: white wherever the
+                // sprite is neither clear nor a letter.
+                if (Label->Over) {
+                    int Crossed = 0;
+                    for (int Y = Label->Label.Top; Y < Label->Label.Bottom; ++Y)
+                        for (int X = Label->Label.Left; X < Label->Label.Right; ++X) {
+                            const TPixel Shown = Layer.Pixel(X, Y);
+                            Crossed += Opaque(Shown) && Shown != kLetterInk && Shown != kWhite;
+                        }
+                    if (Crossed)
+                        Fault(Moment, Key + ": a line crosses its halo");
+                }
                 // By its point, or joined to it: the leader's dots lead from
                 // beside the point to beside the label, one pixel apart.
                 const TRect& L = Label->Label;
@@ -168,8 +170,13 @@ TEST_P(NamedLabelsTest, EveryPointIsNamedAtEveryMomentAndNoLineIsHidden)
                     Fault(Moment, Key + " stands away from its point with no leader to it");
             }
         }
-        // No line of the picture hidden, and the marks apart.
+        // No line of the picture hidden but under a label standing over it,
+        // and the marks apart.
         const std::vector<TRect> Marks = this->Layer().Marks();
+        const auto UnderALabel = [&](int X, int Y) {
+            return std::any_of(Labels.begin(), Labels.end(),
+                               [&](const auto& L) { return L.Over && L.Label.Contains(X, Y); });
+        };
         for (std::size_t I = 0; I < Marks.size(); ++I) {
             for (std::size_t J = I + 1; J < Marks.size(); ++J)
                 if (!Marks[I].Intersected(Marks[J]).IsEmpty())
@@ -179,9 +186,9 @@ TEST_P(NamedLabelsTest, EveryPointIsNamedAtEveryMomentAndNoLineIsHidden)
                 for (int X = R.Left; X < R.Right; ++X) {
                     const TPixel Line = Picture.Pixel(X, Y);
                     const TPixel Shown = Layer.Pixel(X, Y);
-                    if (Line == kWhite || !Opaque(Shown) || Shown == kTickInk)
+                    if (Line == kWhite || !Opaque(Shown) || Shown == kTickInk || UnderALabel(X, Y))
                         continue;
-                    if (Shown != Line && !HalfwayToWhite(Shown, Line)) {
+                    if (Shown != Line) {
                         std::ostringstream What;
                         What << "a line of the picture hidden at " << X << "," << Y;
                         Fault(Moment, What.str());
@@ -200,6 +207,106 @@ TEST_P(NamedLabelsTest, EveryPointIsNamedAtEveryMomentAndNoLineIsHidden)
     // Crowded pictures call for both ways out.
     EXPECT_GT(Led, 0);
     EXPECT_GT(Over, 0);
+    for (const std::string& What : Faults)
+        ADD_FAILURE() << What;
+}
+
+// The points a label of Name may be taken to name in View at Moment, its
+// own aside: for H the ends of the other perpendiculars drawn (their feet,
+// or their tops once stood upright); for O those and P and H; for P the
+// other points of the circle a perpendicular leaves from. The ticks' names
+// are checked against the other ticks' points apart from this.
+// (P is left out: it is the one point of the circle marked.)
+std::vector<TPoint> PointsOfKind(char Name, const TLessonMoment& Moment, const TProjection& View)
+{
+    std::vector<TPoint> Points;
+    if (Name != 'O' && Name != 'H' && Name != 'P')
+        return Points;
+    const TCurveChoice Curve = Moment.Curve;
+    const auto Add = [&](const TVector3& P) { Points.push_back(View.Project(P)); };
+    if (Moment.Step == 2 || Moment.Step == 3) {
+        const int Drawn = Moment.Step == 2 ? Moment.Point : kPointCount;
+        for (int I = 0; I <= Drawn; ++I) {
+            const double T = LessonAngle(I);
+            const double C = std::cos(T);
+            const double S = std::sin(T);
+            if (Name == 'P') {
+                Add(CirclePoint(C, S));
+                continue;
+            }
+            // Step 3 stands them up in turn, the one at P turning.
+            if (Moment.Step == 3 && I < Moment.Point)
+                Add({C, S, CurveHeight(Curve, T)});
+            else if (Moment.Step == 2 || I > Moment.Point)
+                Add(PerpendicularFoot(Curve, C, S));
+        }
+        if (Name == 'O') {
+            Add(Moment.P);
+            Add(Moment.Foot);
+        }
+    }
+    return Points;
+}
+
+// Every moment of steps 2 to 4, in both views, at both sizes: a label that
+// stands by its point without a leader is nearer its own point than any
+// other point it could be read as naming (of the points of its kind, its
+// own is nearest the label's box, within a pixel; points as near as its own
+// as kSamePlacePixels read as one place), so that no H stands by another
+// perpendicular's foot, no O by H, and no tick's name by another tick.
+TEST_P(NamedLabelsTest, EachLabelStandsNearestItsOwnPoint)
+{
+    std::set<std::string> Faults;
+    int Checked = 0;
+    int Labels = 0;
+    std::map<char, int> Seen;
+    Seen['O'] = Seen['P'] = Seen['H'] = Seen['T'] = Seen['L'] = 0;
+    this->Seen = [&](const TLessonMoment& Moment, const std::vector<TRect>&) {
+        if (Moment.Step < 2)
+            return;
+        ++Checked;
+        const std::vector<TTeachingLayer::TNamedLabel> Named = this->Layer().NamedLabels();
+        for (const TTeachingLayer::TNamedLabel& Label : Named) {
+            ++Labels;
+            ++Seen[Label.Name];
+            if (!Label.Leader.empty() || Label.Name == 'P')
+                continue;
+            std::vector<TPoint> Others;
+            if (Label.Name == 'T' || Label.Name == 'L') {
+                for (const TTeachingLayer::TNamedLabel& Tick : Named)
+                    if (Tick.Name == Label.Name)
+                        Others.push_back(Tick.Point);
+            } else {
+                Others = PointsOfKind(Label.Name, Moment, Lesson.ProjectionOf(Label.View));
+            }
+            const TRect& L = Label.Label;
+            const auto From = [&](TPoint P) {
+                return std::hypot(std::clamp(P.X, L.Left, L.Right - 1) - P.X,
+                                  std::clamp(P.Y, L.Top, L.Bottom - 1) - P.Y);
+            };
+            const double Own = From(Label.Point);
+            for (const TPoint Other : Others) {
+                if (std::hypot(Other.X - Label.Point.X, Other.Y - Label.Point.Y) <= kSamePlacePixels)
+                    continue;
+                if (From(Other) + 1 < Own && Faults.size() < 16) {
+                    std::ostringstream Out;
+                    Out << "step " << Moment.Step << " frame " << Moment.Frame << " point " << Moment.Point
+                        << " turn " << Moment.Turn << ": " << Label.Name
+                        << (Label.View ? " oblique" : " face on") << (Label.Over ? " over the picture" : "")
+                        << " at " << Label.Label.Left << "," << Label.Label.Top << " " << Label.Label.Width()
+                        << "x" << Label.Label.Height() << " names " << Label.Point.X << "," << Label.Point.Y
+                        << " (" << Own << " px) but stands nearer " << Other.X << "," << Other.Y << " ("
+                        << From(Other) << " px)";
+                    Faults.insert(Out.str());
+                    break;
+                }
+            }
+        }
+    };
+    RunLesson(Cosine(), 4, {1}, Large());
+    EXPECT_GT(Checked, 3000);
+    for (const auto& [Name, Count] : Seen)
+        EXPECT_GT(Count, 0) << Name;
     for (const std::string& What : Faults)
         ADD_FAILURE() << What;
 }
@@ -230,7 +337,7 @@ TEST_F(TeachingLayerTest, LargeLabelsAreTwiceTheSizeAndTheHeadingFits)
         for (std::size_t I = 0; I < Normal.size(); ++I) {
             EXPECT_EQ(Large[I].Label.Width(), 2 * Normal[I].Label.Width());
             EXPECT_EQ(Large[I].Label.Height(), 2 * Normal[I].Label.Height());
-            if (Normal[I].Name != 'O') {
+            if (Normal[I].Name == 'P' || Normal[I].Name == 'H') {
                 const int Letter = Large[I].Label.Height() - 2 * kHalo * TTeachingLayer::kLargeScale;
                 EXPECT_GE(Letter * kFullScreenScale, kScreenLetterPixels) << Normal[I].Name;
             }

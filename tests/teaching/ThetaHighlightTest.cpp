@@ -364,8 +364,9 @@ TEST_F(HighlightLessonTest, LargeDoublesTheReadout)
     // Away from both readouts the two layers are alike.
     for (int Y = 0; Y < Drawn.Height(); ++Y)
         for (int X = 0; X < Drawn.Width(); ++X)
-            if (!L.Contains(X, Y) && !S.Contains(X, Y))
+            if (!L.Contains(X, Y) && !S.Contains(X, Y)) {
                 ASSERT_EQ(Large.Layer().Pixel(X, Y), Small.Layer().Pixel(X, Y)) << X << "," << Y;
+            }
 
     THighlightOverlay Overlay(Image);
     Lesson.AttachOverlay(Overlay);

@@ -50,6 +50,10 @@ STEP_CAPTIONS = ["ステップ１", "ステップ２", "ステップ３", "ス�
 STEP_HINTS = ["単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす", "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"]
 # The longest step (step 2, 9 s at its floor), with room for a loaded machine.
 STEP_TIMEOUT_S = 60
+# The highlight's ink, and the column left of which its readout stands (the
+# unit circle seen face on begins at 514).
+HIGHLIGHT_INK = (0x00, 0x7A, 0x4D)
+READOUT_RIGHT = 505
 
 
 def start_browser(width=DESIGN_WIDTH, height=DESIGN_HEIGHT, language="ja"):
@@ -1222,6 +1226,42 @@ class Theta(BrowserTest):
                 self.press([Keys.HOME])
                 self.press([Keys.PAGE_UP])
                 self.assertEqual(canvas_digest(self.driver, "TeachingLayer"), highlight_alone)
+
+    def test_large_doubles_the_readout(self):
+        """大きく doubles θ's readout with the labels: its ink four times as
+        many pixels, the highlight's lines as they were."""
+        self.click_step(1)
+        self.driver.execute_script("arguments[0].focus()", self.bar())
+        self.press([Keys.PAGE_UP])
+
+        def ink():
+            layer = layer_rgba(self.driver)
+            readout = lines = 0
+            for y in range(PICTURE_HEIGHT):
+                for x in range(PICTURE_WIDTH):
+                    i = (y * PICTURE_WIDTH + x) * 4
+                    if layer[i + 3] and tuple(layer[i:i + 3]) == HIGHLIGHT_INK:
+                        if x < READOUT_RIGHT:
+                            readout += 1
+                        else:
+                            lines += 1
+            return readout, lines
+
+        def toggle(index):
+            before = handled_count(self.driver)
+            box = self.driver.find_elements(By.CSS_SELECTOR, ".Form input[type=checkbox]")[index]
+            click_at(self.driver, box.find_element(By.XPATH, ".."))
+            wait_handled(self.driver, before + 1)
+
+        small, lines = ink()
+        toggle(0)
+        toggle(1)
+        large, large_lines = ink()
+        self.assertGreater(small, 100)
+        self.assertEqual(large, 4 * small, "the readout's every pixel a 2 x 2 block")
+        self.assertEqual(large_lines, lines)
+        toggle(1)
+        self.assertEqual(ink(), (small, lines), "back to its own size")
 
     def test_a_finger_drags_p_on_a_tablet_held_upright(self):
         set_viewport(self.driver, 768, 1024)

@@ -177,6 +177,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThetaPngTest,
                                            TPngCase{true, 3, true, 2, 210}),
                          ::testing::PrintToStringParamName());
 
+// The animation shows the steps as they run, when the window shows no
+// highlight and the labels name the step's own P, H and angle: the same
+// frames with --theta as without it, while the PNG written with them ends
+// on the highlight.
+TEST(ThetaGifTest, TheAnimationIsTheLessonsOwn)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const auto Written = [&](const char* Name, std::optional<double> Theta) {
+        TExportOptions Options;
+        Options.Steps = 2;
+        Options.Labels = true;
+        Options.Theta = Theta;
+        Options.GifPath = Folder.filePath(Name).toStdString() + ".gif";
+        Options.PngPath = Folder.filePath(Name).toStdString() + ".png";
+        ExportHere(Options);
+        return std::pair{ReadBytes(Options.GifPath), ReadBytes(Options.PngPath)};
+    };
+    const auto [PlainGif, PlainPng] = Written("plain", std::nullopt);
+    const auto [ThetaGif, ThetaPng] = Written("theta", Radians(150));
+    EXPECT_FALSE(PlainGif.empty());
+    EXPECT_TRUE(ThetaGif == PlainGif);
+    EXPECT_FALSE(ThetaPng == PlainPng);
+}
+
 struct TGreyCase {
     bool Cosine;
     int Steps;

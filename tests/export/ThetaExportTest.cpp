@@ -37,6 +37,22 @@ std::unique_ptr<TThetaHighlight> HighlightAt(QSize Size, int Zoom, bool Cosine, 
     return Highlight;
 }
 
+// The PNG the exporter writes as Name in Folder for the lesson's first
+// Steps of the curve, labelled or not, magnified Zoom times, with Theta.
+QImage WrittenPng(const QTemporaryDir& Folder, const char* Name, bool Cosine, int Steps, bool Labels,
+                  int Zoom, std::optional<double> Theta)
+{
+    TExportOptions Options;
+    Options.Cosine = Cosine;
+    Options.Steps = Steps;
+    Options.Labels = Labels;
+    Options.Zoom = Zoom;
+    Options.Theta = Theta;
+    Options.PngPath = Folder.filePath(Name).toStdString();
+    ExportHere(Options);
+    return ReadPicture(Folder.filePath(Name));
+}
+
 // The lesson's pictures as each step leaves them, with their moments.
 struct TStepEnds : TFrameSink {
     std::vector<std::pair<TLessonMoment, TBitmap>> Ends;
@@ -119,20 +135,11 @@ TEST_P(ThetaPngTest, AddsOnlyTheHighlightOverThePicture)
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     // The same export without the angle and with it.
-    const auto Written = [&](const char* Name, std::optional<double> Theta) {
-        TExportOptions Options;
-        Options.Cosine = Case.Cosine;
-        Options.Steps = Case.Steps;
-        Options.Labels = Case.Labels;
-        Options.Zoom = Case.Zoom;
-        Options.Theta = Theta;
-        Options.PngPath = Folder.filePath(Name).toStdString();
-        ExportHere(Options);
-        return ReadPicture(Folder.filePath(Name));
-    };
     const double Angle = Radians(Case.Degrees);
-    const QImage Plain = Written("plain.png", std::nullopt);
-    const QImage Theta = Written("theta.png", Angle);
+    const QImage Plain =
+        WrittenPng(Folder, "plain.png", Case.Cosine, Case.Steps, Case.Labels, Case.Zoom, std::nullopt);
+    const QImage Theta =
+        WrittenPng(Folder, "theta.png", Case.Cosine, Case.Steps, Case.Labels, Case.Zoom, Angle);
     const auto Highlight =
         HighlightAt(TExportOptions::kDesignSize, Case.Zoom, Case.Cosine, Case.Steps, Angle);
     if (Case.Labels) {
@@ -226,14 +233,8 @@ TEST_P(ThetaGreyTest, TheHighlightIsADoubleLineInGrey)
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     const auto Grey = [&](const char* Name, std::optional<double> Theta) {
-        TExportOptions Options;
-        Options.Cosine = Case.Cosine;
-        Options.Steps = Case.Steps;
-        Options.Labels = true;
-        Options.Theta = Theta;
-        Options.PngPath = Folder.filePath(Name).toStdString();
-        ExportHere(Options);
-        return ReadPicture(Folder.filePath(Name)).convertToFormat(QImage::Format_Grayscale8);
+        return WrittenPng(Folder, Name, Case.Cosine, Case.Steps, true, 1, Theta)
+            .convertToFormat(QImage::Format_Grayscale8);
     };
     const double Angle = Radians(Case.Degrees);
     const QImage Plain = Grey("plain.png", std::nullopt);

@@ -147,7 +147,7 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
     const auto Led = [&](TPoint TopLeft) {
         TMark At = Mark;
         At.TopLeft = TopLeft;
-        return LeaderOf(At, Leader) && (!Leader.empty() || ReadsAsOwn(At));
+        return LeaderOf(At, Leader) && (Leader.empty() ? ReadsAsOwn(At) : Seen(Leader));
     };
     if (const std::optional<TPoint> Found = Nearest(Mark, Reach, true, true, Led)) {
         Mark.TopLeft = *Found;
@@ -188,6 +188,13 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
     // Else it waits, unseen, until a place comes free.
     Mark.Crowded = true;
     return Mark;
+}
+
+bool TPlaceSearch::Seen(const std::vector<TRect>& Leader)
+{
+    // Its dots are drawn only where the picture is blank.
+    const auto Blank = std::count_if(Leader.begin(), Leader.end(), [&](const TRect& Dot) { return !FInk.Inked(Dot); });
+    return 2 * static_cast<std::size_t>(Blank) >= Leader.size();
 }
 
 bool TPlaceSearch::ReadsAsOwn(const TMark& Mark) const

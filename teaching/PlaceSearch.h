@@ -84,6 +84,9 @@ private:
     // Whether Mark, being placed, at its place with no leader reads as
     // naming its point.
     bool ReadsAsOwn(const TMark& Mark) const;
+    // Whether a leader of these dots is seen: half of them or more stand
+    // where the picture is blank, where they are drawn.
+    bool Seen(const std::vector<TRect>& Leader);
     // The nearest top-left within Reach of Mark's own that Accept takes and
     // where a label of its size meets no mark placed before, nor (WithInk)
     // what is drawn, nor (Avoiding) covers a point Mark could be read as

@@ -168,6 +168,13 @@ TEST_P(NamedLabelsTest, EveryPointIsNamedAtEveryMomentAndNoLineIsHidden)
                 }
                 if (!Joined)
                     Fault(Moment, Key + " stands away from its point with no leader to it");
+                // In sight: half of its dots or more drawn, where the
+                // picture is blank, the others hidden among its lines.
+                const auto Drawn = std::count_if(Leader.begin(), Leader.end(), [&](const auto& P) {
+                    return Layer.Pixel(P.first, P.second) == kLeaderInk;
+                });
+                if (2 * static_cast<std::size_t>(Drawn) < Leader.size())
+                    Fault(Moment, Key + ": its leader is lost among the lines");
             }
         }
         // No line of the picture hidden but under a label standing over it,

@@ -165,6 +165,10 @@ TWantedMarks TLessonMarks::Wanted(const TLessonMoment& Moment, const TBitmap& Pi
             std::sort(Rivals.begin(), Rivals.end(),
                       [](TPoint A, TPoint B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
             Rivals.erase(std::unique(Rivals.begin(), Rivals.end()), Rivals.end());
+            // While step 2 drops the perpendiculars about it, O stands by
+            // itself: a leader would run through them. (In step 3 the
+            // turning end sweeps past O, and a leader may take it clear.)
+            Origin.ByThePoint = Moment.Step == 2;
         }
     }
     // While the class sets θ by hand, the highlight names P, H and θ there:

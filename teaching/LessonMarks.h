@@ -66,6 +66,10 @@ struct TWanted {
     // tick's name the other ticks. A label without a leader stands nearer
     // its own point than any of them (see NearestOwn).
     std::vector<TPoint> Rivals = {};
+    // Stands by its point, over the picture if need be, rather than away
+    // from it with a leader: O in step 2, whose leader would run through
+    // the lines that leave it.
+    bool ByThePoint = false;
 };
 using TWantedMarks = std::array<TWanted, kSlotCount>;
 

@@ -149,6 +149,20 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
         At.TopLeft = TopLeft;
         return LeaderOf(At, Leader) && (Leader.empty() ? ReadsAsOwn(At) : Seen(Leader));
     };
+    // By its point with no leader, over the picture if need be, before
+    // away from it with one (O amid the lines that leave it).
+    const auto ByThePoint = [&](TPoint TopLeft) {
+        TMark At = Mark;
+        At.TopLeft = TopLeft;
+        return LeaderOf(At, Leader) && Leader.empty() && ReadsAsOwn(At);
+    };
+    if (Wanted.ByThePoint && Point)
+        for (const bool WithInk : {true, false})
+            if (const std::optional<TPoint> Found = Nearest(Mark, Reach, WithInk, true, ByThePoint)) {
+                Mark.TopLeft = *Found;
+                Mark.Over = !WithInk && FInk.Inked(Mark.Rect());
+                return Mark;
+            }
     if (const std::optional<TPoint> Found = Nearest(Mark, Reach, true, true, Led)) {
         Mark.TopLeft = *Found;
         static_cast<void>(LeaderOf(Mark, Leader));
@@ -193,7 +207,8 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
 bool TPlaceSearch::Seen(const std::vector<TRect>& Leader)
 {
     // Its dots are drawn only where the picture is blank.
-    const auto Blank = std::count_if(Leader.begin(), Leader.end(), [&](const TRect& Dot) { return !FInk.Inked(Dot); });
+    const auto Blank =
+        std::count_if(Leader.begin(), Leader.end(), [&](const TRect& Dot) { return !FInk.Inked(Dot); });
     return 2 * static_cast<std::size_t>(Blank) >= Leader.size();
 }
 

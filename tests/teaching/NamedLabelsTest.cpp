@@ -276,7 +276,10 @@ TEST_P(NamedLabelsTest, EachLabelStandsNearestItsOwnPoint)
         for (const TTeachingLayer::TNamedLabel& Label : Named) {
             ++Labels;
             ++Seen[Label.Name];
-            if (!Label.Leader.empty() || Label.Name == 'P')
+            // A leader joins H to its point among the others; O stands
+            // nearest itself even with one while step 2 drops the
+            // perpendiculars about it.
+            if ((!Label.Leader.empty() && !(Label.Name == 'O' && Moment.Step == 2)) || Label.Name == 'P')
                 continue;
             std::vector<TPoint> Others;
             if (Label.Name == 'T' || Label.Name == 'L') {

@@ -75,12 +75,13 @@ std::string Usage()
            "  -h, --help      Prints these options and ends.\n"
            "  --version       Prints the program's name and version and ends.\n"
            "In the window, 大きく (Large) beside the labels box draws the labels, the step's\n"
-           "caption and θ's readout at twice their size. Once step 1 has run, the θ slider at the foot of the\n"
-           "panel sets θ by hand: ← / → to the next of the lesson's points, 4° apart; Shift+← / →\n"
-           "and ↑ / ↓ by 1°; Page Up / Page Down, or a click on the track beside the thumb, to\n"
-           "the next multiple of 30° or 45° that way; Home / End to 0° / 360°. P dragged along\n"
-           "the circle, its ellipse or (after step 4) the unrolled axis sets it too. What has\n"
-           "been drawn lights up at θ; Esc, a step or the other curve hides it.\n";
+           "caption and θ's readout at twice their size. Once step 1 has run, the θ slider\n"
+           "at the foot of the panel sets θ by hand: ← / → to the next of the lesson's\n"
+           "points, 4° apart; Shift+← / → and ↑ / ↓ by 1°; Page Up / Page Down, or a click\n"
+           "on the track beside the thumb, to the next multiple of 30° or 45° that way;\n"
+           "Home / End to 0° / 360°. P dragged along the circle, its ellipse or (after step\n"
+           "4) the unrolled axis sets it too. What has been drawn lights up at θ; Esc, a\n"
+           "step or the other curve hides it.\n";
 }
 
 std::string VersionLine() { return std::string("torumika ") + TORUMIKA_VERSION + "\n"; }

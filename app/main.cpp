@@ -14,6 +14,7 @@
 #include "CommandLine.h"
 #include "FormMain.h"
 #include "FrameCentring.h"
+#include "FrameTimer.h"
 #include "FullScreenKeys.h"
 #include "HighlightOverlay.h"
 #include "LabelsOverlay.h"
@@ -106,6 +107,10 @@ int main(int argc, char* argv[])
     const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
     TFormMain FormMain(Clock);
+    // The window's loop draws a step's frames as they fall due.
+    TQtFrameTimer Frames(Clock);
+    Frames.OnDue = [&FormMain] { return FormMain.AdvanceAndNext(); };
+    FormMain.OnStepStarted = [&] { Frames.Start(FormMain.AdvanceAt()); };
     TLabelsOverlay Labels(*FormMain.QuorImage);
     FormMain.SetLabelsOverlay(&Labels);
     THighlightOverlay Highlight(*FormMain.QuorImage);

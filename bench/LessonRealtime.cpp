@@ -40,11 +40,21 @@
 #include <QTimer>
 
 #include "FormMain.h"
+#include "FrameTimer.h"
 #include "LabelsOverlay.h"
 #include "QtBackend.h"
 #include "SystemClock.h"
 
 namespace {
+
+// Clicks the step's button, then runs the window's event loop until the step
+// has ended, its frames drawn by the window's loop as in the program.
+void ClickStep(TFormMain& Form, TButton& Button)
+{
+    QtButton(Button)->click();
+    while (Form.StepRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // Frames and frame lengths of the animated steps; their product is the least
 // time a step can take.
@@ -281,13 +291,13 @@ struct TStepRun {
 };
 
 // Clicks the step's button and prints its timing line.
-TTotals TimedStep(const TStepRun& Run, TButton& Button, TRepaintMeter& Meter)
+TTotals TimedStep(TFormMain& Form, const TStepRun& Run, TButton& Button, TRepaintMeter& Meter)
 {
     Meter.Reset();
     QElapsedTimer Wall;
     const double CpuStart = ProcessCpuSeconds();
     Wall.start();
-    QtButton(Button)->click();
+    ClickStep(Form, Button);
     const double WallSeconds = static_cast<double>(Wall.nsecsElapsed()) * 1e-9;
     const double CpuSeconds = ProcessCpuSeconds() - CpuStart;
 
@@ -297,27 +307,26 @@ TTotals TimedStep(const TStepRun& Run, TButton& Button, TRepaintMeter& Meter)
     // Step 1 has no frames, hence no floor to compare with.
     const QString Ratio =
         FloorSeconds > 0 ? QString::number(WallSeconds / FloorSeconds, 'f', 4) : QStringLiteral("-");
-    std::printf(
-        "%s platform=%s curve=%s step=%d wall_s=%.4f floor_s=%.2f ratio=%s repaints=%d presents=%d "
-        "presents_per_s=%.1f painted_share=%.4f cpu_s=%.4f cpu_share=%.4f\n",
-        kStepPrefix, qPrintable(Run.Platform), Run.Curve, Run.Step, WallSeconds, FloorSeconds,
-        qPrintable(Ratio), Meter.Count(), Meter.Paints(), WallSeconds > 0 ? Meter.Paints() / WallSeconds : 0.0,
-        Meter.PaintedShare(), CpuSeconds, Totals.CpuShare());
+    std::printf("%s platform=%s curve=%s step=%d wall_s=%.4f floor_s=%.2f ratio=%s repaints=%d presents=%d "
+                "presents_per_s=%.1f painted_share=%.4f cpu_s=%.4f cpu_share=%.4f\n",
+                kStepPrefix, qPrintable(Run.Platform), Run.Curve, Run.Step, WallSeconds, FloorSeconds,
+                qPrintable(Ratio), Meter.Count(), Meter.Paints(),
+                WallSeconds > 0 ? Meter.Paints() / WallSeconds : 0.0, Meter.PaintedShare(), CpuSeconds,
+                Totals.CpuShare());
     std::fflush(stdout);
     return Totals;
 }
 
 // Clicks the step's button with the screen watched, prints how many looks
 // found the screen as it should be, and returns how many did not.
-int VerifiedStep(const TStepRun& Run, TButton& Button, TScreenCheck& ScreenCheck)
+int VerifiedStep(TFormMain& Form, const TStepRun& Run, TButton& Button, TScreenCheck& ScreenCheck)
 {
     ScreenCheck.StepStarts();
-    QtButton(Button)->click();
+    ClickStep(Form, Button);
     ScreenCheck.StepEnded();
-    const std::pair<const char*, TScreenCheck::TTally> Tallies[] = {
-        {"a_moment", ScreenCheck.AnyMoment()},
-        {"settled", ScreenCheck.Settled()},
-        {"after_step", ScreenCheck.AfterStep()}};
+    const std::pair<const char*, TScreenCheck::TTally> Tallies[] = {{"a_moment", ScreenCheck.AnyMoment()},
+                                                                    {"settled", ScreenCheck.Settled()},
+                                                                    {"after_step", ScreenCheck.AfterStep()}};
     std::printf("%s platform=%s curve=%s step=%d", kVerifyPrefix, qPrintable(Run.Platform), Run.Curve,
                 Run.Step);
     int Mismatches = 0;
@@ -351,6 +360,9 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
     const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
     TFormMain Form(Clock);
+    TQtFrameTimer Frames(Clock);
+    Frames.OnDue = [&Form] { return Form.AdvanceAndNext(); };
+    Form.OnStepStarted = [&] { Frames.Start(Form.AdvanceAt()); };
     TLabelsOverlay Labels(*Form.QuorImage);
     Form.SetLabelsOverlay(&Labels);
     Form.ShowLabels(LabelsOn);
@@ -381,9 +393,9 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
             }
             const TStepRun Run{Platform, Curves[Curve], Step};
             if (ScreenCheck)
-                Mismatches += VerifiedStep(Run, *Button, *ScreenCheck);
+                Mismatches += VerifiedStep(Form, Run, *Button, *ScreenCheck);
             else
-                Totals.Add(TimedStep(Run, *Button, *Meter));
+                Totals.Add(TimedStep(Form, Run, *Button, *Meter));
             QTest::qWait(kPauseBetweenStepsMs);
         }
     }
@@ -405,7 +417,8 @@ constexpr double kPaceTolerance = 0.03;
 // Clicks the step's button, pauses the step a while into it with the pause
 // button and resumes it kPausedMs later (PauseAfterMs < 0: no pause), and
 // prints the step's time against Floor plus the pause as measured.
-bool PacedStep(TFormMain& Form, TButton& Button, int Step, double FloorSeconds, int PauseAfterMs, const char* Speed)
+bool PacedStep(TFormMain& Form, TButton& Button, int Step, double FloorSeconds, int PauseAfterMs,
+               const char* Speed)
 {
     QElapsedTimer Wall;
     QElapsedTimer Paused;
@@ -421,7 +434,7 @@ bool PacedStep(TFormMain& Form, TButton& Button, int Step, double FloorSeconds, 
         });
     }
     Wall.start();
-    QtButton(Button)->click();
+    ClickStep(Form, Button);
     const double WallSeconds = static_cast<double>(Wall.nsecsElapsed()) * 1e-9;
     const double Expected = FloorSeconds + PausedSeconds;
     const double Excess = WallSeconds / Expected - 1;
@@ -442,6 +455,9 @@ int RunPace(int Argc, char** Argv)
     const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
     TFormMain Form(Clock);
+    TQtFrameTimer Frames(Clock);
+    Frames.OnDue = [&Form] { return Form.AdvanceAndNext(); };
+    Form.OnStepStarted = [&] { Frames.Start(Form.AdvanceAt()); };
     Form.Show();
     if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
         return 1;
@@ -462,8 +478,8 @@ int RunPace(int Argc, char** Argv)
                 QtButton(*Buttons[0])->click();
                 continue;
             }
-            Within = PacedStep(Form, *Buttons[Step - 1], Step, Floor, Pace.Paused ? kPauseAfterMs[Step - 1] : -1,
-                               Pace.Name) &&
+            Within = PacedStep(Form, *Buttons[Step - 1], Step, Floor,
+                               Pace.Paused ? kPauseAfterMs[Step - 1] : -1, Pace.Name) &&
                      Within;
         }
     }

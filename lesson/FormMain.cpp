@@ -50,7 +50,7 @@ constexpr char kReplayKey = 'R';
 
 } // namespace
 
-const std::array<TButton* TFormMain::*, 4> TFormMain::kStepButtons{
+const std::array<TButton * TFormMain::*, 4> TFormMain::kStepButtons{
     &TFormMain::ButtonPhase1, &TFormMain::ButtonPhase2, &TFormMain::ButtonPhase3, &TFormMain::ButtonPhase4};
 
 TFormMain::TFormMain(TClock& Clock)
@@ -187,13 +187,6 @@ void TFormMain::FormCreate() { FLesson->SetCurve(TCurveChoice::Of(false)); }
 
 void TFormMain::RadioGroupSinCosClick()
 {
-    if (Busy()) {
-        // The choice cannot change under a running step (its segments would
-        // no longer cancel): a selection arriving now, by a road other than
-        // the held mouse and keyboard, is undone.
-        RadioGroupSinCos->SetItemIndex(Cos());
-        return;
-    }
     const bool Cosine = RadioGroupSinCos->ItemIndex() == 1;
     // The lesson starts afresh with the other curve: no step to run again.
     FLesson->SetCurve(TCurveChoice::Of(Cosine));
@@ -213,31 +206,81 @@ void TFormMain::ButtonPhase1Click(TButton* Sender)
     const int Tag = Sender->Tag();
     if (Tag < 1 || Tag > 4)
         return;
-    // Input is held while a step runs, but a press can still arrive by other
-    // roads (an accessibility action, say): no step starts inside another.
-    if (Busy())
-        return;
     RunStep(Tag, false);
 }
 
 void TFormMain::RunStep(int Tag, bool Replay)
 {
-    // While the step runs the window holds the user's input (it may still be
-    // resized: the form keeps its design size, and the picture its origin);
-    // a close asked for meanwhile comes once the buttons below are set.
-    const TFormBusy Running(*this);
+    // While the step runs the form holds the user's input (the window may
+    // still be resized: the form keeps its design size, and the picture its
+    // origin); a close asked for meanwhile comes once the step has ended.
+    if (Busy())
+        return;
+    BeginBusy();
     if (!Replay)
         ButtonReplay->SetEnabled(true);
-    FLesson->RunStep(Tag, Replay);
+    FStepTag = Tag;
+    FStepReplay = Replay;
+    if (!FLesson->StartStep(Tag, Replay)) {
+        FStepTag = 0;
+        EndBusy();
+        return;
+    }
+    if (!FLesson->Running()) {
+        StepEnded();
+        return;
+    }
+    if (OnStepStarted) {
+        OnStepStarted();
+        return;
+    }
+    TClock& Clock = FLesson->Pace().Real();
+    while (FLesson->Running()) {
+        Clock.WaitUntil(FLesson->AdvanceAt());
+        FLesson->AdvanceFrame();
+        EndIfOver();
+    }
+}
+
+void TFormMain::Advance()
+{
+    FLesson->Advance();
+    EndIfOver();
+}
+
+void TFormMain::EndIfOver()
+{
+    if (FStepTag != 0 && !FLesson->Running())
+        StepEnded();
+}
+
+void TFormMain::StepEnded()
+{
+    const int Tag = std::exchange(FStepTag, 0);
     TrackBarTheta->SetEnabled(FLesson->Stage() > 0);
     FDescribedStep = Tag;
     FDescribedCosine = Cos() != 0;
     DescribePicture();
     // A replay leaves the step buttons as they were.
-    if (!Replay) {
+    if (!FStepReplay) {
         (this->*kStepButtons[static_cast<std::size_t>(Tag - 1)])->SetEnabled(false);
         (this->*kStepButtons[static_cast<std::size_t>(Tag % 4)])->SetEnabled(true);
     }
+    EndBusy();
+}
+
+bool TFormMain::HoldInput(TControl& To, std::function<void()>& Action)
+{
+    if (To.ActsDuringStep())
+        return false;
+    FHeld.Hold(std::move(Action));
+    return true;
+}
+
+void TFormMain::BusyEnded()
+{
+    // In order, until one of them starts a step: the rest wait for its end.
+    FHeld.ActOn([this] { return Busy(); });
 }
 
 void TFormMain::ButtonCloseClick() { Close(); }
@@ -250,8 +293,10 @@ void TFormMain::SetPaused(bool Paused)
     ButtonPause->SetCaption(std::string(Paused ? Tr("再開") : Tr("一時停止")));
     // During a pause "終了" is not held: closing ends the paused step at once.
     ButtonClose->SetActsDuringStep(Paused);
-    if (Paused && ClosePending())
-        FLesson->Pace().Hurry();
+    if (Paused && ClosePending()) {
+        FLesson->RunOut();
+        EndIfOver();
+    }
 }
 
 void TFormMain::RadioGroupSpeedClick()
@@ -287,9 +332,13 @@ void TFormMain::ButtonReplayClick()
 
 void TFormMain::CloseDeferred()
 {
+    // Nothing held is acted on once the window closes.
+    FHeld.Drop();
     FLesson->DropReplay();
-    if (Paused())
-        FLesson->Pace().Hurry();
+    if (Paused()) {
+        FLesson->RunOut();
+        EndIfOver();
+    }
 }
 
 void TFormMain::SetLabelsOverlay(TLessonOverlay* Overlay)
@@ -343,17 +392,7 @@ void TFormMain::ShowLargeLabels(bool On)
     CheckBoxLargeLabelsClick();
 }
 
-void TFormMain::TrackBarThetaChange()
-{
-    // A move that arrives while a step runs, by a road other than the held
-    // input, is undone: the step shows the lesson as it is.
-    if (Busy()) {
-        const std::optional<double> Shown = FLesson->HandTheta();
-        TrackBarTheta->SetPosition(Shown ? static_cast<int>(std::lround(*Shown * kFullTurnDegrees / kTwoPi)) : 0);
-        return;
-    }
-    ShowTheta(TrackBarTheta->Position());
-}
+void TFormMain::TrackBarThetaChange() { ShowTheta(TrackBarTheta->Position()); }
 
 void TFormMain::ShowTheta(int Degrees)
 {
@@ -370,8 +409,8 @@ void TFormMain::DescribePicture()
 void TFormMain::SayTheta(int Degrees)
 {
     TrackBarTheta->SetValueText(AngleText(TDegrees{Degrees}, false));
-    TrackBarTheta->SetAccessibleValue(
-        ThetaReadout(Degrees * kTwoPi / kFullTurnDegrees, FLesson ? FLesson->Curve().Cosine() : false, false));
+    TrackBarTheta->SetAccessibleValue(ThetaReadout(Degrees * kTwoPi / kFullTurnDegrees,
+                                                   FLesson ? FLesson->Curve().Cosine() : false, false));
 }
 
 std::optional<int> TFormMain::ThetaAfterKey(TTrackKey Key, bool Shift, int Degrees)
@@ -420,7 +459,7 @@ bool TFormMain::HideHighlight()
 
 void TFormMain::PictureDragged(TImage::TPointer Kind, TPoint At)
 {
-    if (Busy() || !TrackBarTheta->Enabled())
+    if (!TrackBarTheta->Enabled())
         return;
     if (Kind == TImage::TPointer::Up) {
         FDragging = false;

@@ -9,6 +9,7 @@
 
 #include "Clock.h"
 #include "Controls.h"
+#include "HeldActions.h"
 #include "Lesson.h"
 #include "LessonMoment.h"
 #include "LessonOverlay.h"
@@ -18,10 +19,16 @@
 // the four step buttons, the labels box and the Close button on the right.
 // The lesson itself (TLesson) draws into the drawing control; the window's
 // handlers only call it.
+//
+// A step button starts its step and returns; the program's loop then draws
+// the step's frames as they fall due (Advance, at AdvanceAt). While the step
+// runs the form holds the user's actions on its controls, but for those that
+// act during a step, and acts on them in order when it ends.
 class TFormMain : public TForm {
 public:
     static constexpr int kPanelWidth = 185;
-    static constexpr TSize kDesignClientSize{kPictureDesignSize.Width + kPanelWidth, kPictureDesignSize.Height};
+    static constexpr TSize kDesignClientSize{kPictureDesignSize.Width + kPanelWidth,
+                                             kPictureDesignSize.Height};
 
     explicit TFormMain(TClock& Clock);
     ~TFormMain() override;
@@ -60,7 +67,8 @@ public:
 
     void FormCreate();
     void RadioGroupSinCosClick();
-    // Runs the step of the pressed button to its end, then hands on to the next.
+    // Starts the step of the pressed button; when it ends, hands on to the
+    // next.
     void ButtonPhase1Click(TButton* Sender);
     void ButtonCloseClick();
     void CheckBoxLabelsClick();
@@ -111,6 +119,27 @@ public:
     std::uint8_t Cos() const { return FLesson->Curve().Cos; }
     bool StepRunning() const { return Busy(); }
 
+    // The program's loop: told when a step starts, it then calls Advance
+    // at AdvanceAt (on the clock the form was given) until the step has
+    // ended. Unset, a step runs to its end before its button's click
+    // returns, waiting on that clock between its frames: a loop over
+    // virtual time.
+    std::function<void()> OnStepStarted;
+    // Draws the frames due; once the last is drawn, the step ends: the
+    // buttons are set for what comes next and the input held meanwhile is
+    // acted on.
+    void Advance();
+    // While a step runs: when Advance is next to be called.
+    double AdvanceAt() const { return FLesson->AdvanceAt(); }
+    // Advance, then when to call it next: none once no step runs.
+    std::optional<double> AdvanceAndNext()
+    {
+        Advance();
+        return StepRunning() ? std::optional<double>(AdvanceAt()) : std::nullopt;
+    }
+    // The input held while a step runs, not yet acted on.
+    std::size_t HeldInput() const { return FHeld.Size(); }
+
     // The picture's name, and what it shows once step Step has run (0: before
     // step 1), in the chosen language: for assistive technology.
     static std::string PictureName();
@@ -121,19 +150,25 @@ public:
     // them. The window and the page describe the picture with it.
     static std::string PictureDescription(int Step, std::optional<double> Theta, bool Cosine);
 
+    bool HoldInput(TControl& To, std::function<void()>& Action) override;
+
 protected:
     // A close asked for during a pause ends the step at once.
     void CloseDeferred() override;
+    void BusyEnded() override;
 
 private:
     // The four step buttons in their order.
-    static const std::array<TButton* TFormMain::*, 4> kStepButtons;
+    static const std::array<TButton * TFormMain::*, 4> kStepButtons;
 
     void CreateControls();
     void ApplyLayout();
-    // Runs step Step to its end (again, from its start, when Replay), then
-    // sets the buttons for what comes next.
+    // Starts step Step (again, from its start, when Replay); the buttons
+    // are set for what comes next when it ends.
     void RunStep(int Step, bool Replay);
+    // The step has ended (after Advance, or after it ran out unseen).
+    void StepEnded();
+    void EndIfOver();
     // P dragged on the picture.
     void PictureDragged(TImage::TPointer Kind, TPoint At);
     // Shows θ at Degrees on the picture, and says it beside the control.
@@ -149,6 +184,10 @@ private:
     // The step whose picture the drawing control shows (0: none yet).
     int FDescribedStep = 0;
     bool FDescribedCosine = false;
+    THeldActions FHeld;
+    // The step that runs, 0 while none does, and whether it is a replay.
+    int FStepTag = 0;
+    bool FStepReplay = false;
     // P is being dragged on the picture.
     bool FDragging = false;
 };

@@ -24,18 +24,6 @@ constexpr double kOnTimeDays = 0.0005 / kSecondsPerDay;
 // Further behind than this, a step is not made to hurry to catch up.
 constexpr double kHeldUpDays = 0.5 / kSecondsPerDay;
 
-// True while it lives.
-class TRunning {
-public:
-    explicit TRunning(bool& Flag) : FFlag(Flag) { FFlag = true; }
-    ~TRunning() { FFlag = false; }
-    TRunning(const TRunning&) = delete;
-    TRunning& operator=(const TRunning&) = delete;
-
-private:
-    bool& FFlag;
-};
-
 } // namespace
 
 TLesson::TLesson(TQuorImage& Image, TClock& Clock) : FImage(Image), FClock(Clock) {}
@@ -52,34 +40,124 @@ void TLesson::SetCurve(TCurveChoice Curve)
     FStage = 0;
 }
 
-void TLesson::RunStep(int Step, bool Replay)
+bool TLesson::StartStep(int Step, bool Replay)
 {
     // No step starts inside another, nor one that is not a step.
     if (FRunning || Step < 1 || Step > 4)
-        return;
+        return false;
+    if (Replay && FStepStart.Step != Step)
+        return false;
     SetHandTheta(std::nullopt);
-    const TRunning Running(FRunning);
-    if (Replay) {
-        if (FStepStart.Step != Step)
-            return;
+    FRunning = true;
+    // The screen shows the step's frames whole, and nothing drawn between two.
+    FImage.SetFramesOnly(true);
+    FStep = Step;
+    FReplay = Replay;
+    if (Replay)
         RestoreStepStart();
-    } else {
+    else
         KeepStepStart(Step);
+    BeginRun();
+    return true;
+}
+
+void TLesson::BeginRun()
+{
+    FFrame = 0;
+    FGridEnd = 0;
+    FLastMoment = {.Step = FStep, .Curve = Curve(), .Stage = FStage};
+    if (FListener)
+        FListener->StepStarted(FStep);
+    FTask = StepDrawing(FStep);
+    Resume();
+}
+
+void TLesson::Resume()
+{
+    try {
+        FTask.Resume();
+    } catch (...) {
+        // A step whose drawing failed is over.
+        FTask = {};
+        FUnseen = false;
+        FRunning = false;
+        FImage.SetFramesOnly(false);
+        throw;
     }
-    for (;;) {
-        FFrame = 0;
-        FGridEnd = 0;
-        FLastMoment = {.Step = Step, .Curve = Curve(), .Stage = FStage};
-        if (FListener)
-            FListener->StepStarted(Step);
-        RunStepOnce(Step);
-        // A replay asked for during the step hurried it to its end unseen;
-        // it runs again from its start.
-        if (!std::exchange(FReplayAsked, false))
-            break;
-        FClock.Unhurry();
-        RestoreStepStart();
+    if (!FTask.Running())
+        FinishStep();
+}
+
+void TLesson::Advance()
+{
+    while (AdvanceFrame()) {
     }
+}
+
+bool TLesson::AdvanceFrame()
+{
+    if (!FRunning || !FTask.Running())
+        return false;
+    if (FEndAsked && FClock.Paused()) {
+        // Paused, the frame shown ends at the look that sees the request.
+    } else if (FClock.Now() <= FTask.Deadline()) {
+        return false;
+    }
+    if (!std::exchange(FEndAsked, false)) {
+        Resume();
+        return true;
+    }
+    if (!std::exchange(FAgain, false)) {
+        RunOut();
+        return true;
+    }
+    // The step runs out unseen, then again from its start.
+    FUnseen = true;
+    while (FTask.Running())
+        FTask.Resume();
+    FUnseen = false;
+    RestoreStepStart();
+    BeginRun();
+    return true;
+}
+
+void TLesson::RunOut()
+{
+    // Every frame after this one is due at once, and none is shown.
+    FEndAsked = false;
+    FAgain = false;
+    FUnseen = true;
+    while (FRunning && FTask.Running())
+        Resume();
+    FUnseen = false;
+}
+
+void TLesson::RunStep(int Step, bool Replay)
+{
+    if (!StartStep(Step, Replay))
+        return;
+    TClock& Real = FClock.Real();
+    while (FRunning) {
+        Real.WaitUntil(AdvanceAt());
+        AdvanceFrame();
+    }
+}
+
+void TLesson::AskReplay()
+{
+    if (!FRunning)
+        return;
+    FEndAsked = true;
+    FAgain = true;
+}
+
+void TLesson::FinishStep()
+{
+    FTask = {};
+    FUnseen = false;
+    FEndAsked = false;
+    FAgain = false;
+    const int Step = FStep;
     // The step's last drawing reaches the screen with the window's next
     // paint, after this: its last picture, with P (step 2) come round to
     // where it started.
@@ -101,9 +179,11 @@ void TLesson::RunStep(int Step, bool Replay)
     if (FListener)
         FListener->MomentShown(Last);
     FLastMoment = std::move(Last);
-    if (!Replay)
+    if (!FReplay)
         FStage = Step;
     FLastMoment.Stage = FStage;
+    FRunning = false;
+    FImage.SetFramesOnly(false);
 }
 
 void TLesson::SetHandTheta(std::optional<double> Theta)
@@ -120,30 +200,18 @@ void TLesson::SetHandTheta(std::optional<double> Theta)
     FImage.Repaint();
 }
 
-void TLesson::RunStepOnce(int Step)
+TStepTask TLesson::StepDrawing(int Step)
 {
     switch (Step) {
     case 1:
-        Step1DrawCircle();
-        break;
+        return Step1DrawCircle();
     case 2:
-        Step2DropPerpendicular();
-        break;
+        return Step2DropPerpendicular();
     case 3:
-        Step3RaisePerpendicular();
-        break;
+        return Step3RaisePerpendicular();
     default:
-        Step4PeelSide();
-        break;
+        return Step4PeelSide();
     }
-}
-
-void TLesson::AskReplay()
-{
-    if (!FRunning)
-        return;
-    FReplayAsked = true;
-    FClock.Hurry();
 }
 
 void TLesson::KeepStepStart(int Step)
@@ -197,7 +265,8 @@ void TLesson::ShowInView(const TViewSetup& View)
 TProjection TLesson::ProjectionOf(int View) const
 {
     // Before the picture exists, where its origin will be.
-    const TPoint Origin = FImage.HasPicture() ? FImage.Origin() : PictureOrigin({FImage.Width(), FImage.Height()});
+    const TPoint Origin =
+        FImage.HasPicture() ? FImage.Origin() : PictureOrigin({FImage.Width(), FImage.Height()});
     return ViewProjection(ViewTable.at(static_cast<std::size_t>(View)), Origin);
 }
 
@@ -224,7 +293,7 @@ void TLesson::ShowFrame(TLessonMoment&& Moment)
 {
     Moment.Frame = ++FFrame;
     Moment.Stage = FStage;
-    if (FClock.Hurried()) {
+    if (FUnseen) {
         // The step runs out unseen (the window is closing, or it is to run
         // again): nothing reaches the screen or the listener.
         FLastMoment = std::move(Moment);
@@ -252,7 +321,7 @@ void TLesson::DrawInViews(double X1, double Y1, double Z1, double X2, double Y2,
     }
 }
 
-void TLesson::Step1DrawCircle()
+TStepTask TLesson::Step1DrawCircle()
 {
     FImage.Clear(clWhite);
     FImage.SetPenMode(pmCopy);
@@ -266,9 +335,10 @@ void TLesson::Step1DrawCircle()
         FImage.SetPenColor(clBlue);
         FImage.TraceCurve(UnitCircle, kPointCount, 0, kTwoPi);
     }
+    co_return;
 }
 
-void TLesson::Step2DropPerpendicular()
+TStepTask TLesson::Step2DropPerpendicular()
 {
     FImage.SetPenMode(pmNotXor);
     double C = 1;
@@ -282,7 +352,8 @@ void TLesson::Step2DropPerpendicular()
         const TVector3 H = PerpendicularFoot(Curve(), C, S);
         FImage.SetPenColor(clRed);
         DrawInViews(H.X, H.Y, H.Z, P.X, P.Y, P.Z);
-        ShowFrame({.Step = 2, .Curve = Curve(), .Point = I - 1, .Theta = LessonAngle(I - 1), .P = P, .Foot = H});
+        ShowFrame(
+            {.Step = 2, .Curve = Curve(), .Point = I - 1, .Theta = LessonAngle(I - 1), .P = P, .Foot = H});
         // The radius moves on to the next point.
         FImage.SetPenColor(clBlue);
         DrawInViews(0, 0, 0, C, S, 0);
@@ -291,11 +362,11 @@ void TLesson::Step2DropPerpendicular()
         S = std::sin(Theta);
         FImage.SetPenColor(clBlue);
         DrawInViews(0, 0, 0, C, S, 0);
-        FClock.WaitUntil(Deadline);
+        co_await EndOfFrame(Deadline);
     }
 }
 
-void TLesson::Step3RaisePerpendicular()
+TStepTask TLesson::Step3RaisePerpendicular()
 {
     FImage.SetPenMode(pmNotXor);
     for (int I = 0; I <= kPointCount; ++I) {
@@ -320,15 +391,21 @@ void TLesson::Step3RaisePerpendicular()
             QY = Q.Y;
             QZ = Q.Z;
             DrawInViews(QX, QY, QZ, C, S, 0);
-            ShowFrame({.Step = 3, .Curve = Curve(), .Point = I, .Theta = T, .P = P, .Turn = J, .Foot = {QX, QY, QZ}});
+            ShowFrame({.Step = 3,
+                       .Curve = Curve(),
+                       .Point = I,
+                       .Theta = T,
+                       .P = P,
+                       .Turn = J,
+                       .Foot = {QX, QY, QZ}});
         }
-        FClock.WaitUntil(Deadline);
+        co_await EndOfFrame(Deadline);
         FImage.SetPenColor(clBlue);
         DrawInViews(0, 0, 0, C, S, 0);
     }
 }
 
-void TLesson::Step4PeelSide()
+TStepTask TLesson::Step4PeelSide()
 {
     int K = 0;
     double A = 0;
@@ -366,8 +443,9 @@ void TLesson::Step4PeelSide()
 
     // One frame: the peeled part as it was (which removes it, and removes the
     // joining point's upright segment), the radius to the new line of
-    // contact, the peeled part about it, the wait, the radius removed.
-    const auto Frame = [&](const auto& DrawPeelPart) {
+    // contact, the peeled part about it; then, once the frame is over, the
+    // radius removed. Returns when the frame ends.
+    const auto DrawFrame = [&](const auto& DrawPeelPart) {
         const double Deadline = FrameDeadline(kFrameDays);
         DrawPeelPart();
         A = LessonAngle(K);
@@ -376,18 +454,24 @@ void TLesson::Step4PeelSide()
         FImage.SetPenColor(clBlue);
         DrawInViews(0, 0, 0, Ca, Sa, 0);
         DrawPeelPart();
-        FClock.WaitUntil(Deadline);
+        return Deadline;
+    };
+    const auto RemoveRadius = [&] {
         FImage.SetPenColor(clBlue);
         DrawInViews(0, 0, 0, Ca, Sa, 0);
     };
 
     FImage.SetPenMode(pmNotXor);
-    for (K = 1; K <= kLastContactFromStart; ++K)
-        Frame(DrawPeelFromStart);
+    for (K = 1; K <= kLastContactFromStart; ++K) {
+        co_await EndOfFrame(DrawFrame(DrawPeelFromStart));
+        RemoveRadius();
+    }
     A = kTwoPi;
     Ca = 1;
     Sa = 0;
-    for (K = kPointCount - 1; K >= kLastContactFromEnd; --K)
-        Frame(DrawPeelFromEnd);
+    for (K = kPointCount - 1; K >= kLastContactFromEnd; --K) {
+        co_await EndOfFrame(DrawFrame(DrawPeelFromEnd));
+        RemoveRadius();
+    }
     FImage.SetPenColor(clBlue);
 }

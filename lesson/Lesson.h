@@ -10,6 +10,7 @@
 #include "LessonOverlay.h"
 #include "PacedClock.h"
 #include "QuorImage.h"
+#include "StepTask.h"
 #include "Views.h"
 
 // The lesson itself, apart from any window: the curve chosen, the four steps
@@ -17,9 +18,15 @@
 // it reports and the projections of its two views. A window binds its
 // controls to it; the exporter, the benchmarks and the tests drive it
 // directly.
+//
+// The lesson never waits. A step, once started, stands at the end of a frame
+// until its program's loop (a timer of the window system, the browser's
+// animation frames, or a loop over virtual time) calls Advance when that
+// frame is over on the lesson's clock.
 class TLesson {
 public:
-    // Draws into Image and waits on Clock (at the pace chosen with Pace()).
+    // Draws into Image and keeps its frames' times on Clock (at the pace
+    // chosen with Pace()).
     TLesson(TQuorImage& Image, TClock& Clock);
     TLesson(const TLesson&) = delete;
     TLesson& operator=(const TLesson&) = delete;
@@ -37,18 +44,42 @@ public:
     int NextStep() const { return FStage % 4 + 1; }
     bool Running() const { return FRunning; }
 
-    // Runs step Step (1 to 4) to its end, and runs it once more from its
-    // start each time a replay is asked for meanwhile. With Replay, runs the
-    // last step again from the picture it started from, and the stage stays.
+    // Starts step Step (1 to 4) and draws its first frame; false when it
+    // does not start (a step runs, or there is no such step). With Replay,
+    // runs the last step again from the picture it started from, and the
+    // stage stays.
+    bool StartStep(int Step, bool Replay = false);
+    // Draws the running step's frames that are due on the lesson's clock:
+    // each frame whose end has passed is followed by the next (a late loop
+    // catches up on the frames' grid), and the step ends after its last.
+    void Advance();
+    // Draws the running step's next frame if its time is due: true when it
+    // did. A loop over virtual time waits once for every frame, each ending
+    // when its frame's deadline is passed (at once if it is already).
+    bool AdvanceFrame();
+    // While a step runs: when its present frame ends, on the lesson's clock.
+    double FrameEnd() const { return FTask.Deadline(); }
+    // While a step runs: when the program's loop is to call Advance next, on
+    // the clock the lesson was given (the frame's end, or a look at the pace).
+    double AdvanceAt() { return FClock.LookAgainAt(FrameEnd()); }
+    // The running step runs out at once, unseen, to its end (the window
+    // closes).
+    void RunOut();
+    // Runs step Step to its end, waiting on the clock the lesson was given
+    // between its frames: the loop of a program on virtual time.
     void RunStep(int Step, bool Replay = false);
     // The step a replay runs, 0 while there is none.
     int ReplayStep() const { return FStepStart.Step; }
-    // During a step: it runs out unseen, in no time, then again from its start.
+    // During a step: once the frame shown ends (or at the next look while
+    // paused), the step runs out unseen, in no time, then again from its
+    // start.
     void AskReplay();
-    // A replay asked for during the step is not to come (the window closes).
-    void DropReplay() { FReplayAsked = false; }
+    // A replay asked for during the step is not to come (the window
+    // closes): the step only runs out.
+    void DropReplay() { FAgain = false; }
 
-    // The clock the steps wait on, at the class's pace: pause, speed, hurry.
+    // The clock the steps keep their time on, at the class's pace: pause,
+    // speed.
     TPacedClock& Pace() { return FClock; }
 
     // Who hears where the lesson stands; none by default.
@@ -87,20 +118,32 @@ private:
     void ShowFrame(TLessonMoment&& Moment);
     // When a frame of FrameDays that starts now is to end.
     double FrameDeadline(double FrameDays);
-    // The step's drawing, from its start to its end.
-    void RunStepOnce(int Step);
-    void Step1DrawCircle();
-    void Step2DropPerpendicular();
-    void Step3RaisePerpendicular();
-    void Step4PeelSide();
+    // Starts the step's drawing from its start, and draws its first frame.
+    void BeginRun();
+    void Resume();
+    // The step's last moment, once its drawing has ended.
+    void FinishStep();
+    // The step's drawing, from its start to its end, a frame at a time.
+    TStepTask StepDrawing(int Step);
+    TStepTask Step1DrawCircle();
+    TStepTask Step2DropPerpendicular();
+    TStepTask Step3RaisePerpendicular();
+    TStepTask Step4PeelSide();
 
     TQuorImage& FImage;
-    // The clock the steps wait on: the one the lesson was given, at the pace
-    // chosen (at 1 x, never paused, that clock itself).
+    // The clock the steps keep their time on: the one the lesson was given,
+    // at the pace chosen (at 1 x, never paused, that clock itself).
     TPacedClock FClock;
     TStepStart FStepStart;
-    // A replay was asked for while the step ran out unseen.
-    bool FReplayAsked = false;
+    TStepTask FTask;
+    // The running step, and whether it is a replay.
+    int FStep = 0;
+    bool FReplay = false;
+    // The step runs out without being shown; it is to, when the frame
+    // shown ends, and then again from its start.
+    bool FUnseen = false;
+    bool FEndAsked = false;
+    bool FAgain = false;
     bool FRunning = false;
     int FStage = 0;
     TLessonListener* FListener = nullptr;

@@ -110,6 +110,12 @@ void TControl::SetActsDuringStep(bool Value)
         FBackend->SetActsDuringStep(FActsDuringStep);
 }
 
+bool TControl::HeldByForm(std::function<void()> Action)
+{
+    TForm* Owner = Form();
+    return Owner && Owner->Busy() && Owner->HoldInput(*this, Action);
+}
+
 void TControl::SetTabOrder(int Value)
 {
     FTabOrder = Value;
@@ -179,8 +185,13 @@ bool TForm::CloseQuery()
     if (Busy()) {
         // Closing now would pull the window from under the step.
         FCloseRequested = true;
+        FDeferringClose = true;
         CloseDeferred();
-        return false;
+        FDeferringClose = false;
+        // The step may have ended meanwhile (a paused one runs out): the
+        // close then happens now, by the caller's road.
+        if (Busy())
+            return false;
     }
     return true;
 }
@@ -200,19 +211,25 @@ void TForm::BoundsChanged()
         OnResize();
 }
 
-TFormBusy::TFormBusy(TForm& Form) : FForm(Form)
+void TForm::BeginBusy()
 {
-    if (FForm.FBusyDepth++ == 0)
-        FForm.FormBackend().SetBusy(true);
+    if (std::exchange(FBusy, true))
+        return;
+    FormBackend().SetBusy(true);
 }
 
-TFormBusy::~TFormBusy()
+void TForm::EndBusy()
 {
-    if (--FForm.FBusyDepth > 0)
+    if (!std::exchange(FBusy, false))
         return;
-    FForm.FormBackend().SetBusy(false);
-    if (std::exchange(FForm.FCloseRequested, false))
-        FForm.Close();
+    FormBackend().SetBusy(false);
+    if (!std::exchange(FCloseRequested, false))
+        FormBackend().Later([this] {
+            if (!FBusy)
+                BusyEnded();
+        });
+    else if (!FDeferringClose)
+        Close();
 }
 
 // ---- TPanel, TButton, TRadioGroup, TCheckBox ----
@@ -223,10 +240,15 @@ TPanel::TPanel(TWinControl* Parent, TBevelCut BevelOuter)
     AttachBackend(TBackendInUse::Factory().MakePanel(*this));
 }
 
-TButton::TButton(TWinControl* Parent) : TControl(Parent, true) { AttachBackend(TBackendInUse::Factory().MakeButton(*this)); }
+TButton::TButton(TWinControl* Parent) : TControl(Parent, true)
+{
+    AttachBackend(TBackendInUse::Factory().MakeButton(*this));
+}
 
 void TButton::Click()
 {
+    if (HeldByForm([this] { Click(); }))
+        return;
     if (Enabled() && OnClick)
         OnClick();
 }
@@ -261,12 +283,23 @@ void TRadioGroup::ItemClicked(int Index)
 {
     if (Index == FItemIndex || Index < 0 || Index >= static_cast<int>(FItems.size()) || !Enabled())
         return;
+    if (HeldByForm([this, Index] {
+            ItemClicked(Index);
+            GroupBackend().SetItemIndex(FItemIndex);
+        })) {
+        // The toolkit has shown the pick; the group shows its item until then.
+        GroupBackend().SetItemIndex(FItemIndex);
+        return;
+    }
     FItemIndex = Index;
     if (OnClick)
         OnClick();
 }
 
-TCheckBox::TCheckBox(TWinControl* Parent) : TControl(Parent, true) { AttachBackend(TBackendInUse::Factory().MakeCheckBox(*this)); }
+TCheckBox::TCheckBox(TWinControl* Parent) : TControl(Parent, true)
+{
+    AttachBackend(TBackendInUse::Factory().MakeCheckBox(*this));
+}
 
 void TCheckBox::SetChecked(bool Value)
 {
@@ -279,6 +312,14 @@ void TCheckBox::SetChecked(bool Value)
 void TCheckBox::UserChecked(bool Checked)
 {
     if (!Enabled() || Checked == FChecked) {
+        BoxBackend().SetChecked(FChecked);
+        return;
+    }
+    // Held, the click changes the box as it stands when it is acted on.
+    if (HeldByForm([this] {
+            UserChecked(!FChecked);
+            BoxBackend().SetChecked(FChecked);
+        })) {
         BoxBackend().SetChecked(FChecked);
         return;
     }
@@ -333,6 +374,13 @@ void TTrackBar::UserMoved(int Position)
         BarBackend().SetPosition(FPosition);
         return;
     }
+    if (HeldByForm([this, Position] {
+            UserMoved(Position);
+            BarBackend().SetPosition(FPosition);
+        })) {
+        BarBackend().SetPosition(FPosition);
+        return;
+    }
     FPosition = Position;
     if (OnChange)
         OnChange();
@@ -342,6 +390,8 @@ bool TTrackBar::KeyPressed(TTrackKey Key, bool Shift)
 {
     if (!OnKey || !Enabled())
         return false;
+    if (HeldByForm([this, Key, Shift] { KeyPressed(Key, Shift); }))
+        return true;
     const std::optional<int> To = OnKey(Key, Shift, FPosition);
     if (!To)
         return false;

@@ -46,7 +46,7 @@ public:
     virtual void SetAccessibleName(const std::string&) {}
     virtual void SetDescription(const std::string&) {}
     // The control takes the user's input at once while a step runs, where
-    // the form holds all other input until the step has returned (see
+    // the form holds all other input until the step has ended (see
     // TControl::ActsDuringStep). Off for a new control.
     virtual void SetActsDuringStep(bool) {}
     // A button: the key (a capital letter, or 0 for none) that clicks it
@@ -59,13 +59,18 @@ public:
     virtual void Show() = 0;
     // Takes the window off the screen for good; the form has agreed to close.
     virtual void Close() = 0;
-    // True while a step runs (see TFormBusy): the window holds the user's
-    // input, to act on it in order once the step's handler
-    // has returned; false when it has returned. Input to the controls that
-    // act during a step is not held: they act on it at once.
+    // True while a step runs (see TForm::Busy), false when it has ended.
+    // The user's input meanwhile still goes to the controls as it comes;
+    // the form holds what is not to act during a step. A backend whose
+    // toolkit would drop input meanwhile (a click on a control disabled
+    // until the step ends) hands it to the form as the control's action.
     virtual void SetBusy(bool Busy) = 0;
     // TabOrder or TabStop changed somewhere on the form (TabSequence).
     virtual void TabOrderChanged() {}
+    // Runs Action when the window's event loop next turns, after what it
+    // has in hand (at once where there is no such loop); never once the
+    // window is gone.
+    virtual void Later(std::function<void()> Action) { Action(); }
 };
 
 class TRadioGroupBackend : public TControlBackend {
@@ -180,11 +185,15 @@ public:
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
     // While a step runs the form holds the user's input and acts on it once
-    // the step has returned; a control that acts during a step takes its
+    // the step has ended; a control that acts during a step takes its
     // input at once instead (a switch of what is shown, say, never one that
     // would start or change the lesson's drawing).
     bool ActsDuringStep() const { return FActsDuringStep; }
     void SetActsDuringStep(bool Value);
+    // The user's Action on this control, given to the form: true when the
+    // form holds it to act on later (a step runs), false when it is to be
+    // acted on now.
+    bool HeldByForm(std::function<void()> Action);
 
     // For the backend.
     TControlBackend* Backend() const { return FBackend.get(); }
@@ -253,7 +262,16 @@ public:
     // Closes the window; asked while the form is busy, it closes once the
     // busy spell has ended.
     void Close();
-    bool Busy() const { return FBusyDepth > 0; }
+    // A step runs: the user's input is held, and a close waits for its end.
+    bool Busy() const { return FBusy; }
+    // The user's Action on control To while busy: true when the form holds
+    // it, to act on once the busy spell has ended. None is held by default.
+    virtual bool HoldInput(TControl& To, std::function<void()>& Action)
+    {
+        (void)To;
+        (void)Action;
+        return false;
+    }
     // Runs when the client area changes size, by SetClientSize or by the
     // window system.
     std::function<void()> OnResize;
@@ -275,26 +293,21 @@ protected:
     void BoundsChanged() override;
     // Runs when a close is put off because the form is busy.
     virtual void CloseDeferred() {}
+    // A busy spell begins and ends (a step runs). When it ends, a close
+    // asked for meanwhile happens, and otherwise BusyEnded runs when the
+    // window's event loop next turns.
+    void BeginBusy();
+    void EndBusy();
+    // The busy spell has ended and the window stays: input held meanwhile
+    // is to be acted on.
+    virtual void BusyEnded() {}
 
 private:
-    friend class TFormBusy;
     TPosition FPosition = poDesigned;
-    int FBusyDepth = 0;
+    bool FBusy = false;
     bool FCloseRequested = false;
-};
-
-// While one lives the form is busy running a step: the user's input is held
-// until the handler returns, and a close asked for meanwhile happens when the
-// last one ends.
-class TFormBusy {
-public:
-    explicit TFormBusy(TForm& Form);
-    ~TFormBusy();
-    TFormBusy(const TFormBusy&) = delete;
-    TFormBusy& operator=(const TFormBusy&) = delete;
-
-private:
-    TForm& FForm;
+    // CloseDeferred runs.
+    bool FDeferringClose = false;
 };
 
 enum TBevelCut : std::uint8_t { bvNone, bvRaised };

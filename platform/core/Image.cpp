@@ -4,9 +4,12 @@
 #include <array>
 #include <utility>
 
-TImage::TImage(TWinControl* Parent) : TControl(Parent, false) { AttachBackend(TBackendInUse::Factory().MakeImage(*this)); }
+TImage::TImage(TWinControl* Parent) : TControl(Parent, false)
+{
+    AttachBackend(TBackendInUse::Factory().MakeImage(*this));
+}
 
-TImage::~TImage() { std::erase(FHeldImages, this); }
+TImage::~TImage() = default;
 
 TCanvas& TImage::Canvas()
 {
@@ -43,7 +46,8 @@ const TBitmap* TImage::Overlay() const { return SlotsSet() > 1 ? &FComposed : On
 
 int TImage::SlotsSet() const
 {
-    return static_cast<int>(std::count_if(FSlots.begin(), FSlots.end(), [](const TOverlaySlot& S) { return S.Overlay; }));
+    return static_cast<int>(
+        std::count_if(FSlots.begin(), FSlots.end(), [](const TOverlaySlot& S) { return S.Overlay; }));
 }
 
 const TBitmap* TImage::OnlyOverlay() const
@@ -121,9 +125,8 @@ std::vector<TRect> TImage::TakeDeferredPaint()
 {
     if (!FCanvas && FOverlayChanged.empty())
         return {};
-    if (FHoldDepth > 0) {
-        if (!std::exchange(FPaintHeld, true))
-            FHeldImages.push_back(this);
+    if (FFramesOnly) {
+        FPaintHeld = true;
         return {};
     }
     std::vector<TRect> Areas = FCanvas ? FCanvas->TakeChanged() : std::vector<TRect>{};
@@ -157,14 +160,9 @@ void TImage::PaintOverlayNow()
 
 void TImage::Paint() { ImageBackend().ShowPicture(); }
 
-TPaintHold::TPaintHold() { ++TImage::FHoldDepth; }
-
-TPaintHold::~TPaintHold()
+void TImage::SetFramesOnly(bool Value)
 {
-    if (--TImage::FHoldDepth > 0)
-        return;
-    for (TImage* Image : std::exchange(TImage::FHeldImages, {})) {
-        Image->FPaintHeld = false;
-        Image->ImageBackend().PictureChanged();
-    }
+    FFramesOnly = Value;
+    if (!FFramesOnly && std::exchange(FPaintHeld, false))
+        ImageBackend().PictureChanged();
 }

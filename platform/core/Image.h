@@ -78,17 +78,23 @@ public:
     // For the backend.
     void PointerEvent(TPointer Kind, TPoint At)
     {
-        if (OnPointer && Enabled())
+        if (!OnPointer || HeldByForm([this, Kind, At] { PointerEvent(Kind, At); }))
+            return;
+        if (Enabled())
             OnPointer(Kind, At);
     }
 
     // For the backend: it paints the control; runs Paint.
     void HandlePaint() { Paint(); }
     // For the backend, when the paint asked for by PictureChanged is due: the
-    // areas drawing and the overlay changed, to paint now. None while a
-    // TPaintHold lives: the changes wait for the next Repaint, or are asked
-    // for again when the last hold ends.
+    // areas drawing and the overlay changed, to paint now. None while the
+    // image shows frames only: the changes wait for the next Repaint, or are
+    // asked for again when that ends.
     std::vector<TRect> TakeDeferredPaint();
+    // While set, what drawing and the overlays change reaches the screen only
+    // with Repaint: an animation shows its frames whole, and drawing between
+    // two of them never. Off for a new image.
+    void SetFramesOnly(bool Value);
 
 protected:
     // Shows the picture.
@@ -97,7 +103,6 @@ protected:
     virtual void PictureCreated() {}
 
 private:
-    friend class TPaintHold;
     TImageBackend& ImageBackend() const { return static_cast<TImageBackend&>(*Backend()); }
 
     struct TOverlaySlot {
@@ -119,22 +124,7 @@ private:
     // Areas the overlays changed that no paint has shown yet.
     std::vector<TRect> FOverlayChanged;
     std::optional<std::vector<TRect>> FShownOpaque;
+    bool FFramesOnly = false;
+    // A deferred paint came while showing frames only.
     bool FPaintHeld = false;
-    // Holds alive, and the images whose deferred paint came during one.
-    static inline int FHoldDepth = 0;
-    static inline std::vector<TImage*> FHeldImages;
-};
-
-// While one lives, no image paints what drawing changed on its own: only
-// Repaint and the paints the window system asks for change the screen. The
-// frame wait holds paints, so that during an animation the screen changes
-// at the animation's own repaints and nowhere in between.
-class TPaintHold {
-public:
-    TPaintHold();
-    ~TPaintHold();
-    TPaintHold(const TPaintHold&) = delete;
-    TPaintHold& operator=(const TPaintHold&) = delete;
-    // Whether one lives now.
-    static bool Active() { return TImage::FHoldDepth > 0; }
 };

@@ -38,23 +38,30 @@ void TPacedClock::SetPaused(bool Paused)
     FPaused = Paused;
 }
 
+double TPacedClock::LookAgainAt(double Deadline)
+{
+    // At the lesson's own pace, the deadline itself.
+    if (!FPaced)
+        return Deadline;
+    const double Real = FReal.Now();
+    double RealDeadline = Real + kLookSeconds / kSecondsPerDay;
+    if (!FPaused) {
+        // When lesson time passes the deadline; one step past it, so that
+        // rounding cannot leave it level with the deadline.
+        const double Due = FRealBase + (Deadline - FLessonBase) * FSlowdown;
+        RealDeadline = std::min(RealDeadline, std::nextafter(Due, Due + 1.0));
+    }
+    return RealDeadline;
+}
+
 void TPacedClock::WaitUntil(double Deadline)
 {
-    constexpr double kLookDays = kLookSeconds / kSecondsPerDay;
-    // At the lesson's own pace, the real wait itself. A change of pace made
-    // during it is seen when it ends: a frame already frozen on the screen
-    // stays so, and the rest of it is then waited at the new pace.
-    if (!FPaced && !FHurry)
+    // At the lesson's own pace, the real wait itself; then, or once the pace
+    // has changed, a series of real waits, each ending when the frame ends or
+    // a look at the pace is due: a change of pace made meanwhile is seen when
+    // one ends.
+    if (!FPaced)
         FReal.WaitUntil(Deadline);
-    while (!FHurry && Now() <= Deadline) {
-        const double Real = FReal.Now();
-        double RealDeadline = Real + kLookDays;
-        if (!FPaused) {
-            // When lesson time passes the deadline; one step past it, so
-            // that rounding cannot leave it level with the deadline.
-            const double Due = FRealBase + (Deadline - FLessonBase) * FSlowdown;
-            RealDeadline = std::min(RealDeadline, std::nextafter(Due, Due + 1.0));
-        }
-        FReal.WaitUntil(RealDeadline);
-    }
+    while (Now() <= Deadline)
+        FReal.WaitUntil(LookAgainAt(Deadline));
 }

@@ -16,10 +16,9 @@ inline constexpr std::array<int, 3> kSlowdowns{1, 2, 4};
 //
 // Until the pace first changes it is the real clock itself, reading for
 // reading and wait for wait: at the lesson's own pace nothing differs. The
-// controls that change the pace act during a frame's wait (the real clock
-// answers the window system meanwhile); once the pace has changed, a wait is
-// a series of short real waits, each ending when the frame ends or a look at
-// the pace is due.
+// controls that change the pace act between two frames; once the pace has
+// changed, the lesson's loop looks at the clock again when the frame ends or
+// a look at the pace is due (LookAgainAt), whichever comes first.
 class TPacedClock : public TClock {
 public:
     // The longest real wait between two looks at the pace: how late at most
@@ -37,11 +36,12 @@ public:
     void SetSlowdown(int Factor);
     bool Paused() const { return FPaused; }
     void SetPaused(bool Paused);
-    // From now on every wait ends at once, paused or not: the lesson is
-    // closing and its step is to run out without being watched.
-    void Hurry() { FHurry = true; }
-    void Unhurry() { FHurry = false; }
-    bool Hurried() const { return FHurry; }
+    // When, on the real clock, to look again whether lesson time has passed
+    // Deadline: when it passes at the present pace, or a look's time from
+    // now while paused or slowed, whichever comes first.
+    double LookAgainAt(double Deadline);
+    // The clock it paces.
+    TClock& Real() const { return FReal; }
 
 private:
     // Fixes the mapping at the present moment before the pace changes.
@@ -55,5 +55,4 @@ private:
     int FSlowdown = 1;
     bool FPaused = false;
     bool FPaced = false;
-    bool FHurry = false;
 };

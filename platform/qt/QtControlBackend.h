@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include "Controls.h"
-#include "InputHold.h"
 
 // How the window shows the form: the form's design coordinates times Scale,
 // the form's top-left at Offset in the window's client area. The window's
@@ -80,8 +79,10 @@ public:
         FWidget->setToolTip(QString::fromStdString(Hint));
         FWidget->setAccessibleDescription(QString::fromStdString(Hint));
     }
-    void SetActsDuringStep(bool Live) override { ::SetActsDuringStep(*FWidget, Live); }
-    void SetAccessibleName(const std::string& Name) override { FWidget->setAccessibleName(QString::fromStdString(Name)); }
+    void SetAccessibleName(const std::string& Name) override
+    {
+        FWidget->setAccessibleName(QString::fromStdString(Name));
+    }
     // A new description (what the picture shows after a step) is told to
     // assistive technology at once, for a screen reader to announce.
     void SetDescription(const std::string& Text) override

@@ -4,12 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QAbstractEventDispatcher>
 #include <QAccessibleValueChangeEvent>
 #include <QAccessibleWidget>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QSlider>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,14 +14,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSlider>
 #include <QWidget>
+#include <QWindow>
 
-#include "InputHold.h"
 #include "QtBackend.h"
 #include "QtControlBackend.h"
 #include "QtFonts.h"
@@ -121,6 +122,142 @@ private:
     TFormPlacement FPlacement;
 };
 
+// While a step runs: the mouse and keyboard input given to the window's
+// controls, but for those that act during a step, is handed to the form as
+// actions of the control it was given to, each to be delivered to the same
+// widget, at the same place on it, when the form acts on it. The toolkit
+// does not see it meanwhile: no button shows a press, no focus moves, and a
+// control disabled until the step ends still takes the click given to it.
+// A press's whole gesture goes with the press: held with it, or through at
+// once when it began on a live control.
+class TQtStepInput : public QObject {
+public:
+    explicit TQtStepInput(TForm& Form) : FForm(Form) { qApp->installEventFilter(this); }
+    ~TQtStepInput() override { qApp->removeEventFilter(this); }
+    TQtStepInput(const TQtStepInput&) = delete;
+    TQtStepInput& operator=(const TQtStepInput&) = delete;
+
+protected:
+    bool eventFilter(QObject* Receiver, QEvent* Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            // As the window system gives it to the window, before the toolkit
+            // picks the widget under it (and gives that the focus).
+            if (Receiver->isWindowType() &&
+                Receiver == static_cast<QObject*>(QtWidget(FForm)->windowHandle()))
+                return Mouse(nullptr, static_cast<QMouseEvent&>(*Event));
+            // Or given to a widget of the window directly.
+            if (Receiver->isWidgetType() && static_cast<QWidget*>(Receiver)->window() == QtWidget(FForm))
+                return Mouse(static_cast<QWidget*>(Receiver), static_cast<QMouseEvent&>(*Event));
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (Receiver->isWidgetType() && static_cast<QWidget*>(Receiver)->window() == QtWidget(FForm))
+                return Key(*static_cast<QWidget*>(Receiver), static_cast<QKeyEvent&>(*Event));
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Event, given to the window (Given none) or to the widget Given.
+    bool Mouse(QWidget* Given, const QMouseEvent& Event)
+    {
+        QWidget* Window = QtWidget(FForm);
+        const bool Starts =
+            Event.type() == QEvent::MouseButtonPress || Event.type() == QEvent::MouseButtonDblClick;
+        QWidget* Target = FGesture;
+        if (Starts && !FGesture) {
+            Target = Given ? Given : Window->childAt(Event.position().toPoint());
+            TControl* Control = Target ? ControlOf(Target) : nullptr;
+            // The picture hands the pointer to the form itself.
+            FLive = !Control || Control->ActsDuringStep() || dynamic_cast<TImage*>(Control);
+            FGesture = Target;
+        }
+        const bool Ends = Event.type() == QEvent::MouseButtonRelease && Event.buttons() == Qt::NoButton;
+        if (!FGesture || FLive) {
+            if (Ends)
+                FGesture = nullptr;
+            return false;
+        }
+        if (Ends)
+            FGesture = nullptr;
+        if (!Target)
+            return true;
+        TControl* Control = ControlOf(Target);
+        const QPointF At =
+            Given ? Target->mapFrom(Given, Event.position()) : Target->mapFrom(Window, Event.position());
+        // Where on the widget, as a share of its size then.
+        const QPointF Share(At.x() / std::max(Target->width(), 1), At.y() / std::max(Target->height(), 1));
+        return Control->HeldByForm([To = QPointer<QWidget>(Target), Type = Event.type(), Share,
+                                    Button = Event.button(), Buttons = Event.buttons(),
+                                    Modifiers = Event.modifiers()] {
+            if (!To || !To->isVisible())
+                return;
+            if (Type == QEvent::MouseButtonPress)
+                for (QWidget* Focus = To; Focus; Focus = Focus->parentWidget()) {
+                    if (Focus->isEnabled() && (Focus->focusPolicy() & Qt::ClickFocus)) {
+                        Focus->setFocus(Qt::MouseFocusReason);
+                        break;
+                    }
+                    if (Focus->isWindow())
+                        break;
+                }
+            const QPointF Place(Share.x() * To->width(), Share.y() * To->height());
+            QMouseEvent Made(Type, Place, To->mapToGlobal(Place), Button, Buttons, Modifiers);
+            QCoreApplication::sendEvent(To, &Made);
+        });
+    }
+
+    bool Key(QWidget& Widget, const QKeyEvent& Event)
+    {
+        // The window's own keys (Esc, full screen) act at once.
+        if (Event.key() == Qt::Key_Escape || Event.key() == Qt::Key_F11)
+            return false;
+        TControl* Control = ControlOf(&Widget);
+        if (!Control || Control->ActsDuringStep())
+            return false;
+        return Control->HeldByForm([To = QPointer<QWidget>(&Widget), Type = Event.type(), Code = Event.key(),
+                                    Modifiers = Event.modifiers(), Text = Event.text(),
+                                    Repeat = Event.isAutoRepeat()] {
+            if (!To)
+                return;
+            QKeyEvent Made(Type, Code, Modifiers, Text, Repeat);
+            QCoreApplication::sendEvent(To, &Made);
+        });
+    }
+
+    // The control whose widget is Widget or holds it (the form itself for
+    // the window's own widget).
+    TControl* ControlOf(QWidget* Widget) const
+    {
+        for (; Widget; Widget = Widget->parentWidget())
+            if (TControl* Control = Find(FForm, Widget))
+                return Control;
+        return nullptr;
+    }
+    static TControl* Find(TControl& Control, const QWidget* Widget)
+    {
+        if (QtWidget(Control) == Widget)
+            return &Control;
+        if (auto* Container = dynamic_cast<TWinControl*>(&Control))
+            for (TControl* Child : Container->Controls())
+                if (TControl* Found = Find(*Child, Widget))
+                    return Found;
+        return nullptr;
+    }
+
+    TForm& FForm;
+    // The widget a press's gesture began on, and whether it goes through.
+    QPointer<QWidget> FGesture;
+    bool FLive = false;
+};
+
 class TQtFormBackend : public TQtControlBackend<TFormBackend> {
 public:
     explicit TQtFormBackend(TForm& Form) : TQtControlBackend(new TQtFormWidget(Form)), FForm(Form)
@@ -155,15 +292,10 @@ public:
     {
         // The window may still be resized: the form keeps its design size
         // and only the scale it is shown at changes.
-        if (Busy) {
-            FInputHold = std::make_unique<TQtInputHold>();
-            return;
-        }
-        FInputHold.reset();
-        // Input held during the step is waiting in the queue; make sure the
-        // event loop looks at it now rather than at the next unrelated event.
-        if (auto* Dispatcher = QAbstractEventDispatcher::instance())
-            Dispatcher->wakeUp();
+        if (Busy)
+            FStepInput = std::make_unique<TQtStepInput>(FForm);
+        else
+            FStepInput.reset();
     }
 
     void TabOrderChanged() override
@@ -171,6 +303,11 @@ public:
         // Before the first show the order is applied then, once.
         if (FShown)
             ApplyTabOrder();
+    }
+
+    void Later(std::function<void()> Action) override
+    {
+        QMetaObject::invokeMethod(Widget(), std::move(Action), Qt::QueuedConnection);
     }
 
 private:
@@ -214,7 +351,7 @@ private:
     }
 
     TForm& FForm;
-    std::unique_ptr<TQtInputHold> FInputHold;
+    std::unique_ptr<TQtStepInput> FStepInput;
     bool FShown = false;
 };
 
@@ -320,7 +457,8 @@ public:
     explicit TQtCheckBoxBackend(TCheckBox& Box) : TQtControlBackend(new QCheckBox(ParentWidget(Box)))
     {
         auto* Check = static_cast<QCheckBox*>(Widget());
-        QObject::connect(Check, &QCheckBox::clicked, Check, [&Box](bool Checked) { Box.UserChecked(Checked); });
+        QObject::connect(Check, &QCheckBox::clicked, Check,
+                         [&Box](bool Checked) { Box.UserChecked(Checked); });
     }
     void SetCaption(const std::string& Caption) override
     {
@@ -374,7 +512,9 @@ private:
 // hint, as the page's value text and description are read together.
 class TQtTrackSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit TQtTrackSliderAccessible(TQtTrackSlider* Slider) : QAccessibleWidget(Slider, QAccessible::Slider) {}
+    explicit TQtTrackSliderAccessible(TQtTrackSlider* Slider) : QAccessibleWidget(Slider, QAccessible::Slider)
+    {
+    }
     void* interface_cast(QAccessible::InterfaceType Type) override
     {
         if (Type == QAccessible::ValueInterface)
@@ -443,7 +583,6 @@ public:
         FValue->setGeometry(Width - ValueWidth, 0, ValueWidth, Widget()->height());
     }
     void SetEnabled(bool Enabled) override { Widget()->setEnabled(Enabled); }
-    void SetActsDuringStep(bool Live) override { ::SetActsDuringStep(*FSlider, Live); }
     void SetHint(const std::string& Hint) override
     {
         FSlider->setToolTip(QString::fromStdString(Hint));
@@ -546,14 +685,20 @@ QRadioButton* QtRadioItem(const TRadioGroup& Group, int Index)
 
 QCheckBox* QtCheckBox(const TCheckBox& Box) { return static_cast<QCheckBox*>(QtWidget(Box)); }
 
-QSlider* QtSlider(const TTrackBar& Bar) { return static_cast<const TQtTrackBarBackend&>(*Bar.Backend()).Slider(); }
+QSlider* QtSlider(const TTrackBar& Bar)
+{
+    return static_cast<const TQtTrackBarBackend&>(*Bar.Backend()).Slider();
+}
 
 std::unique_ptr<TTrackBarBackend> TQtBackend::MakeTrackBar(TTrackBar& Bar)
 {
     return std::make_unique<TQtTrackBarBackend>(Bar);
 }
 
-std::unique_ptr<TFormBackend> TQtBackend::MakeForm(TForm& Form) { return std::make_unique<TQtFormBackend>(Form); }
+std::unique_ptr<TFormBackend> TQtBackend::MakeForm(TForm& Form)
+{
+    return std::make_unique<TQtFormBackend>(Form);
+}
 
 std::unique_ptr<TControlBackend> TQtBackend::MakePanel(TPanel& Panel)
 {

@@ -1,6 +1,6 @@
 // The Qt backend of the image control: a widget that shows the lesson's
 // picture as it was at its last repaint, presented to the window system at
-// most once per display frame.
+// most once per display frame, between two of the lesson's frames.
 
 #include <algorithm>
 #include <cmath>
@@ -259,33 +259,31 @@ private:
     }
 
     // Shows what is committed and not yet on the screen at most once per
-    // display frame: at once when the last present is a frame old, otherwise
-    // when the frame is over (the timer fires in the frame waits, which let
-    // the window system's events through). Outside a step's wait nothing is
-    // held back for long: the next turn of the event loop presents it.
+    // display frame, and never in the middle of a frame: when the event loop
+    // next turns (the lesson has finished drawing the frame by then) if the
+    // last present is a frame old, otherwise when the frame is over. What is
+    // committed meanwhile joins the same present: the last whole picture.
     void PresentSoon()
     {
         if (FPending.isEmpty())
             return;
         const qint64 SinceNs = FPresented.isValid() ? FPresented.nsecsElapsed() : -1;
         const qint64 FrameNs = FrameNanoseconds();
-        if (SinceNs < 0 || SinceNs >= FrameNs) {
-            PresentNow();
+        if (SinceNs >= 0 && SinceNs < FrameNs) {
+            if (!FPresentTimer.isActive()) {
+                constexpr qint64 kNsPerMs = 1000000;
+                FPresentTimer.start(static_cast<int>((FrameNs - SinceNs + kNsPerMs - 1) / kNsPerMs));
+            }
             return;
         }
-        if (!FPresentTimer.isActive()) {
-            constexpr qint64 kNsPerMs = 1000000;
-            FPresentTimer.start(static_cast<int>((FrameNs - SinceNs + kNsPerMs - 1) / kNsPerMs));
-        }
-        if (FFlushPosted)
+        if (FFlushPosted || FPresentTimer.isActive())
             return;
         FFlushPosted = true;
         QMetaObject::invokeMethod(
             Widget(),
             [this] {
                 FFlushPosted = false;
-                if (!TPaintHold::Active())
-                    PresentNow();
+                PresentNow();
             },
             Qt::QueuedConnection);
     }

@@ -5,18 +5,12 @@
 #include <cmath>
 #include <thread>
 
-#include <QCoreApplication>
 #include <QDateTime>
-
-#include "Image.h"
-#include "InputHold.h"
 
 namespace {
 
 // Days from 30 December 1899, the start of the count, to 1 January 1970.
 constexpr double kUnixEpochDays = 25569.0;
-// The longest sleep between two looks at the window system's messages.
-constexpr double kMaxSleepSeconds = 0.004;
 // A sleep ends 0.05 to 0.2 ms late on an ordinary machine, which would make
 // every 10 ms frame 1 to 2 % longer than asked. The last stretch before the
 // deadline is therefore waited out awake, yielding the processor.
@@ -39,9 +33,6 @@ double TSystemClock::Now()
 
 void TSystemClock::WaitUntil(double Deadline)
 {
-    // The window system is answered, but drawing since the last repaint stays
-    // off the screen until the next one, as the animation means it.
-    const TPaintHold Hold;
     for (;;) {
         const double LeftSeconds = (Deadline - Now()) * kSecondsPerDay;
         if (LeftSeconds < 0.0)
@@ -50,10 +41,7 @@ void TSystemClock::WaitUntil(double Deadline)
             std::this_thread::yield();
             continue;
         }
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(TQtInputHold::WaitFlags());
-        const double Sleep =
-            std::min((Deadline - Now()) * kSecondsPerDay - kAwakeTailSeconds, kMaxSleepSeconds);
+        const double Sleep = (Deadline - Now()) * kSecondsPerDay - kAwakeTailSeconds;
         if (Sleep > 0.0)
             std::this_thread::sleep_for(std::chrono::duration<double>(Sleep));
     }

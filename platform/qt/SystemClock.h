@@ -11,10 +11,8 @@ class TSystemClock : public TClock {
 public:
     TSystemClock();
     double Now() override;
-    // Sleeps until the deadline while still answering the window system
-    // (paint, expose, liveness checks); mouse and keyboard input stays held
-    // until the caller returns to the event loop, but for the controls that
-    // act during a step (TQtInputHold).
+    // Sleeps until the deadline, the window system unanswered meanwhile: for
+    // programs without a window. A window's loop waits with TQtFrameTimer.
     void WaitUntil(double Deadline) override;
 
 private:

@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include "Image.h"
 #include "WebBackend.h"
 #include "WebBridge.h"
 
@@ -35,8 +34,8 @@ double TSystemClock::Now() { return FStartDays + (emscripten_get_now() - FStartM
 void TSystemClock::WaitUntil(double Deadline)
 {
     // The browser shows what the step's repaints put on the canvas; drawing
-    // since the last repaint stays off the screen until the next one.
-    const TPaintHold Hold;
+    // since the last repaint stays off the screen until the next one (the
+    // lesson's image shows frames only while a step runs).
     for (;;) {
         const double LeftMs = (Deadline - Now()) * kMsPerDay;
         if (LeftMs < 0.0)

@@ -63,7 +63,10 @@ public:
 class TRecordingTrackBar : public TRecording<TTrackBarBackend> {
 public:
     TRecordingTrackBar() : TRecording("bar") {}
-    void SetRange(int Min, int Max) override { Log(FKind, "range " + std::to_string(Min) + ".." + std::to_string(Max)); }
+    void SetRange(int Min, int Max) override
+    {
+        Log(FKind, "range " + std::to_string(Min) + ".." + std::to_string(Max));
+    }
     void SetPosition(int Position) override { Log(FKind, "position " + std::to_string(Position)); }
     void SetValueText(const std::string& Text) override { Log(FKind, "value " + Text); }
 };
@@ -77,7 +80,10 @@ public:
         Log(FKind, "repaint " + std::to_string(Areas.size()));
         FImage.HandlePaint();
     }
-    void ShowPicture() override { Log(FKind, FImage.Overlay() ? "show picture and overlay" : "show picture"); }
+    void ShowPicture() override
+    {
+        Log(FKind, FImage.Overlay() ? "show picture and overlay" : "show picture");
+    }
 
 private:
     TImage& FImage;
@@ -190,9 +196,29 @@ TEST_F(ControlsTest, RadioGroupReportsOnlyAPickOfAnotherItem)
     EXPECT_EQ(Group->ItemIndex(), -1);
 }
 
-TEST_F(ControlsTest, CloseAskedWhileBusyHappensWhenTheLastBusySpellEnds)
+// A form that runs busy spells and holds the actions given to its controls
+// meanwhile, as the lesson window does.
+class THoldingForm : public TForm {
+public:
+    using TForm::BeginBusy;
+    using TForm::EndBusy;
+    std::vector<std::function<void()>> Held;
+    int Ended = 0;
+    bool HoldInput(TControl& To, std::function<void()>& Action) override
+    {
+        if (To.ActsDuringStep())
+            return false;
+        Held.push_back(std::move(Action));
+        return true;
+    }
+
+protected:
+    void BusyEnded() override { ++Ended; }
+};
+
+TEST_F(ControlsTest, CloseAskedWhileBusyHappensWhenTheBusySpellEnds)
 {
-    TForm Form;
+    THoldingForm Form;
     int Resizes = 0;
     Form.OnResize = [&] { ++Resizes; };
     Form.SetClientSize(300, 200);
@@ -201,20 +227,73 @@ TEST_F(ControlsTest, CloseAskedWhileBusyHappensWhenTheLastBusySpellEnds)
     EXPECT_EQ(Resizes, 2) << "a new size by either road, once";
     EXPECT_EQ(Form.ClientSize(), (TSize{400, 250}));
     TakeCalls();
-    {
-        const TFormBusy Outer(Form);
-        {
-            const TFormBusy Inner(Form);
-            Form.Close();
-            EXPECT_FALSE(Form.CloseQuery()) << "the window system is refused too";
-        }
-        EXPECT_TRUE(Form.Busy());
-        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"form busy"}));
-    }
+    Form.BeginBusy();
+    Form.BeginBusy();
+    Form.Close();
+    EXPECT_FALSE(Form.CloseQuery()) << "the window system is refused too";
+    EXPECT_TRUE(Form.Busy());
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"form busy"})) << "one spell, begun once";
+    Form.EndBusy();
     EXPECT_FALSE(Form.Busy());
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"form idle", "form close"}));
+    EXPECT_EQ(Form.Ended, 0) << "a closing window acts on nothing held";
     EXPECT_TRUE(Form.CloseQuery());
     EXPECT_TRUE(TakeCalls().empty()) << "a close is carried out once";
+    Form.BeginBusy();
+    Form.EndBusy();
+    EXPECT_EQ(Form.Ended, 1);
+}
+
+// While the form is busy every road of the user's input to a control that
+// does not act during a step is held with the control, the toolkit's own
+// showing of it undone; a live control acts at once.
+TEST_F(ControlsTest, InputToAControlIsHeldByABusyFormWithTheControl)
+{
+    THoldingForm Form;
+    auto* Button = new TButton(&Form);
+    auto* Live = new TButton(&Form);
+    Live->SetActsDuringStep(true);
+    auto* Group = new TRadioGroup(&Form);
+    Group->SetItems({"a", "b"}, 2);
+    Group->SetItemIndex(0);
+    auto* Box = new TCheckBox(&Form);
+    auto* Bar = new TTrackBar(&Form);
+    Bar->OnKey = [](TTrackKey, bool, int Position) { return Position + 4; };
+    auto* Picture = new TImage(&Form);
+    std::vector<std::string> Acted;
+    Button->OnClick = [&] { Acted.push_back("button"); };
+    Live->OnClick = [&] { Acted.push_back("live"); };
+    Group->OnClick = [&] { Acted.push_back("group " + std::to_string(Group->ItemIndex())); };
+    Box->OnClick = [&] { Acted.push_back(Box->Checked() ? "box on" : "box off"); };
+    Bar->OnChange = [&] { Acted.push_back("bar " + std::to_string(Bar->Position())); };
+    Picture->OnPointer = [&](TImage::TPointer, TPoint At) {
+        Acted.push_back("picture " + std::to_string(At.X));
+    };
+
+    Form.BeginBusy();
+    TakeCalls();
+    Button->Click();
+    Live->Click();
+    Group->ItemClicked(1);
+    Box->UserChecked(true);
+    Box->UserChecked(true);
+    Bar->UserMoved(30);
+    EXPECT_TRUE(Bar->KeyPressed(TTrackKey::Right, false)) << "the key is the bar's, held";
+    Picture->PointerEvent(TImage::TPointer::Down, {7, 8});
+    EXPECT_EQ(Acted, (std::vector<std::string>{"live"}));
+    EXPECT_EQ(Group->ItemIndex(), 0);
+    EXPECT_FALSE(Box->Checked());
+    EXPECT_EQ(Bar->Position(), 0);
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"group item 0", "box unchecked", "box unchecked", "bar position 0"}))
+        << "what the toolkit showed is undone";
+    ASSERT_EQ(Form.Held.size(), 7u);
+    Form.EndBusy();
+    for (const auto& Action : Form.Held)
+        Action();
+    EXPECT_EQ(Acted, (std::vector<std::string>{"live", "button", "group 1", "box on", "box off", "bar 30",
+                                               "bar 34", "picture 7"}))
+        << "in order, each click of the box a click";
 }
 
 TEST_F(ControlsTest, PictureComesAtFirstUseAtTheControlsSizeAndKeepsIt)
@@ -229,7 +308,7 @@ TEST_F(ControlsTest, PictureComesAtFirstUseAtTheControlsSizeAndKeepsIt)
     EXPECT_EQ(Image.Picture()->Size(), (TSize{30, 20}));
 }
 
-TEST_F(ControlsTest, RepaintShowsWhatChangedAndDrawingDuringAPaintHoldWaits)
+TEST_F(ControlsTest, RepaintShowsWhatChangedAndDrawingBetweenFramesWaits)
 {
     TImage Image;
     Image.SetBounds(0, 0, 40, 30);
@@ -247,12 +326,11 @@ TEST_F(ControlsTest, RepaintShowsWhatChangedAndDrawingDuringAPaintHoldWaits)
     EXPECT_EQ(Repaints, 1);
     EXPECT_TRUE(Image.TakeDeferredPaint().empty()) << "the repaint took the changes";
 
-    {
-        const TPaintHold Hold;
-        Canvas.LineTo(5, 25);
-        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image changed"}));
-        EXPECT_TRUE(Image.TakeDeferredPaint().empty()) << "held";
-    }
+    Image.SetFramesOnly(true);
+    Canvas.LineTo(5, 25);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image changed"}));
+    EXPECT_TRUE(Image.TakeDeferredPaint().empty()) << "held";
+    Image.SetFramesOnly(false);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image changed"})) << "asked for again";
     const std::vector<TRect> Areas = Image.TakeDeferredPaint();
     ASSERT_EQ(Areas.size(), 1u);
@@ -320,7 +398,8 @@ TEST_F(ControlsTest, OverlayChangesArePaintedWithThePictureAndHeldAsDrawingIs)
     Image.SetOverlay(&Overlay);
     EXPECT_EQ(Image.Overlay(), &Overlay);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image changed"}));
-    EXPECT_EQ(Image.TakeDeferredPaint(), (std::vector<TRect>{{0, 0, 40, 30}})) << "shown over the whole picture";
+    EXPECT_EQ(Image.TakeDeferredPaint(), (std::vector<TRect>{{0, 0, 40, 30}}))
+        << "shown over the whole picture";
 
     // A frame: drawing and the overlay change; the repaint paints both and
     // reports drawing's changes only.
@@ -332,11 +411,10 @@ TEST_F(ControlsTest, OverlayChangesArePaintedWithThePictureAndHeldAsDrawingIs)
     EXPECT_EQ(Image.Repaint(), (std::vector<TRect>{{2, 2, 10, 3}}));
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"image repaint 2", "image show picture and overlay"}));
 
-    {
-        const TPaintHold Hold;
-        Image.OverlayChanged({{1, 1, 4, 4}});
-        EXPECT_TRUE(Image.TakeDeferredPaint().empty()) << "held";
-    }
+    Image.SetFramesOnly(true);
+    Image.OverlayChanged({{1, 1, 4, 4}});
+    EXPECT_TRUE(Image.TakeDeferredPaint().empty()) << "held";
+    Image.SetFramesOnly(false);
     EXPECT_EQ(Image.TakeDeferredPaint(), (std::vector<TRect>{{1, 1, 4, 4}})) << "asked for again";
 
     Image.SetOverlay(nullptr);

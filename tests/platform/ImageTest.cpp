@@ -88,6 +88,8 @@ TEST_F(PaintTest, RepaintPaintsOnlyWhatDrawingChanged)
     Line(10, 10, 30, 20);
     Line(150, 80, 140, 60);
     Image.Repaint();
+    EXPECT_TRUE(Painted.empty()) << "presented between two frames, not inside one";
+    QCoreApplication::processEvents();
     ASSERT_EQ(Painted.size(), 1u);
     const QRegion Expected = QRegion(10, 10, 20, 11) + QRegion(140, 61, 11, 20);
     EXPECT_EQ(Painted[0], Expected);
@@ -95,17 +97,23 @@ TEST_F(PaintTest, RepaintPaintsOnlyWhatDrawingChanged)
               QtPicture(Image));
 }
 
-TEST_F(PaintTest, DrawingAfterARepaintWaitsForTheNextOneWhileAFrameWaits)
+// While the image shows frames only (a step runs), drawing after a repaint
+// stays off the screen however often the event loop turns, until the next
+// repaint; it is shown once frames-only ends.
+TEST_F(PaintTest, DrawingAfterARepaintWaitsForTheNextOneWhileFramesOnly)
 {
+    Image.SetFramesOnly(true);
     Line(10, 10, 30, 20);
     Image.Repaint();
     Line(50, 50, 60, 50);
-    TSystemClock Clock;
-    Clock.WaitUntil(Clock.Now() + 0.02 / kSecondsPerDay);
-    EXPECT_EQ(Painted.size(), 1u) << "only the repaint reached the screen during the wait";
+    for (int Pass = 0; Pass < 10; ++Pass)
+        QCoreApplication::processEvents();
+    QTest::qWait(40);
+    EXPECT_EQ(Painted.size(), 1u) << "only the repaint reached the screen between the frames";
+    Image.SetFramesOnly(false);
     for (int Pass = 0; Pass < 10 && Painted.size() < 2; ++Pass)
         QCoreApplication::processEvents();
-    ASSERT_EQ(Painted.size(), 2u) << "what was held is shown once the wait is over";
+    ASSERT_EQ(Painted.size(), 2u) << "what was held is shown once the frames are over";
     EXPECT_TRUE(Painted[1].contains(QRect(50, 50, 10, 1)));
 }
 
@@ -126,9 +134,9 @@ TEST_F(PaintTest, OverlayShowsOverThePictureAndNeverInIt)
         QRgb Shown;
     };
     const TCase Cases[] = {
-        {{3, 5}, 0xFF00FF00, 0xFF00FF00},  // opaque over the red line
-        {{4, 5}, 0x00000000, 0xFFFF0000},  // transparent: the line shows
-        {{9, 5}, 0x0000FF00, 0xFFFF0000},  // alpha 0 whatever the colour
+        {{3, 5}, 0xFF00FF00, 0xFF00FF00},   // opaque over the red line
+        {{4, 5}, 0x00000000, 0xFFFF0000},   // transparent: the line shows
+        {{9, 5}, 0x0000FF00, 0xFFFF0000},   // alpha 0 whatever the colour
         {{50, 50}, 0xFF000000, 0xFF000000}, // opaque black over white
     };
     for (const TCase& C : Cases)
@@ -141,14 +149,13 @@ TEST_F(PaintTest, OverlayShowsOverThePictureAndNeverInIt)
     EXPECT_EQ(QtPicture(Image), Before);
 
     // Changed areas of the overlay reach the screen with the next repaint,
-    // presented when the event loop next runs (the last present is younger
-    // than a display frame).
+    // presented once the display frame of the last present is over.
     QCoreApplication::processEvents();
     Overlay.SetPixel(120, 40, 0xFF0000FF);
     Image.OverlayChanged({{120, 40, 121, 41}});
     Painted.clear();
     Image.Repaint();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Painted.empty(); }, 1000));
     ASSERT_EQ(Painted.size(), 1u);
     EXPECT_EQ(Painted[0], QRegion(120, 40, 1, 1));
     Shown = QtWidget(Image)->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -175,9 +182,11 @@ TEST_F(PaintTest, RepaintsFasterThanTheDisplayArePresentedOncePerFrame)
     // A busy machine may stretch the burst over a few frames, never forty.
     EXPECT_LE(static_cast<double>(Painted.size()), 2 + BurstMs / kFrameMs) << "burst of " << BurstMs << " ms";
     const std::size_t DuringBurst = Painted.size();
-    TSystemClock Clock;
-    Clock.WaitUntil(Clock.Now() + 0.05 / kSecondsPerDay);
-    EXPECT_GT(Painted.size(), DuringBurst) << "the frame's wait presents the last repaint";
+    EXPECT_EQ(DuringBurst, 0u) << "nothing is presented in the middle of drawing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Painted.size() > DuringBurst; }, 1000))
+        << "the event loop presents the last repaint";
+    QTest::qWait(50);
+    EXPECT_EQ(Painted.size(), 1u) << "the burst is one picture";
     EXPECT_EQ(QtWidget(Image)->grab().toImage().copy(0, 0, 200, 100).convertToFormat(QImage::Format_RGB32),
               QtPicture(Image));
 }

@@ -116,17 +116,34 @@ TEST(PacedClock, PausedTimeStandsStillAndResumesWhereItWas)
     EXPECT_NEAR((Paced.Now() - Frozen) * kDay, 1.0, 1e-6);
 }
 
-TEST(PacedClock, AHurriedWaitEndsAtOnceEvenWhenPaused)
+// When the lesson's loop is to look at the clock again for a frame that
+// ends 1 s of lesson time from now: at the lesson's own pace the deadline
+// itself, slowed when the frame ends or a look is due, paused a look from now.
+TEST(PacedClock, TheLoopLooksAgainWhenTheFrameEndsOrALookIsDue)
 {
-    TScriptedClock Real;
-    TPacedClock Paced(Real);
-    Paced.SetPaused(true);
-    Real.At(2.0, [&Paced] { Paced.Hurry(); });
-    Paced.WaitUntil(Paced.Now() + 1.0);
-    EXPECT_NEAR(Real.Seconds(), 2.0, TPacedClock::kLookSeconds + 1e-6);
-    const double Before = Real.Now();
-    Paced.WaitUntil(Paced.Now() + 1.0);
-    EXPECT_EQ(Real.Now(), Before);
+    struct TCase {
+        const char* Name;
+        std::function<void(TPacedClock&)> Pace;
+        double FrameSeconds;
+        double LookSeconds;
+    };
+    const TCase Cases[] = {
+        {"1 x, as it started", [](TPacedClock&) {}, 1.0, 1.0},
+        {"1 x, set again", [](TPacedClock& P) { P.SetSlowdown(1); }, 1.0, 1.0},
+        {"1/2 x, a short frame", [](TPacedClock& P) { P.SetSlowdown(2); }, 0.01, 0.02},
+        {"1/2 x, a long frame", [](TPacedClock& P) { P.SetSlowdown(2); }, 1.0, TPacedClock::kLookSeconds},
+        {"paused", [](TPacedClock& P) { P.SetPaused(true); }, 0.01, TPacedClock::kLookSeconds},
+    };
+    for (const TCase& Case : Cases) {
+        TScriptedClock Real;
+        TPacedClock Paced(Real);
+        Real.WaitUntil(1.0 / kDay);
+        Case.Pace(Paced);
+        const double Before = Real.Now();
+        const double Deadline = Paced.Now() + Case.FrameSeconds / kDay;
+        EXPECT_NEAR((Paced.LookAgainAt(Deadline) - Real.Now()) * kDay, Case.LookSeconds, 1e-6) << Case.Name;
+        EXPECT_EQ(Real.Now(), Before) << Case.Name << ": a look waits for nothing";
+    }
 }
 
 } // namespace

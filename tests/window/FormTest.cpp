@@ -138,7 +138,8 @@ TEST_F(LessonTest, TheStepTwoHintNamesTheAxisOfTheChoice)
     };
     for (const auto& C : Cases) {
         Choose(C.Choice);
-        EXPECT_EQ(QtButton(*Form.ButtonPhase2)->toolTip(), QString::fromUtf16(C.Hint)) << "choice " << C.Choice;
+        EXPECT_EQ(QtButton(*Form.ButtonPhase2)->toolTip(), QString::fromUtf16(C.Hint))
+            << "choice " << C.Choice;
         EXPECT_EQ(QtButton(*Form.ButtonPhase1)->toolTip(), QStringLiteral("単位円を描く"));
         EXPECT_EQ(QtButton(*Form.ButtonPhase4)->toolTip(), QStringLiteral("円柱の側面を剥がす"));
     }
@@ -219,14 +220,29 @@ TEST_F(LessonTest, NoStepStartsInsideAnother)
     EXPECT_EQ(Clock.Deadlines.size(), 90u);
 }
 
+// A pick of the curve during a step, by whatever road, is held: the step
+// keeps its curve to the end (its segments would no longer cancel), and the
+// pick is acted on once it has ended.
 TEST_F(LessonTest, TheChoiceCannotChangeDuringAStep)
 {
     Press(1);
-    Clock.DuringWait = [&] { Choose(1); };
+    bool SineDuringStep = false;
+    bool ShownDuringStep = false;
+    Clock.DuringWait = [&] {
+        Choose(1);
+        SineDuringStep = Form.Sin() == 1;
+        ShownDuringStep = QtRadioItem(*Form.RadioGroupSinCos, 0)->isChecked();
+    };
     Press(2);
+    EXPECT_TRUE(SineDuringStep);
+    EXPECT_TRUE(ShownDuringStep) << "the pick is not shown before it acts";
     EXPECT_EQ(Form.Sin(), 1);
-    EXPECT_TRUE(QtRadioItem(*Form.RadioGroupSinCos, 0)->isChecked());
     EXPECT_EQ(EnabledStep(), 3);
+    for (int Pass = 0; Pass < 10 && Form.Sin() == 1; ++Pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Form.Cos(), 1) << "acted on after the step";
+    EXPECT_TRUE(QtRadioItem(*Form.RadioGroupSinCos, 1)->isChecked());
+    EXPECT_EQ(EnabledStep(), 1) << "another curve starts afresh";
 }
 
 // The window may change size during a step; the form it shows does not, so

@@ -285,10 +285,10 @@ TEST(Pace, LabelsActAtOnceDuringAPause)
     };
     TSeen On, Large, Off;
     bool PictureKept = false;
-    // As the window's frame wait hands the clicks on: paints that drawing
-    // asks for are held meanwhile.
+    // As the window's loop hands the clicks on between two frames: the
+    // picture shows frames only while the step runs, so that paints that
+    // drawing asks for are held meanwhile.
     const auto Clicked = [&](QWidget* Box) {
-        const TPaintHold Hold;
         QTest::mouseClick(Box, Qt::LeftButton);
         QCoreApplication::processEvents();
     };

@@ -1,5 +1,5 @@
 // torumika: the desktop program body. Reads the command line, then opens the
-// lesson window on the Qt backend, with the teaching overlays, and runs it.
+// lesson window on the Qt backend, and runs it with the window's loop.
 
 #include <cerrno>
 #include <cstdio>
@@ -16,8 +16,7 @@
 #include "FrameCentring.h"
 #include "FrameTimer.h"
 #include "FullScreenKeys.h"
-#include "HighlightOverlay.h"
-#include "LabelsOverlay.h"
+#include "LessonWindow.h"
 #include "QtBackend.h"
 #include "StartupFailure.h"
 #include "StartupProbe.h"
@@ -106,23 +105,12 @@ int main(int argc, char* argv[])
     TQtBackend Backend;
     const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
-    TFormMain FormMain(Clock);
+    TLessonWindow Lesson(Clock, {.Labels = Options.Labels, .LargeLabels = Options.LargeLabels});
+    TFormMain& FormMain = Lesson.Form;
     // The window's loop draws a step's frames as they fall due.
     TQtFrameTimer Frames(Clock);
     Frames.OnDue = [&FormMain] { return FormMain.AdvanceAndNext(); };
     FormMain.OnStepStarted = [&] { Frames.Start(FormMain.AdvanceAt()); };
-    TLabelsOverlay Labels(*FormMain.QuorImage);
-    FormMain.SetLabelsOverlay(&Labels);
-    THighlightOverlay Highlight(*FormMain.QuorImage);
-    FormMain.Lesson().AttachOverlay(Highlight);
-    FormMain.OnLargeLabels = [&Labels, &Highlight](bool Large) {
-        Labels.SetLarge(Large);
-        Highlight.SetLarge(Large);
-    };
-    if (Options.Labels)
-        FormMain.ShowLabels(true);
-    if (Options.LargeLabels)
-        FormMain.ShowLargeLabels(true);
     QWidget& Window = *QtWidget(FormMain);
     TStartupProbe::WatchIfAsked(Window);
     const TWindowGoneWatch WindowGone(Window);

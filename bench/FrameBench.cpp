@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "FormMain.h"
+#include "LessonWindow.h"
 #include "QtBackend.h"
 
 namespace {
@@ -22,11 +22,12 @@ constexpr int kStepFrames[] = {1, 90, 91, 89};
 
 // The lesson window on a clock that never waits, shown once, with the steps
 // before the measured one run, as a user would have run them.
-struct TLessonWindow {
+struct TBenchWindow {
     TVirtualClock Clock;
-    TFormMain Form{Clock};
+    TLessonWindow Lesson{Clock};
+    TFormMain& Form = Lesson.Form;
 
-    TLessonWindow(int Step, bool Shown)
+    TBenchWindow(int Step, bool Shown)
     {
         Form.Show();
         if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
@@ -41,7 +42,7 @@ struct TLessonWindow {
 
 void BM_StepFrame(benchmark::State& State, int Step, bool Shown)
 {
-    TLessonWindow Window(Step, Shown);
+    TBenchWindow Window(Step, Shown);
     for (auto _ : State) {
         Window.Form.Lesson().RunStep(Step);
         State.PauseTiming();
@@ -64,7 +65,7 @@ BENCHMARK_CAPTURE(BM_StepFrame, step4_draw_repaint, 4, true)->Unit(benchmark::kM
 // line, as the animated steps make, against the whole picture.
 void BM_Repaint(benchmark::State& State, bool Whole)
 {
-    TLessonWindow Window(1, true);
+    TBenchWindow Window(1, true);
     TQuorImage& Image = *Window.Form.QuorImage;
     Image.SetPenMode(pmNotXor);
     Image.SetPenColor(clRed);

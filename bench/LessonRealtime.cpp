@@ -41,7 +41,7 @@
 
 #include "FormMain.h"
 #include "FrameTimer.h"
-#include "LabelsOverlay.h"
+#include "LessonWindow.h"
 #include "QtBackend.h"
 #include "SystemClock.h"
 
@@ -173,6 +173,7 @@ public:
             FLookedOld = false;
         };
         FBetweenRepaints.setInterval(kBetweenRepaintsCheckMs);
+        FBetweenRepaints.setTimerType(Qt::PreciseTimer);
         connect(&FBetweenRepaints, &QTimer::timeout, this, [this] {
             const QImage Shown = Screen();
             // Settled once a look has already found the repaint that old: the
@@ -182,7 +183,10 @@ public:
                 Check(Shown, FLastRepainted, FSettled);
             FLookedOld = Old;
             ++FAnyMoment.Checked;
-            FAnyMoment.Mismatched += !FMoments.contains(Key(Shown));
+            const QByteArray Looked = Key(Shown);
+            FAnyMoment.Mismatched += !FMoments.contains(Looked);
+            ++FWholeFrame.Checked;
+            FWholeFrame.Mismatched += !FWhole.contains(Looked);
         });
     }
 
@@ -195,9 +199,10 @@ public:
     // window idles before the screen after it is looked at.
     void StepStarts()
     {
-        FAnyMoment = FSettled = FAfterStep = {};
+        FAnyMoment = FSettled = FAfterStep = FWholeFrame = {};
         FLastRepainted = Bitmap().copy();
         FMoments = {Key(FLastRepainted)};
+        FWhole = FMoments;
         FSinceRepaint.invalidate();
         FBetweenRepaints.start();
     }
@@ -207,6 +212,12 @@ public:
         QTest::qWait(kPauseBetweenStepsMs);
         Check(Screen(), Bitmap(), FAfterStep);
     }
+    // The lesson has finished drawing a frame (the program's loop has
+    // returned to the event loop): the last repaint is a whole frame, as
+    // the screen may show it. A repaint inside a frame (the erase before a
+    // redraw) is a moment but no whole frame.
+    void FrameWhole() { FWhole.insert(Key(FLastRepainted)); }
+    const TTally& WholeFrame() const { return FWholeFrame; }
     const TTally& AnyMoment() const { return FAnyMoment; }
     const TTally& Settled() const { return FSettled; }
     const TTally& AfterStep() const { return FAfterStep; }
@@ -269,10 +280,12 @@ private:
     TFormMain& FForm;
     QImage FLastRepainted;
     QSet<QByteArray> FMoments;
+    QSet<QByteArray> FWhole;
     QElapsedTimer FSinceRepaint;
     bool FLookedOld = false;
     QTimer FBetweenRepaints;
     TTally FAnyMoment;
+    TTally FWholeFrame;
     TTally FSettled;
     TTally FAfterStep;
 };
@@ -324,9 +337,11 @@ int VerifiedStep(TFormMain& Form, const TStepRun& Run, TButton& Button, TScreenC
     ScreenCheck.StepStarts();
     ClickStep(Form, Button);
     ScreenCheck.StepEnded();
-    const std::pair<const char*, TScreenCheck::TTally> Tallies[] = {{"a_moment", ScreenCheck.AnyMoment()},
-                                                                    {"settled", ScreenCheck.Settled()},
-                                                                    {"after_step", ScreenCheck.AfterStep()}};
+    const std::pair<const char*, TScreenCheck::TTally> Tallies[] = {
+        {"a_moment", ScreenCheck.AnyMoment()},
+        {"a_whole_frame", ScreenCheck.WholeFrame()},
+        {"settled", ScreenCheck.Settled()},
+        {"after_step", ScreenCheck.AfterStep()}};
     std::printf("%s platform=%s curve=%s step=%d", kVerifyPrefix, qPrintable(Run.Platform), Run.Curve,
                 Run.Step);
     int Mismatches = 0;
@@ -359,20 +374,27 @@ int RunPlatform(int Argc, char** Argv, const QString& Platform, bool Verify)
     TQtBackend Backend;
     const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
-    TFormMain Form(Clock);
+    TLessonWindow Lesson(Clock, {.Labels = LabelsOn});
+    TFormMain& Form = Lesson.Form;
+    std::optional<TScreenCheck> ScreenCheck;
     TQtFrameTimer Frames(Clock);
-    Frames.OnDue = [&Form] { return Form.AdvanceAndNext(); };
-    Form.OnStepStarted = [&] { Frames.Start(Form.AdvanceAt()); };
-    TLabelsOverlay Labels(*Form.QuorImage);
-    Form.SetLabelsOverlay(&Labels);
-    Form.ShowLabels(LabelsOn);
+    Frames.OnDue = [&] {
+        const std::optional<double> Next = Form.AdvanceAndNext();
+        if (ScreenCheck)
+            ScreenCheck->FrameWhole();
+        return Next;
+    };
+    Form.OnStepStarted = [&] {
+        if (ScreenCheck)
+            ScreenCheck->FrameWhole();
+        Frames.Start(Form.AdvanceAt());
+    };
     Form.Show();
     if (!QTest::qWaitForWindowExposed(QtWidget(Form))) {
         std::fprintf(stderr, "lesson_realtime: the window on %s was never shown\n", qPrintable(Platform));
         return 1;
     }
     std::optional<TRepaintMeter> Meter;
-    std::optional<TScreenCheck> ScreenCheck;
     if (Verify)
         ScreenCheck.emplace(Form);
     else
@@ -454,7 +476,8 @@ int RunPace(int Argc, char** Argv)
     TQtBackend Backend;
     const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
-    TFormMain Form(Clock);
+    TLessonWindow Lesson(Clock);
+    TFormMain& Form = Lesson.Form;
     TQtFrameTimer Frames(Clock);
     Frames.OnDue = [&Form] { return Form.AdvanceAndNext(); };
     Form.OnStepStarted = [&] { Frames.Start(Form.AdvanceAt()); };

@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FormMain.h"
-#include "LabelsOverlay.h"
+#include "LessonWindow.h"
 #include "QtBackend.h"
 
 namespace {
@@ -21,10 +21,8 @@ constexpr int kStepMoments[] = {1, 91, 4187, 179};
 void BM_StepWithLayer(benchmark::State& State, int Step, bool LayerOn)
 {
     TVirtualClock Clock;
-    TFormMain Form{Clock};
-    TLabelsOverlay Labels(*Form.QuorImage);
-    Form.SetLabelsOverlay(&Labels);
-    Form.ShowLabels(LayerOn);
+    TLessonWindow Lesson(Clock, {.Labels = LayerOn});
+    TFormMain& Form = Lesson.Form;
     Form.Show();
     if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
         qFatal("the lesson window was never shown");

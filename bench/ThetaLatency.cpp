@@ -22,8 +22,7 @@
 #include <QTest>
 
 #include "FormMain.h"
-#include "HighlightOverlay.h"
-#include "LabelsOverlay.h"
+#include "LessonWindow.h"
 #include "QtBackend.h"
 #include "SystemClock.h"
 
@@ -80,11 +79,8 @@ int main(int argc, char** argv)
     TQtBackend Backend;
     const TBackendInUse UsingQt(Backend);
     TSwitchClock Clock;
-    TFormMain Form(Clock);
-    TLabelsOverlay Labels(*Form.QuorImage);
-    Form.SetLabelsOverlay(&Labels);
-    THighlightOverlay Highlight(*Form.QuorImage);
-    Form.Lesson().AttachOverlay(Highlight);
+    TLessonWindow Lesson(Clock);
+    TFormMain& Form = Lesson.Form;
     QWidget* Window = QtWidget(Form);
     Form.Show();
     if (!QTest::qWaitForWindowExposed(Window)) {
@@ -127,8 +123,9 @@ int main(int argc, char** argv)
 
     // A drag of P round the circle face on at 60 moves a second.
     const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
-    const double Scale = std::min(Window->width() / static_cast<double>(TFormMain::kDesignClientSize.Width),
-                                  Window->height() / static_cast<double>(TFormMain::kDesignClientSize.Height));
+    const double Scale =
+        std::min(Window->width() / static_cast<double>(TFormMain::kDesignClientSize.Width),
+                 Window->height() / static_cast<double>(TFormMain::kDesignClientSize.Height));
     QWidget* Picture = QtWidget(*Form.QuorImage);
     const auto At = [&](double Degrees) {
         const double T = Degrees * kTwoPi / 360;
@@ -138,7 +135,8 @@ int main(int argc, char** argv)
     // Sent as the window system delivers them, the button held through the
     // moves.
     const auto Send = [&](QEvent::Type Type, QPoint Where, Qt::MouseButton Button, Qt::MouseButtons Held) {
-        QMouseEvent Event(Type, QPointF(Where), Picture->mapToGlobal(QPointF(Where)), Button, Held, Qt::NoModifier);
+        QMouseEvent Event(Type, QPointF(Where), Picture->mapToGlobal(QPointF(Where)), Button, Held,
+                          Qt::NoModifier);
         QApplication::sendEvent(Picture, &Event);
     };
     Form.TrackBarTheta->SetPosition(0);
@@ -161,8 +159,8 @@ int main(int argc, char** argv)
     }
 
     const double Worst = *std::max_element(Ms.begin(), Ms.end());
-    std::printf("theta: median=%.2f worst=%.2f ms over %d presses (window %dx%d)\n", Median(Ms), Worst, kPresses,
-                Window->width(), Window->height());
+    std::printf("theta: median=%.2f worst=%.2f ms over %d presses (window %dx%d)\n", Median(Ms), Worst,
+                kPresses, Window->width(), Window->height());
     std::printf("cpu: drag=%.1f%% step3=%.1f%%\n", DragShare * 100, StepShare * 100);
     std::printf("within=%d\n", Worst <= kFrameMs && DragShare <= StepShare ? 1 : 0);
     return 0;

@@ -3,9 +3,7 @@
 
 #include <string>
 
-#include "FormMain.h"
-#include "HighlightOverlay.h"
-#include "LabelsOverlay.h"
+#include "LessonWindow.h"
 #include "SystemClock.h"
 #include "Texts.h"
 #include "WebBackend.h"
@@ -46,15 +44,7 @@ int main()
     TWebBackend Backend;
     const TBackendInUse UsingThePage(Backend);
     TSystemClock Clock;
-    TFormMain FormMain(Clock);
-    TLabelsOverlay Labels(*FormMain.QuorImage);
-    FormMain.SetLabelsOverlay(&Labels);
-    THighlightOverlay Highlight(*FormMain.QuorImage);
-    FormMain.Lesson().AttachOverlay(Highlight);
-    FormMain.OnLargeLabels = [&Labels, &Highlight](bool Large) {
-        Labels.SetLarge(Large);
-        Highlight.SetLarge(Large);
-    };
-    FormMain.Show();
-    return RunMessageLoop(FormMain);
+    TLessonWindow Lesson(Clock);
+    Lesson.Form.Show();
+    return RunMessageLoop(Lesson.Form);
 }

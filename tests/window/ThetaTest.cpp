@@ -18,14 +18,7 @@ namespace {
 
 class ThetaTest : public LessonTest {
 protected:
-    THighlightOverlay Highlight{*Form.QuorImage};
-
-    void SetUp() override
-    {
-        LessonTest::SetUp();
-        Form.Lesson().AttachOverlay(Highlight);
-    }
-    void TearDown() override { Form.Lesson().DetachOverlay(Highlight); }
+    THighlightOverlay& Highlight = LessonWindow.Highlight;
 
     QSlider* Slider() const { return QtSlider(*Form.TrackBarTheta); }
     void Key(int QtKey, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)

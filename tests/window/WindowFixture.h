@@ -9,24 +9,22 @@
 
 #include <gtest/gtest.h>
 
-#include "FormMain.h"
-#include "LabelsOverlay.h"
+#include "LessonWindow.h"
 #include "QtBackend.h"
 #include "RecordingClock.h"
 
 // The lesson window at its design size, shown and painted once, as a user
-// first sees it; its steps run on the recording clock.
+// first sees it (the program's own assembly of it); its steps run on the
+// recording clock, each to its end before its button's click returns.
 class LessonTest : public ::testing::Test {
 protected:
     TRecordingClock Clock;
-    TFormMain Form{Clock};
-    // The labels box shows the teaching labels, as in the program.
-    TLabelsOverlay Labels{*Form.QuorImage};
+    TLessonWindow LessonWindow{Clock};
+    TFormMain& Form = LessonWindow.Form;
+    TLabelsOverlay& Labels = LessonWindow.Labels;
 
     void SetUp() override
     {
-        Form.SetLabelsOverlay(&Labels);
-        Form.OnLargeLabels = [this](bool Large) { Labels.SetLarge(Large); };
         Form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(Form)));
         // Let the first paint of the drawing control happen.

@@ -1,0 +1,23 @@
+#include "LessonWindow.h"
+
+TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
+    : Form(Clock), Labels(*Form.QuorImage), Highlight(*Form.QuorImage)
+{
+    Form.SetLabelsOverlay(&Labels);
+    Form.OnLargeLabels = [this](bool Large) {
+        Labels.SetLarge(Large);
+        Highlight.SetLarge(Large);
+    };
+    Form.Lesson().AttachOverlay(Highlight);
+    if (Opening.Labels)
+        Form.ShowLabels(true);
+    if (Opening.LargeLabels)
+        Form.ShowLargeLabels(true);
+}
+
+TLessonWindow::~TLessonWindow()
+{
+    Form.Lesson().DetachOverlay(Highlight);
+    Form.SetLabelsOverlay(nullptr);
+    Form.OnLargeLabels = nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "FormMain.h"
+#include "HighlightOverlay.h"
+#include "LabelsOverlay.h"
+
+// The window's choices as it opens: the labels shown, and at twice their
+// size.
+struct TLessonOpening {
+    bool Labels = false;
+    bool LargeLabels = false;
+};
+
+// The lesson window as every program shows it: the form, the teaching labels
+// behind its labels box (at twice their size with "大きく"), the highlight
+// of θ set by hand, and the choices it opens with. A program's main makes
+// its backend and its clock, this window, and runs its own loop.
+class TLessonWindow {
+public:
+    explicit TLessonWindow(TClock& Clock, TLessonOpening Opening = {});
+    ~TLessonWindow();
+    TLessonWindow(const TLessonWindow&) = delete;
+    TLessonWindow& operator=(const TLessonWindow&) = delete;
+
+    TFormMain Form;
+    TLabelsOverlay Labels;
+    THighlightOverlay Highlight;
+};

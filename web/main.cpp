@@ -1,7 +1,11 @@
-// The program body in the browser: the lesson window as the page, its
-// message loop until "終了" ends the lesson.
+// The program body in the browser: the lesson window as the page. The page's
+// script calls the pump when the user has acted, and at every display frame
+// while a step runs; the program never waits.
 
+#include <algorithm>
 #include <string>
+
+#include <emscripten.h>
 
 #include "LessonWindow.h"
 #include "SystemClock.h"
@@ -36,15 +40,43 @@ void ChooseLanguage()
     JsSetPageText("LanguageSwitch", std::string(Tr("言語")).c_str());
 }
 
+// What the page shows, for the page's whole life.
+struct TPage {
+    TWebBackend Backend;
+    TBackendInUse UsingThePage{Backend};
+    TSystemClock Clock;
+    TLessonWindow Lesson{Clock};
+};
+TPage* Page = nullptr;
+
 } // namespace
+
+// The page's loop: acts on the user's actions given since the last call, draws
+// the frames of the running step that are due, and returns in how many
+// milliseconds its next frame falls due, or -1 when no step runs.
+extern "C" EMSCRIPTEN_KEEPALIVE double TorumikaPump()
+{
+    if (!Page)
+        return -1;
+    TFormMain& Form = Page->Lesson.Form;
+    DispatchInput(Form);
+    if (Form.StepRunning()) {
+        Form.Advance();
+        // The step may have ended: what was held meanwhile comes now.
+        DispatchInput(Form);
+    }
+    if (!Form.StepRunning())
+        return -1;
+    return std::max(0.0, (Form.AdvanceAt() - Page->Clock.Now()) * kSecondsPerDay * 1000.0);
+}
 
 int main()
 {
     ChooseLanguage();
-    TWebBackend Backend;
-    const TBackendInUse UsingThePage(Backend);
-    TSystemClock Clock;
-    TLessonWindow Lesson(Clock);
-    Lesson.Form.Show();
-    return RunMessageLoop(Lesson.Form);
+    Page = new TPage;
+    // The page's animation frames draw a step's frames: the pump says when
+    // a step runs.
+    Page->Lesson.Form.OnStepStarted = [] {};
+    Page->Lesson.Form.Show();
+    return 0;
 }

@@ -185,7 +185,7 @@ private:
     // What the screen is to show: the picture with its overlay over it, as
     // they were at the last Repaint (or the last paint of drawing outside a
     // step). Drawing between two repaints never reaches it, so whenever the
-    // window system paints, during a frame's wait or after, the screen shows
+    // window system paints, between two frames or after a step, the screen shows
     // a moment of the lesson.
     const TBitmap* ShownPicture()
     {

@@ -8,15 +8,12 @@ class TSystemClock : public TClock {
 public:
     TSystemClock();
     double Now() override;
-    // Sleeps until the deadline, handing the browser its turn: it shows the
-    // frame, keeps the page alive and queues the user's input, which the
-    // message loop takes once the step has returned; input to the controls
-    // that act during a step is acted on after each turn.
+    // Returns once the deadline has passed, the browser given no turn
+    // meanwhile. The page never waits: its script's animation frames draw
+    // a step's frames as they fall due.
     void WaitUntil(double Deadline) override;
 
 private:
     double FStartDays;
     double FStartMs;
-    // How much earlier than the deadline a sleep ends (see WaitUntil).
-    double FAwakeTailMs = 1.0;
 };

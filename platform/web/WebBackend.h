@@ -15,13 +15,13 @@ public:
     std::unique_ptr<TImageBackend> MakeImage(TImage& Image) override;
 };
 
-// The browser's message loop: hands the user's actions, in the order they
-// were given, to the controls of the page, until MainForm closes. Returns 0.
+// Hands the user's actions the page has queued, in the order they were
+// given, to the controls of the page: while Form is busy (a step runs) only
+// those on the controls that act during a step, the rest waiting in the
+// page's queue; otherwise all of them, until one starts a step. The page's
+// script calls the program's pump when it has actions, and at every display
+// frame while a step runs (web/main.cpp).
 //
-// The page keeps showing the form after it has closed, inert, and says that
+// Once the form has closed, the page keeps showing it, inert, and says that
 // the lesson has ended; a reload starts it again.
-int RunMessageLoop(TForm& MainForm);
-
-// While a step runs: hands the user's actions on the controls that act
-// during a step to them, in the order given. The frame wait calls it.
-void DispatchLiveInput();
+void DispatchInput(const TForm& Form);

@@ -68,17 +68,6 @@ EM_JS(int, JsPoll, (TWebEvent* Out), {
 EM_JS(int, JsPollLive, (TWebEvent* Out), {
     return TorumikaPage.writeEvent(TorumikaPage.pollLive(), HEAP32, Out >> 2);
 });
-// Suspends the program until the page has an event for it.
-EM_JS(void, JsWaitEvent, (), {
-    TorumikaPage.flush();
-    Asyncify.handleSleep(function(wakeUp) { TorumikaPage.whenEvent(function() { wakeUp(); }); });
-});
-// Suspends the program for Ms milliseconds; the browser runs meanwhile and
-// shows the last repaint at its next display frame.
-EM_JS(void, JsSleep, (double Ms), {
-    TorumikaPage.present();
-    Asyncify.handleSleep(function(wakeUp) { TorumikaPage.sleep(Ms, function() { wakeUp(); }); });
-});
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.
 EM_JS(double, JsLocalMs, (), { return Date.now() - new Date().getTimezoneOffset() * 60000; });
 // clang-format on

@@ -79,10 +79,6 @@ void JsHandled(int Kind, double StartMs);
 int JsPoll(TWebEvent* Out);
 // The next action on a control that acts during a step, given while one runs.
 int JsPollLive(TWebEvent* Out);
-// Suspends the program until the page has an event for it.
-void JsWaitEvent(void);
-// Suspends the program for Ms milliseconds; the browser runs meanwhile.
-void JsSleep(double Ms);
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.
 double JsLocalMs(void);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <emscripten.h>
@@ -425,28 +426,29 @@ std::unique_ptr<TImageBackend> TWebBackend::MakeImage(TImage& Image)
     return std::make_unique<TWebImageBackend>(Image);
 }
 
-void DispatchLiveInput()
+void DispatchInput(const TForm& Form)
 {
+    const auto& Page = static_cast<const TWebFormBackend&>(Form.FormBackend());
+    // An action that started a step is handled when the step has ended.
+    struct TRunning {
+        int Kind = 0;
+        double StartMs = 0;
+    };
+    static TRunning Running;
+    const auto StepOver = [&] {
+        if (Running.Kind != 0 && !Form.Busy())
+            JsHandled(std::exchange(Running.Kind, 0), Running.StartMs);
+    };
+    StepOver();
     TWebEvent Event;
-    while (JsPollLive(&Event)) {
+    while (!Page.Closed() && (Form.Busy() ? JsPollLive(&Event) : JsPoll(&Event))) {
+        const bool WasBusy = Form.Busy();
         const double StartMs = emscripten_get_now();
         Dispatch(Event);
-        JsHandled(Event.Kind, StartMs);
+        if (!WasBusy && Form.Busy())
+            Running = {Event.Kind, StartMs};
+        else
+            JsHandled(Event.Kind, StartMs);
+        StepOver();
     }
-}
-
-int RunMessageLoop(TForm& MainForm)
-{
-    const auto& Form = static_cast<const TWebFormBackend&>(MainForm.FormBackend());
-    while (!Form.Closed()) {
-        TWebEvent Event;
-        if (!JsPoll(&Event)) {
-            JsWaitEvent();
-            continue;
-        }
-        const double StartMs = emscripten_get_now();
-        Dispatch(Event);
-        JsHandled(Event.Kind, StartMs);
-    }
-    return 0;
 }

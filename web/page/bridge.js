@@ -375,26 +375,6 @@ const api = {
     return null;
   },
 
-  // Calls Then after Ms milliseconds or a little less. Not setTimeout from
-  // the program's last timer: a chain of timers, each set from the one
-  // before, waits at least 4 ms each, and a frame's wait would overshoot.
-  sleep(ms, then) {
-    const delay = Math.max(0, Math.floor(ms));
-    if (globalThis.scheduler && scheduler.postTask) {
-      scheduler.postTask(then, {priority: 'user-blocking', delay: delay});
-    } else {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => setTimeout(then, delay);
-      channel.port2.postMessage(null);
-    }
-  },
-
-  // Calls Then once an event is waiting.
-  whenEvent(then) {
-    if (queue.length) then();
-    else resume = then;
-  },
-
   paintLater(handle) {
     post({kind: kPaint, handle: handle, index: 0});
   },

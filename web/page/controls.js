@@ -10,9 +10,10 @@
 // form's controls here as DOM elements and reads the user's actions from one
 // queue, in order. While a step runs, a shield over the form takes every
 // click, touch and key; they wait in the queue as they were given and are
-// acted on once the step has returned, against the controls as they are then.
+// acted on once the step has ended, against the controls as they are then.
 // Controls that act during a step stand above the shield: what is done to
-// them goes to a queue of its own, which the step's frame wait reads.
+// them goes to a queue of its own, which the program takes at every display
+// frame while the step runs.
 
 // Kinds of event the program reads (TWebEventKind in platform/web/WebBridge.h),
 // and their names in the page's performance measures.
@@ -39,18 +40,41 @@ const controls = [null];
 const queue = [];
 // Actions on controls that act during a step, given while one runs.
 const liveQueue = [];
-let resume = null;
 let form = null;
 let busy = false;
 let ended = false;
 
 function post(event) {
   queue.push(event);
-  if (resume) {
-    const go = resume;
-    resume = null;
-    go();
+  pumpSoon();
+}
+
+// The program's pump (TorumikaPump): it takes the actions queued, draws the
+// frames of a running step that are due, and says when the next one is.
+// It runs soon after an action is given, and at every display frame while a
+// step runs; the pictures go onto the canvases at the display frame (at
+// once when no step runs).
+let pumpAsked = false;
+let frameAsked = false;
+function pump(atFrame) {
+  const next = Module._TorumikaPump();
+  if (next >= 0 && !frameAsked && !ended) {
+    frameAsked = true;
+    requestAnimationFrame(() => {
+      frameAsked = false;
+      pump(true);
+    });
   }
+  if (next < 0 || atFrame) flush();
+  else present();
+}
+function pumpSoon() {
+  if (pumpAsked) return;
+  pumpAsked = true;
+  queueMicrotask(() => {
+    pumpAsked = false;
+    pump(false);
+  });
 }
 
 // A move (of a track bar's thumb, of the pointer on the picture) takes the

@@ -72,8 +72,8 @@ constexpr double kStepFloorSeconds[] = {0.0, kStep2FloorSeconds, kStep3FloorSeco
 // and idles. It is not counted in any step.
 constexpr int kPauseBetweenStepsMs = 100;
 
-// How often the screen is looked at during a step; the timer fires only
-// inside the frame waits, where the step lets events through.
+// How often the screen is looked at during a step; the timer fires between
+// the lesson's frames, when the window's loop runs.
 constexpr int kBetweenRepaintsCheckMs = 3;
 
 constexpr char kLessonPrefix[] = "lesson:";

@@ -3,6 +3,7 @@
 // while a step runs; the program never waits.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <emscripten.h>
@@ -40,11 +41,30 @@ void ChooseLanguage()
     JsSetPageText("LanguageSwitch", std::string(Tr("言語")).c_str());
 }
 
+// The browser's clock, which the page's tests may set ahead (TorumikaTestVirtualTime).
+class TPageClock : public TClock {
+public:
+    double Now() override { return FReal.Now() + FAhead; }
+    void WaitUntil(double Deadline) override { FReal.WaitUntil(Deadline - FAhead); }
+    // Sets the clock ahead to just past At.
+    void SkipTo(double At)
+    {
+        const double Now = this->Now();
+        if (At >= Now)
+            FAhead += std::nextafter(At, At + 1.0) - Now;
+    }
+    bool Virtual = false;
+
+private:
+    TSystemClock FReal;
+    double FAhead = 0;
+};
+
 // What the page shows, for the page's whole life.
 struct TPage {
     TWebBackend Backend;
     TBackendInUse UsingThePage{Backend};
-    TSystemClock Clock;
+    TPageClock Clock;
     TLessonWindow Lesson{Clock};
 };
 TPage* Page = nullptr;
@@ -62,12 +82,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE double TorumikaPump()
     DispatchInput(Form);
     if (Form.StepRunning()) {
         Form.Advance();
+        // On virtual time every frame is due at once, but while paused.
+        while (Page->Clock.Virtual && Form.StepRunning() && !Form.Paused()) {
+            Page->Clock.SkipTo(Form.AdvanceAt());
+            Form.Advance();
+        }
         // The step may have ended: what was held meanwhile comes now.
         DispatchInput(Form);
     }
     if (!Form.StepRunning())
         return -1;
     return std::max(0.0, (Form.AdvanceAt() - Page->Clock.Now()) * kSecondsPerDay * 1000.0);
+}
+
+// For the page's tests, not for its script: from now on a step's frames
+// are drawn as soon as the step starts, on virtual time, as the exporter
+// draws them; the pictures are the same, the lesson's time is not kept.
+extern "C" EMSCRIPTEN_KEEPALIVE void TorumikaTestVirtualTime()
+{
+    if (Page)
+        Page->Clock.Virtual = true;
 }
 
 int main()

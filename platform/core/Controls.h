@@ -100,8 +100,11 @@ public:
     // Drawing changed the picture: call TImage::TakeDeferredPaint when the
     // window next handles its events, and paint what it returns.
     virtual void PictureChanged() = 0;
-    // Paints the control now, before returning, at least over Areas (which
-    // may be empty): the painting runs TImage::HandlePaint.
+    // The picture as it is now is a whole frame, to be shown at least over
+    // Areas (which may be empty): the backend keeps it as it is and shows
+    // it once the program has returned to the window's loop, at most once a
+    // display frame, the last whole one; the painting runs
+    // TImage::HandlePaint.
     virtual void RepaintNow(const std::vector<TRect>& Areas) = 0;
     // Called by TImage::Paint, inside HandlePaint: puts the picture's bitmap
     // on the screen over the area being painted, and over it the opaque

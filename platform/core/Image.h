@@ -16,7 +16,8 @@
 // The picture's bitmap comes into being at the first use of Canvas(), sized
 // to the control at that moment, and keeps that size. Drawing asks the
 // backend to paint what changed when the window next handles its events;
-// Repaint() paints it at once. Either paints only the area drawing changed.
+// Repaint() shows the picture as it is now, a whole frame, once the program
+// returns to the window's loop. Either paints only the area drawing changed.
 //
 // Overlays (other bitmaps of the picture's size, 0xAARRGGBB, alpha 0 or
 // 255) may be shown over the picture, one in each slot, a later slot over an
@@ -35,8 +36,9 @@ public:
     // The picture's bitmap, or none before the first use of Canvas().
     const TBitmap* Picture() const { return FCanvas ? &FCanvas->Bitmap() : nullptr; }
 
-    // Paints the control now, before returning, then runs OnRepaint. Returns
-    // the areas that drawing had changed since the last paint.
+    // The picture as it is now is to be shown (a frame the lesson finished
+    // drawing), then runs OnRepaint. Returns the areas that drawing had
+    // changed since the last paint.
     std::vector<TRect> Repaint();
     // The areas drawing has changed that no paint has shown yet.
     std::vector<TRect> PendingChanges() const { return FCanvas ? FCanvas->Changed() : std::vector<TRect>{}; }

@@ -380,6 +380,7 @@ class Even(unittest.TestCase):
                                    {"width": viewport[0], "height": viewport[1], "deviceScaleFactor": ratio,
                                     "mobile": False})
             page_test.open_page(driver)
+            page_test.virtual_time(driver)
             if labels:
                 driver.execute_script("document.querySelector('.Form input[type=checkbox]').click()")
             Scrolled.click_steps(driver, steps)

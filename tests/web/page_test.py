@@ -84,6 +84,13 @@ def start_browser(width=DESIGN_WIDTH, height=DESIGN_HEIGHT, language="ja"):
     return driver
 
 
+def virtual_time(driver):
+    """From now on the page runs its steps on virtual time (a hook for tests
+    that the page's script does not offer): each step's frames are drawn at
+    once, the pictures as on the real clock."""
+    driver.execute_script("Module._TorumikaTestVirtualTime()")
+
+
 def stop_browser(driver):
     try:
         driver.quit()
@@ -225,6 +232,7 @@ class LessonPixels(BrowserTest):
                 return png_rgb(f.read())
 
     def run_lesson(self, choice):
+        virtual_time(self.driver)
         if choice == "cos":
             before = handled_count(self.driver)
             radio_label(self.driver, "ｃｏｓθ").click()

@@ -65,8 +65,9 @@ function pump(atFrame) {
       pump(true);
     });
   }
-  if (next < 0 || atFrame) flush();
-  else present();
+  // By the bridge's names, as the program calls them.
+  if (next < 0 || atFrame) TorumikaPage.flush();
+  else TorumikaPage.present();
 }
 function pumpSoon() {
   if (pumpAsked) return;

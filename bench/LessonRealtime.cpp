@@ -167,6 +167,8 @@ public:
     explicit TScreenCheck(TFormMain& Form) : FForm(Form)
     {
         FForm.QuorImage->OnRepaint = [this] {
+            if (!FEveryRepaint)
+                return;
             FLastRepainted = Bitmap().copy();
             FMoments.insert(Key(FLastRepainted));
             FSinceRepaint.start();
@@ -197,8 +199,12 @@ public:
 
     // Around a step: the screen before it is the idle window's, and the
     // window idles before the screen after it is looked at.
-    void StepStarts()
+    // EveryRepaint: each repaint is kept as a moment; without it (step 3,
+    // whose 46 repaints a frame no copy could keep up with) only whole
+    // frames are, and the looks compare with them alone.
+    void StepStarts(bool EveryRepaint)
     {
+        FEveryRepaint = EveryRepaint;
         FAnyMoment = FSettled = FAfterStep = FWholeFrame = {};
         FLastRepainted = Bitmap().copy();
         FMoments = {Key(FLastRepainted)};
@@ -216,7 +222,17 @@ public:
     // returned to the event loop): the last repaint is a whole frame, as
     // the screen may show it. A repaint inside a frame (the erase before a
     // redraw) is a moment but no whole frame.
-    void FrameWhole() { FWhole.insert(Key(FLastRepainted)); }
+    // Without every repaint kept, the picture as the frame ends stands for
+    // its last repaint: steps 3 and 4 draw nothing after a frame's last
+    // repaint before its end.
+    void FrameWhole()
+    {
+        if (!FEveryRepaint)
+            FLastRepainted = Bitmap().copy();
+        FWhole.insert(Key(FLastRepainted));
+        if (!FEveryRepaint)
+            FMoments.insert(Key(FLastRepainted));
+    }
     const TTally& WholeFrame() const { return FWholeFrame; }
     const TTally& AnyMoment() const { return FAnyMoment; }
     const TTally& Settled() const { return FSettled; }
@@ -281,6 +297,7 @@ private:
     QImage FLastRepainted;
     QSet<QByteArray> FMoments;
     QSet<QByteArray> FWhole;
+    bool FEveryRepaint = true;
     QElapsedTimer FSinceRepaint;
     bool FLookedOld = false;
     QTimer FBetweenRepaints;
@@ -334,7 +351,7 @@ TTotals TimedStep(TFormMain& Form, const TStepRun& Run, TButton& Button, TRepain
 // found the screen as it should be, and returns how many did not.
 int VerifiedStep(TFormMain& Form, const TStepRun& Run, TButton& Button, TScreenCheck& ScreenCheck)
 {
-    ScreenCheck.StepStarts();
+    ScreenCheck.StepStarts(Run.Step != 3);
     ClickStep(Form, Button);
     ScreenCheck.StepEnded();
     const std::pair<const char*, TScreenCheck::TTally> Tallies[] = {

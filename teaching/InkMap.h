@@ -85,15 +85,33 @@ public:
     void Refresh(const TRect& Area);
     // Whether anything is drawn within Area (inside the picture).
     bool Inked(const TRect& Area);
-    // Bits Left to Left + Count of row Y into Out, the bits beyond Count set.
-    // The tiles read must have been refreshed.
-    void InkBits(int Y, int Left, int Count, std::span<TBits> Out) const;
+    // Bits Left to Left + Count of row Y into Out, the bits beyond Count set:
+    // of what is drawn, the picture and the layer over it, or (Picture
+    // false) of the layer over it only. The tiles read must have been
+    // refreshed.
+    void InkBits(int Y, int Left, int Count, std::span<TBits> Out, bool Picture = true) const;
+
+    // A layer shown over the picture (the highlight of θ set by hand), Zoom
+    // times the picture's size, magnified pixel for pixel, or none: its
+    // opaque pixels count as drawn from now on. Returns the areas of the
+    // picture where they differ from the layer's last looked at.
+    std::vector<TRect> LookOver(const TBitmap* Layer, int Zoom);
+    // Whether a layer over the picture has opaque pixels within Area.
+    bool OverInked(const TRect& Area) const;
+    // Whether one is looked at.
+    bool HasOver() const { return FHasOver; }
 
 private:
+    // Whether a bit of Plane is set within Area (inside the picture).
+    bool AnySet(const std::vector<TBits>& Plane, const TRect& Area) const;
+
     static constexpr int kTileRows = 8;
     TRect FBounds;
     int FWords = 0;
     std::vector<TBits> FInk;
     std::vector<bool> FStale;
     const TBitmap* FPicture = nullptr;
+    // The opaque pixels of the layer over the picture, as FInk's bits.
+    std::vector<TBits> FOver;
+    bool FHasOver = false;
 };

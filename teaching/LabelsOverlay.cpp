@@ -73,8 +73,21 @@ void TLabelsOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
         FImage.SetOverlay(&Made->Layer(), kSlot);
         FLayer = std::move(Made);
     }
-    const std::vector<TRect> Changed = FLayer->Show(Moment, Picture);
+    const std::vector<TRect> Changed = FLayer->Show(Moment, Picture, HighlightFor(Moment, Picture));
     if (!Changed.empty() || !FImage.OverlayOpaqueAreas())
         FImage.SetOverlayOpaqueAreas(FLayer->Marks(), kSlot);
     FImage.OverlayChanged(Changed);
+}
+
+const TBitmap* TLabelsOverlay::HighlightFor(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    if (!Moment.HandTheta || Moment.Stage < 1)
+        return nullptr;
+    // Made as the highlight's overlay makes its own, at the labels' size.
+    if (!FHighlight || FHighlight->Layer().Size() != Picture.Size())
+        FHighlight = std::make_unique<TThetaHighlight>(Picture.Size(), LessonProjections(Picture.Size()),
+                                                       kZoom, kInRadians, FLarge);
+    FHighlight->SetLarge(FLarge);
+    static_cast<void>(FHighlight->Show(Moment.Stage, Moment.Curve, Moment.HandTheta));
+    return FHighlight->Shown() ? &FHighlight->Layer() : nullptr;
 }

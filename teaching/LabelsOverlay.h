@@ -5,6 +5,7 @@
 #include "Image.h"
 #include "LessonOverlay.h"
 #include "TeachingLayer.h"
+#include "ThetaHighlight.h"
 
 // The teaching labels live over the lesson's picture in the window and the
 // page: a teaching layer made for the curve the lesson draws when it is
@@ -31,7 +32,8 @@ public:
     void MomentDrawn(const TLessonMoment& Moment, const TBitmap& Picture) override;
     void Attached(const TLessonMoment& Moment, const TBitmap& Picture) override;
     // While θ is set by hand the step's P, H and angle give way to the
-    // highlight's; they come back when it goes.
+    // highlight's, and the other labels keep clear of its lines, dots and
+    // readout; they come back when it goes.
     void ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture) override;
     void Detached() override;
 
@@ -47,9 +49,16 @@ public:
 
 private:
     void Show(const TLessonMoment& Moment, const TBitmap& Picture);
+    // The highlight shown over the labels at Moment, or none.
+    const TBitmap* HighlightFor(const TLessonMoment& Moment, const TBitmap& Picture);
 
     TImage& FImage;
     std::unique_ptr<TTeachingLayer> FLayer;
+    // While θ is set by hand, the highlight the slot over the labels shows
+    // for it, drawn here for the labels to keep clear of: whichever overlay
+    // the lesson tells first of a new angle, and whichever hears first of
+    // "Large", the labels look at the highlight as it is to be shown.
+    std::unique_ptr<TThetaHighlight> FHighlight;
     bool FLarge = false;
     // The moment the lesson last drew while the labels were shown, to show
     // again at the new size.

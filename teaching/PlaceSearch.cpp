@@ -157,13 +157,13 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
         return LeaderOf(At, Leader) && Leader.empty() && ReadsAsOwn(At);
     };
     if (Wanted.ByThePoint && Point)
-        for (const bool WithInk : {true, false})
-            if (const std::optional<TPoint> Found = Nearest(Mark, Reach, WithInk, true, ByThePoint)) {
+        for (const TKeepClear Clear : {TKeepClear::Ink, TKeepClear::Over})
+            if (const std::optional<TPoint> Found = Nearest(Mark, Reach, Clear, true, ByThePoint)) {
                 Mark.TopLeft = *Found;
-                Mark.Over = !WithInk && FInk.Inked(Mark.Rect());
+                Mark.Over = Clear != TKeepClear::Ink && FInk.Inked(Mark.Rect());
                 return Mark;
             }
-    if (const std::optional<TPoint> Found = Nearest(Mark, Reach, true, true, Led)) {
+    if (const std::optional<TPoint> Found = Nearest(Mark, Reach, TKeepClear::Ink, true, Led)) {
         Mark.TopLeft = *Found;
         static_cast<void>(LeaderOf(Mark, Leader));
         Mark.Leader = std::move(Leader);
@@ -171,23 +171,27 @@ TMark TPlaceSearch::Place(const TWanted& Wanted, const std::optional<TPoint>& Po
     }
     if (Point) {
         // Nowhere free near: over the picture, at its own place unless
-        // another mark stands there or it would not read as naming its
-        // point there, else at the nearest place none does, its leader
-        // clear of the other marks where one can be; else joined to its
-        // point by what of a leader runs clear of them, covering none of
-        // the points that have labels of their own to take.
+        // another mark or the layer over the picture stands there or it
+        // would not read as naming its point there, else at the nearest
+        // place none does, its leader clear of the other marks where one
+        // can be; else joined to its point by what of a leader runs clear
+        // of them, covering none of the points that have labels of their
+        // own to take; and only where all that is wanting, over the layer.
         Mark.Over = true;
-        if (MeetsTaken(Mark.Rect()) || !ReadsAsOwn(Mark)) {
-            std::optional<TPoint> Found = Nearest(Mark, Reach, false, true, Led);
+        if (MeetsTaken(Mark.Rect()) || !ReadsAsOwn(Mark) || FInk.OverInked(Mark.Rect())) {
+            std::optional<TPoint> Found = Nearest(Mark, Reach, TKeepClear::Over, true, Led);
             if (!Found)
-                Found = Nearest(Mark, Reach, false, true, [&](TPoint TopLeft) {
+                Found = Nearest(Mark, Reach, TKeepClear::Over, true, [&](TPoint TopLeft) {
                     TMark At = Mark;
                     At.TopLeft = TopLeft;
                     static_cast<void>(LeaderOf(At, Leader));
                     return !Leader.empty() || ReadsAsOwn(At);
                 });
+            const auto Anywhere = [](TPoint) { return true; };
             if (!Found)
-                Found = Nearest(Mark, Reach, false, false, [](TPoint) { return true; });
+                Found = Nearest(Mark, Reach, TKeepClear::Over, false, Anywhere);
+            if (!Found && FInk.HasOver())
+                Found = Nearest(Mark, Reach, TKeepClear::Nothing, false, Anywhere);
             if (!Found) {
                 Mark.Over = false;
                 Mark.Crowded = true;
@@ -217,7 +221,7 @@ bool TPlaceSearch::ReadsAsOwn(const TMark& Mark) const
     return !Mark.Point || NearestOwn(Mark.Rect(), *Mark.Point, FNearRivals);
 }
 
-std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, bool WithInk, bool Avoiding,
+std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, TKeepClear Clear, bool Avoiding,
                                             const std::function<bool(TPoint)>& Accept)
 {
     // Over the area the search can reach, one bit a top-left place, set
@@ -234,12 +238,12 @@ std::optional<TPoint> TPlaceSearch::Nearest(const TMark& Mark, int Reach, bool W
     const std::size_t Words = static_cast<std::size_t>(WordsFor(AW));
     FBlocked.resize(static_cast<std::size_t>(AH) * Words);
     const auto RowAt = [&](int Y) { return std::span<TBits>(FBlocked.data() + Y * Words, Words); };
-    if (WithInk)
+    if (Clear == TKeepClear::Ink)
         FInk.Refresh(Area);
     for (int Y = 0; Y < AH; ++Y) {
         const std::span<TBits> Row = RowAt(Y);
-        if (WithInk) {
-            FInk.InkBits(Area.Top + Y, Area.Left, AW, Row);
+        if (Clear != TKeepClear::Nothing) {
+            FInk.InkBits(Area.Top + Y, Area.Left, AW, Row, Clear == TKeepClear::Ink);
         } else {
             std::fill(Row.begin(), Row.end(), TBits{0});
             if (const int Tail = AW % kBitsPerWord)

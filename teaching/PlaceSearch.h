@@ -19,7 +19,9 @@
 // dotted leader when that place lies farther from the point than the label
 // is tall; where nothing within reach is free, over the picture at its own
 // place (or the nearest place no other mark takes), whole, its letters on
-// their halo. A label standing by its point
+// their halo. A layer shown over the picture (the highlight of θ set by
+// hand, TInkMap::LookOver) is drawn for the search; a label stands over
+// the picture's lines before it stands over the layer's. A label standing by its point
 // without a leader stands nearer it than any other point it could be read
 // as naming; elsewhere a leader joins it to its point.
 
@@ -87,11 +89,14 @@ private:
     // Whether a leader of these dots is seen: half of them or more stand
     // where the picture is blank, where they are drawn.
     bool Seen(const std::vector<TRect>& Leader);
+    // What a place must keep clear of besides the marks placed before: all
+    // that is drawn (the picture and the layer over it), the layer over the
+    // picture only (a label may stand over the picture's lines), or nothing.
+    enum class TKeepClear { Ink, Over, Nothing };
     // The nearest top-left within Reach of Mark's own that Accept takes and
-    // where a label of its size meets no mark placed before, nor (WithInk)
-    // what is drawn, nor (Avoiding) covers a point Mark could be read as
-    // naming.
-    std::optional<TPoint> Nearest(const TMark& Mark, int Reach, bool WithInk, bool Avoiding,
+    // where a label of its size meets no mark placed before, nor what Clear
+    // tells, nor (Avoiding) covers a point Mark could be read as naming.
+    std::optional<TPoint> Nearest(const TMark& Mark, int Reach, TKeepClear Clear, bool Avoiding,
                                   const std::function<bool(TPoint)>& Accept);
     // Into Runs, the dots of the leader from beside Mark's label to beside
     // its point, when the label stands farther from the point than it is

@@ -91,7 +91,8 @@ TTeachingLayer::TTeachingLayer(TSize PictureSize, std::array<TProjection, 2> Vie
 
 TTeachingLayer::~TTeachingLayer() = default;
 
-std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitmap& Picture)
+std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitmap& Picture,
+                                        const TBitmap* Highlight)
 {
     TState& S = *FState;
     if (Picture.Size() != FPictureSize || FLayer.IsNull())
@@ -109,6 +110,10 @@ std::vector<TRect> TTeachingLayer::Show(const TLessonMoment& Moment, const TBitm
         Changed.clear();
     S.LastStep = Moment.Step;
     S.LastFrame = Moment.Frame;
+    // The layer over this one is taken where it has opaque pixels; where
+    // they came or went the marks are looked at again.
+    if (const std::vector<TRect> Over = S.Ink.LookOver(Highlight, FZoom); !Over.empty() && !Whole)
+        Changed.insert(Changed.end(), Over.begin(), Over.end());
     S.Ink.Look(Picture);
     if (Whole)
         S.Ink.MarkStale(Picture.Rect());

@@ -52,6 +52,8 @@ public:
     int Zoom() const { return FZoom; }
     bool Cosine() const { return FCosine; }
     bool Large() const { return FLarge; }
+    bool AngleInRadians() const { return FAngleInRadians; }
+    const std::array<TProjection, 2>& Views() const { return FViews; }
     // How many times a label's pixels are magnified over the picture's.
     static constexpr int kLargeScale = 2;
 
@@ -83,7 +85,14 @@ public:
     // areas of the layer that changed, in the layer's pixels; none when the
     // marks stay as they were, which is most moments, so the cost of the
     // layer is paid only where a mark moves.
-    std::vector<TRect> Show(const TLessonMoment& Moment, const TBitmap& Picture);
+    //
+    // Highlight, when given, is a layer of this one's size shown over it
+    // (the highlight of θ set by hand): its opaque pixels are taken, as
+    // the marks placed before a label are, so that a label stands beside
+    // its lines, dots and readout, or away from them with a leader, and
+    // over them only where nothing within reach is free.
+    std::vector<TRect> Show(const TLessonMoment& Moment, const TBitmap& Picture,
+                            const TBitmap* Highlight = nullptr);
     // The picture has moved on to Moment, which the layer does not show: its
     // changes are kept for the next Show, so that a surface that shows only
     // some moments (one in a few of a fast turn) pays for the others no more

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ExportError.h"
+#include "ThetaHighlight.h"
 
 namespace {
 
@@ -85,13 +86,13 @@ void TTeachingFrames::FrameShown(const TBitmap& Picture, const TTimelineFrame& F
         Sink->FrameShown(FShown, Frame, FChanged);
 }
 
-void TTeachingFrames::ShowLayer(const TBitmap& Picture, const TLessonMoment& Moment)
+void TTeachingFrames::ShowLayer(const TBitmap& Picture, const TLessonMoment& Moment, const TBitmap* Highlight)
 {
     if (!FLayer)
         return;
     // Under what the layer changed the picture comes back first: the
     // pixels of the lesson's picture it touches, whole.
-    for (const TRect& Area : FLayer->Show(Moment, Picture))
+    for (const TRect& Area : FLayer->Show(Moment, Picture, Highlight))
         Magnify(Picture, {Area.Left / FZoom, Area.Top / FZoom, (Area.Right + FZoom - 1) / FZoom,
                           (Area.Bottom + FZoom - 1) / FZoom});
     for (const TRect& Area : FChanged)
@@ -102,11 +103,19 @@ void TTeachingFrames::ShowHandTheta(const TBitmap& Picture, double Theta)
 {
     if (!FHaveShown)
         return;
-    // The same moment again, with the angle: the picture is as it was.
+    // The same moment again, with the angle: the picture is as it was. The
+    // labels keep clear of the highlight that goes over them.
     FChanged.clear();
     FLast.HandTheta = Theta;
     FLast.Changed.clear();
-    ShowLayer(Picture, FLast);
+    if (!FLayer)
+        return;
+    TThetaHighlight Highlight(Picture.Size(), FLayer->Views(), FZoom, FLayer->AngleInRadians(),
+                              FLayer->Large());
+    if (Highlight.Layer().IsNull())
+        throw TExportError("no memory for the highlighted picture");
+    static_cast<void>(Highlight.Show(FLast.Step, FLast.Curve, Theta));
+    ShowLayer(Picture, FLast, &Highlight.Layer());
 }
 
 void TTeachingFrames::StepFinished(int Step, long long EndMicros)

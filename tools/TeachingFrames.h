@@ -33,17 +33,19 @@ public:
     const TBitmap& Picture() const { return FShown; }
     // The latest picture as the window shows it once θ is set by hand to
     // Theta after the last step, Picture the lesson's: the labels' P, H and
-    // angle give way to the highlight's, the rest as it was. The sinks are
-    // not told: the animations end on the lesson's own picture.
+    // angle give way to the highlight's, and the others keep clear of its
+    // lines, dots and readout. The highlight itself is not put over it. The
+    // sinks are not told: the animations end on the lesson's own picture.
     void ShowHandTheta(const TBitmap& Picture, double Theta);
 
 private:
     // Magnifies Area of Picture into the exported picture and notes it as
     // changed.
     void Magnify(const TBitmap& Picture, const TRect& Area);
-    // Brings the layer to Moment over Picture and puts it over the exported
-    // picture where either changed.
-    void ShowLayer(const TBitmap& Picture, const TLessonMoment& Moment);
+    // Brings the layer to Moment over Picture, clear of Highlight when one
+    // is to go over it, and puts it over the exported picture where either
+    // changed.
+    void ShowLayer(const TBitmap& Picture, const TLessonMoment& Moment, const TBitmap* Highlight = nullptr);
 
     int FZoom;
     TTeachingLayer* FLayer;

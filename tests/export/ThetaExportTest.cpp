@@ -65,14 +65,26 @@ struct TStepEnds : TFrameSink {
 
 // Picture, left at Moment, magnified Zoom times under the labels of Texts
 // as the window shows them once θ is set by hand (Theta; none: as the step
-// left them). NamedOut: the labels of O, P and H shown.
+// left them): the step's P, H and angle give way to the highlight's, and the
+// others keep clear of the highlight at the step's stage, none of their
+// pixels under one of its own. NamedOut: the labels of O, P and H shown.
 QImage LabelledAt(const TBitmap& Picture, TLessonMoment Moment, int Zoom, bool Cosine,
                   const TTeachingLayer::TTexts& Texts, std::optional<double> Theta,
                   std::vector<TTeachingLayer::TNamedLabel>* NamedOut = nullptr)
 {
     TTeachingLayer Layer(Picture.Size(), LessonProjections(Picture.Size()), Zoom, Cosine, false, Texts);
     Moment.HandTheta = Theta;
-    static_cast<void>(Layer.Show(Moment, Picture));
+    const auto Highlight =
+        Theta ? HighlightAt({Picture.Width(), Picture.Height()}, Zoom, Cosine, Moment.Step, *Theta) : nullptr;
+    static_cast<void>(Layer.Show(Moment, Picture, Highlight ? &Highlight->Layer() : nullptr));
+    // The ticks and the leaders' dots, one pixel thick, are no labels.
+    int Under = 0;
+    for (const TRect& Mark : Highlight ? Layer.Marks() : std::vector<TRect>{})
+        for (int Y = Mark.Top; Y < Mark.Bottom; ++Y)
+            for (int X = Mark.Left; X < Mark.Right; ++X)
+                Under += Mark.Width() > Zoom && Mark.Height() > Zoom && (Layer.Layer().Pixel(X, Y) >> 24) &&
+                         (Highlight->Layer().Pixel(X, Y) >> 24);
+    EXPECT_EQ(Under, 0) << "labels' pixels under the highlight";
     TBitmap Shown(Picture.Width() * Zoom, Picture.Height() * Zoom);
     ZoomArea(Picture, Shown, Picture.Rect(), Zoom);
     Layer.Compose(Shown, Shown.Rect());

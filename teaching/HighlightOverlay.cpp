@@ -3,6 +3,9 @@
 
 #include "HighlightOverlay.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Views.h"
 
 namespace {
@@ -12,14 +15,42 @@ namespace {
 constexpr int kZoom = 1;
 constexpr bool kInRadians = false;
 
+// The highlight overlays made, each on its image.
+std::vector<THighlightOverlay*>& Made()
+{
+    static std::vector<THighlightOverlay*> Overlays;
+    return Overlays;
+}
+
 } // namespace
 
-THighlightOverlay::THighlightOverlay(TImage& Image) : FImage(Image) {}
+THighlightOverlay::THighlightOverlay(TImage& Image) : FImage(Image) { Made().push_back(this); }
 
-THighlightOverlay::~THighlightOverlay() { Detached(); }
+THighlightOverlay::~THighlightOverlay()
+{
+    Detached();
+    std::erase(Made(), this);
+}
+
+THighlightOverlay* THighlightOverlay::On(const TImage& Image)
+{
+    const auto Found = std::find_if(Made().begin(), Made().end(), [&](const THighlightOverlay* Overlay) {
+        return &Overlay->FImage == &Image;
+    });
+    return Found != Made().end() ? *Found : nullptr;
+}
+
+const TBitmap* THighlightOverlay::ShownAt(const TLessonMoment& Moment, const TBitmap& Picture)
+{
+    if (!FAttached || !Moment.HandTheta || Moment.Stage < 1)
+        return nullptr;
+    Show(Moment, Picture);
+    return FOnImage ? &FHighlight->Layer() : nullptr;
+}
 
 void THighlightOverlay::MomentDrawn(const TLessonMoment& Moment, const TBitmap& Picture)
 {
+    FAttached = true;
     if (Moment.HandTheta)
         Show(Moment, Picture);
     else
@@ -28,16 +59,19 @@ void THighlightOverlay::MomentDrawn(const TLessonMoment& Moment, const TBitmap& 
 
 void THighlightOverlay::Attached(const TLessonMoment& Moment, const TBitmap& Picture)
 {
+    FAttached = true;
     Show(Moment, Picture);
 }
 
 void THighlightOverlay::ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture)
 {
+    FAttached = true;
     Show(Moment, Picture);
 }
 
 void THighlightOverlay::Detached()
 {
+    FAttached = false;
     TakeOff();
     FHighlight.reset();
 }

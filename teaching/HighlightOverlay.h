@@ -36,6 +36,15 @@ public:
     // The highlight once made, or none.
     const TThetaHighlight* Highlight() const { return FHighlight.get(); }
 
+    // The highlight's overlay made on Image, or none: the labels under it
+    // keep clear of what it shows.
+    static THighlightOverlay* On(const TImage& Image);
+    // What it shows at Moment while attached: brought there now, as
+    // ThetaChanged would, so that the labels, whichever of the two overlays
+    // the lesson tells first, look at the highlight as it is to be shown.
+    // None while it shows nothing.
+    const TBitmap* ShownAt(const TLessonMoment& Moment, const TBitmap& Picture);
+
 private:
     // Shows Moment's angle, or takes the highlight off when it has none.
     void Show(const TLessonMoment& Moment, const TBitmap& Picture);
@@ -45,6 +54,9 @@ private:
     std::unique_ptr<TThetaHighlight> FHighlight;
     // Whether Image shows the layer.
     bool FOnImage = false;
+    // Whether the lesson has brought it a moment since it was last taken
+    // off: the lesson brings it to its moments.
+    bool FAttached = false;
     bool FLarge = false;
     // The moment last shown, to show again at the new size.
     TLessonMoment FLast;

@@ -1,5 +1,6 @@
 #include "LabelsOverlay.h"
 
+#include "HighlightOverlay.h"
 #include "LabelTexts.h"
 #include "Views.h"
 
@@ -35,6 +36,10 @@ void TLabelsOverlay::SetLarge(bool Large)
     FLarge = Large;
     if (!FLayer)
         return;
+    // The highlight's readout takes the labels' size with them, as the
+    // window's check box tells both, before the labels look at it.
+    if (THighlightOverlay* Highlight = THighlightOverlay::On(FImage))
+        Highlight->SetLarge(Large);
     // A fresh layer at the new size, over the picture as it stands.
     const TBitmap* Picture = FImage.Picture();
     Detached();
@@ -81,13 +86,6 @@ void TLabelsOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
 
 const TBitmap* TLabelsOverlay::HighlightFor(const TLessonMoment& Moment, const TBitmap& Picture)
 {
-    if (!Moment.HandTheta || Moment.Stage < 1)
-        return nullptr;
-    // Made as the highlight's overlay makes its own, at the labels' size.
-    if (!FHighlight || FHighlight->Layer().Size() != Picture.Size())
-        FHighlight = std::make_unique<TThetaHighlight>(Picture.Size(), LessonProjections(Picture.Size()),
-                                                       kZoom, kInRadians, FLarge);
-    FHighlight->SetLarge(FLarge);
-    static_cast<void>(FHighlight->Show(Moment.Stage, Moment.Curve, Moment.HandTheta));
-    return FHighlight->Shown() ? &FHighlight->Layer() : nullptr;
+    THighlightOverlay* Highlight = THighlightOverlay::On(FImage);
+    return Highlight ? Highlight->ShownAt(Moment, Picture) : nullptr;
 }

@@ -5,7 +5,6 @@
 #include "Image.h"
 #include "LessonOverlay.h"
 #include "TeachingLayer.h"
-#include "ThetaHighlight.h"
 
 // The teaching labels live over the lesson's picture in the window and the
 // page: a teaching layer made for the curve the lesson draws when it is
@@ -40,7 +39,8 @@ public:
     // The labels and the step's heading at twice their size (the "Large"
     // choice), or at their own; off by default. While the labels are shown
     // they change at once, at the moment last shown, over the picture as it
-    // stands; else they come so when next shown. The picture is unchanged.
+    // stands, the highlight's readout with them; else they come so when
+    // next shown. The picture is unchanged.
     void SetLarge(bool Large);
     bool Large() const { return FLarge; }
 
@@ -49,16 +49,13 @@ public:
 
 private:
     void Show(const TLessonMoment& Moment, const TBitmap& Picture);
-    // The highlight shown over the labels at Moment, or none.
+    // The highlight shown over the labels at Moment, or none: that of the
+    // highlight's overlay on the image, brought to Moment first, whichever
+    // of the two overlays the lesson tells first.
     const TBitmap* HighlightFor(const TLessonMoment& Moment, const TBitmap& Picture);
 
     TImage& FImage;
     std::unique_ptr<TTeachingLayer> FLayer;
-    // While θ is set by hand, the highlight the slot over the labels shows
-    // for it, drawn here for the labels to keep clear of: whichever overlay
-    // the lesson tells first of a new angle, and whichever hears first of
-    // "Large", the labels look at the highlight as it is to be shown.
-    std::unique_ptr<TThetaHighlight> FHighlight;
     bool FLarge = false;
     // The moment the lesson last drew while the labels were shown, to show
     // again at the new size.

@@ -19,8 +19,8 @@
 #include "ExportError.h"
 #include "ExportOptions.h"
 #include "QtFonts.h"
-#include "TeachingFrames.h"
 #include "Texts.h"
+#include "TeachingFrames.h"
 #include "ThetaReadout.h"
 #include "Views.h"
 
@@ -180,11 +180,10 @@ QString TWorksheet::QuestionAnswer() const
         Angles << Angle(Degrees);
         Values << ValueText(Degrees, FCosine);
     }
-    return FCosine
-               ? Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｘ座標 cos θ はそれぞれ {2} です。",
-                           {ListText(Angles), ListText(Values)})
-               : Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｙ座標 sin θ はそれぞれ {2} です。",
-                           {ListText(Angles), ListText(Values)});
+    return FCosine ? Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｘ座標 cos θ はそれぞれ {2} です。",
+                               {ListText(Angles), ListText(Values)})
+                   : Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｙ座標 sin θ はそれぞれ {2} です。",
+                               {ListText(Angles), ListText(Values)});
 }
 
 std::vector<QString> TWorksheet::Guidance(int Step) const
@@ -217,16 +216,14 @@ std::vector<QString> TWorksheet::Guidance(int Step) const
         // of these angles has its degrees beside it at its first mention.
         const int From = kLastContactFromStart * kPointDegrees;
         const int To = kLastContactFromEnd * kPointDegrees;
-        return {
-            Localised("・円柱の側面を切り開いて広げると、円周（長さ 2π）が横軸になります。"),
-            Localised("・図の横軸は一本の直線ではありません。θ が {1} までの部分は θ ＝ {2} で、"
-                      "{3} からの部分は θ ＝ {4} で円柱に接する平面に広げてあるので、"
-                      "横軸は {5} のところで {6} 折れ曲がっています。",
-                      {AngleWithDegrees(From), Angle(From), AngleWithDegrees(To), Angle(To),
-                       Angle((From + To) / 2), AngleWithDegrees(To - From)}),
-            Localised("・横軸の θ の位置に高さ {1} の線分が立ち、その先端が y ＝ {1} のグラフを描きます。",
-                      {F}),
-            Localised("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
+        return {Localised("・円柱の側面を切り開いて広げると、円周（長さ 2π）が横軸になります。"),
+                Localised("・図の横軸は一本の直線ではありません。θ が {1} までの部分は θ ＝ {2} で、"
+                          "{3} からの部分は θ ＝ {4} で円柱に接する平面に広げてあるので、"
+                          "横軸は {5} のところで {6} 折れ曲がっています。",
+                          {AngleWithDegrees(From), Angle(From), AngleWithDegrees(To), Angle(To),
+                           Angle((From + To) / 2), AngleWithDegrees(To - From)}),
+                Localised("・横軸の θ の位置に高さ {1} の線分が立ち、その先端が y ＝ {1} のグラフを描きます。", {F}),
+                Localised("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
     }
     }
 }
@@ -307,8 +304,7 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
     // The table, first to fill in, then with the answers.
     for (const bool Answers : {false, true}) {
         int Top = StartPage();
-        const QString Heading = Answers ? Localised("解答　θ と {1} の値", {Function})
-                                        : Localised("θ と {1} の値の表", {Function});
+        const QString Heading = Answers ? Localised("解答　θ と {1} の値", {Function}) : Localised("θ と {1} の値の表", {Function});
         Top = DrawText(Painter, MinchoAt(kHeadingPoints), QRect(0, Top, Width, Height), Heading) + Gap;
         const QString Intro =
             Answers ? Localised("前のページの表の答えです。ステップ４の図の目盛りとも比べてみましょう。")
@@ -372,23 +368,21 @@ TTeachingLayer::TTexts TWorksheetPages::WorksheetTexts(TTeachingLayer::TTexts Te
 TWorksheetPages::TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize,
                                  const std::array<TProjection, 2>& Views, bool Cosine, bool AngleInRadians,
                                  TTeachingLayer::TTexts Texts, std::optional<double> Theta)
-    : FWorksheet(Worksheet),
-      FLayer({PictureSize.width(), PictureSize.height()}, Views, TWorksheet::PictureZoom(PictureSize), Cosine,
-             AngleInRadians, WorksheetTexts(std::move(Texts))),
+    : FWorksheet(Worksheet), FLayer({PictureSize.width(), PictureSize.height()}, Views,
+                                    TWorksheet::PictureZoom(PictureSize), Cosine, AngleInRadians,
+                                    WorksheetTexts(std::move(Texts))),
       FTheta(Theta)
 {
     if (FLayer.Layer().IsNull())
         throw TExportError("no memory for the worksheet's labels");
     if (FTheta) {
-        FHighlight.emplace(TSize{PictureSize.width(), PictureSize.height()}, Views, FLayer.Zoom(),
-                           AngleInRadians);
+        FHighlight.emplace(TSize{PictureSize.width(), PictureSize.height()}, Views, FLayer.Zoom(), AngleInRadians);
         if (FHighlight->Layer().IsNull())
             throw TExportError("no memory for the worksheet's highlight");
     }
 }
 
-void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
-                                 const std::vector<TRect>&)
+void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame, const std::vector<TRect>&)
 {
     if (!Frame.Moment.Finished)
         return;
@@ -398,9 +392,8 @@ void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& F
         throw TExportError("no memory for the worksheet's picture");
     ZoomArea(Picture, Page, Picture.Rect(), Zoom);
     // With an angle set, the labels give way to its highlight, as the
-    // window's do.
-    // The labels keep clear of the highlight over them; the picture a step
-    // leaves stands at that step.
+    // window's do, and keep clear of it; the picture a step leaves stands
+    // at that step.
     TLessonMoment Moment = Frame.Moment;
     Moment.HandTheta = FTheta;
     if (FHighlight)

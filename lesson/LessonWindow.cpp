@@ -3,6 +3,7 @@
 TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
     : Form(Clock), Labels(*Form.QuorImage), Highlight(*Form.QuorImage)
 {
+    Labels.SetHighlight(&Highlight);
     Form.SetLabelsOverlay(&Labels);
     Form.OnLargeLabels = [this](bool Large) {
         Labels.SetLarge(Large);

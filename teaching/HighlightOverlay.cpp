@@ -3,9 +3,6 @@
 
 #include "HighlightOverlay.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "Views.h"
 
 namespace {
@@ -15,30 +12,11 @@ namespace {
 constexpr int kZoom = 1;
 constexpr bool kInRadians = false;
 
-// The highlight overlays made, each on its image.
-std::vector<THighlightOverlay*>& Made()
-{
-    static std::vector<THighlightOverlay*> Overlays;
-    return Overlays;
-}
-
 } // namespace
 
-THighlightOverlay::THighlightOverlay(TImage& Image) : FImage(Image) { Made().push_back(this); }
+THighlightOverlay::THighlightOverlay(TImage& Image) : FImage(Image) {}
 
-THighlightOverlay::~THighlightOverlay()
-{
-    Detached();
-    std::erase(Made(), this);
-}
-
-THighlightOverlay* THighlightOverlay::On(const TImage& Image)
-{
-    const auto Found = std::find_if(Made().begin(), Made().end(), [&](const THighlightOverlay* Overlay) {
-        return &Overlay->FImage == &Image;
-    });
-    return Found != Made().end() ? *Found : nullptr;
-}
+THighlightOverlay::~THighlightOverlay() { Detached(); }
 
 const TBitmap* THighlightOverlay::ShownAt(const TLessonMoment& Moment, const TBitmap& Picture)
 {

@@ -36,9 +36,6 @@ public:
     // The highlight once made, or none.
     const TThetaHighlight* Highlight() const { return FHighlight.get(); }
 
-    // The highlight's overlay made on Image, or none: the labels under it
-    // keep clear of what it shows.
-    static THighlightOverlay* On(const TImage& Image);
     // What it shows at Moment while attached: brought there now, as
     // ThetaChanged would, so that the labels, whichever of the two overlays
     // the lesson tells first, look at the highlight as it is to be shown.

@@ -38,8 +38,8 @@ void TLabelsOverlay::SetLarge(bool Large)
         return;
     // The highlight's readout takes the labels' size with them, as the
     // window's check box tells both, before the labels look at it.
-    if (THighlightOverlay* Highlight = THighlightOverlay::On(FImage))
-        Highlight->SetLarge(Large);
+    if (FHighlight)
+        FHighlight->SetLarge(Large);
     // A fresh layer at the new size, over the picture as it stands.
     const TBitmap* Picture = FImage.Picture();
     Detached();
@@ -86,6 +86,5 @@ void TLabelsOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
 
 const TBitmap* TLabelsOverlay::HighlightFor(const TLessonMoment& Moment, const TBitmap& Picture)
 {
-    THighlightOverlay* Highlight = THighlightOverlay::On(FImage);
-    return Highlight ? Highlight->ShownAt(Moment, Picture) : nullptr;
+    return FHighlight ? FHighlight->ShownAt(Moment, Picture) : nullptr;
 }

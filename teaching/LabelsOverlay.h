@@ -6,6 +6,8 @@
 #include "LessonOverlay.h"
 #include "TeachingLayer.h"
 
+class THighlightOverlay;
+
 // The teaching labels live over the lesson's picture in the window and the
 // page: a teaching layer made for the curve the lesson draws when it is
 // first shown, and handed to the drawing control as its overlay.
@@ -44,17 +46,23 @@ public:
     void SetLarge(bool Large);
     bool Large() const { return FLarge; }
 
+    // The highlight shown in the slot over the labels on the same image,
+    // which they keep clear of; none by default. It must live while the
+    // labels do, or until it is replaced.
+    void SetHighlight(THighlightOverlay* Highlight) { FHighlight = Highlight; }
+
     // The layer while shown, or none.
     const TTeachingLayer* Layer() const { return FLayer.get(); }
 
 private:
     void Show(const TLessonMoment& Moment, const TBitmap& Picture);
     // The highlight shown over the labels at Moment, or none: that of the
-    // highlight's overlay on the image, brought to Moment first, whichever
-    // of the two overlays the lesson tells first.
+    // highlight set, brought to Moment first, whichever of the two overlays
+    // the lesson tells first.
     const TBitmap* HighlightFor(const TLessonMoment& Moment, const TBitmap& Picture);
 
     TImage& FImage;
+    THighlightOverlay* FHighlight = nullptr;
     std::unique_ptr<TTeachingLayer> FLayer;
     bool FLarge = false;
     // The moment the lesson last drew while the labels were shown, to show

@@ -182,6 +182,7 @@ TEST_F(ClearOfHighlightTest, TheOverlaysAgreeInEitherOrder)
         SCOPED_TRACE(LabelsFirst ? "labels first" : "highlight first");
         TLabelsOverlay Labels(Image);
         THighlightOverlay Highlight(Image);
+        Labels.SetHighlight(&Highlight);
         Lesson.AttachOverlay(LabelsFirst ? static_cast<TLessonOverlay&>(Labels) : Highlight);
         Lesson.AttachOverlay(LabelsFirst ? static_cast<TLessonOverlay&>(Highlight) : Labels);
         Choose(0);

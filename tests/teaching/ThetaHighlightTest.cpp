@@ -392,6 +392,7 @@ TEST_F(HighlightLessonTest, OverlayShowsTheAngleAndNeverTouchesThePicture)
 {
     THighlightOverlay Highlight(Image);
     TLabelsOverlay Labels(Image);
+    Labels.SetHighlight(&Highlight);
     Lesson.AttachOverlay(Labels);
     Lesson.AttachOverlay(Highlight);
     Choose(0);

@@ -5,9 +5,12 @@
 
 namespace {
 
-// How long before its time the timer is set to fire; the rest is waited by
-// turns of the event loop.
-constexpr double kTailSeconds = 0.0012;
+// How long before its time the timer is set to fire; the rest (this and
+// what the timer's whole milliseconds leave, under one more) is waited by
+// turns of the event loop. A precise timer fires within a fraction of a
+// millisecond here, and every turn costs processor time: in step 3's 10 ms
+// frames a longer tail took a fifth of a processor.
+constexpr double kTailSeconds = 0.0002;
 
 } // namespace
 

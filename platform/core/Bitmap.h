@@ -52,6 +52,40 @@ private:
     int FHeight = 0;
 };
 
+// Pixels held by someone else read as a picture: Width x Height pixels (see
+// TPixel), rows Stride pixels apart. A bitmap, or a buffer of the same shape
+// (the page's front buffers), is read through it.
+class TPixelsView {
+public:
+    TPixelsView() = default;
+    // Top, when given, is the first row Bits holds: the rows above it are
+    // not there and are never read.
+    TPixelsView(const TPixel* Bits, int Width, int Height, std::ptrdiff_t Stride, int Top = 0)
+        : FBits(Bits), FWidth(Width), FHeight(Height), FStride(Stride), FTop(Top)
+    {
+    }
+    // NOLINTNEXTLINE(google-explicit-constructor): a bitmap is read as a view of itself.
+    TPixelsView(const TBitmap& Bitmap)
+        : FBits(Bitmap.Bits()), FWidth(Bitmap.Width()), FHeight(Bitmap.Height()),
+          FStride(static_cast<std::ptrdiff_t>(Bitmap.StridePixels()))
+    {
+    }
+
+    bool IsNull() const { return FBits == nullptr || FWidth <= 0 || FHeight <= 0; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    TSize Size() const { return {FWidth, FHeight}; }
+    TRect Rect() const { return {0, 0, FWidth, FHeight}; }
+    const TPixel* ScanLine(int Y) const { return FBits + static_cast<std::ptrdiff_t>(Y - FTop) * FStride; }
+
+private:
+    const TPixel* FBits = nullptr;
+    int FWidth = 0;
+    int FHeight = 0;
+    std::ptrdiff_t FStride = 0;
+    int FTop = 0;
+};
+
 // Puts Layer's opaque pixels (alpha not 0) over Target within Part; the
 // caller has clipped Part to both.
 void PutOpaque(const TBitmap& Layer, TBitmap& Target, const TRect& Part);

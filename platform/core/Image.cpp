@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "Present.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -93,23 +95,15 @@ void TImage::ComposeOverlays(const std::vector<TRect>& Areas)
 {
     if (SlotsSet() <= 1 || FComposed.IsNull())
         return;
-    for (const TRect& Area : Areas) {
-        const TRect Part = Area.Intersected(FComposed.Rect());
-        if (Part.IsEmpty())
-            continue;
-        for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
-            TPixel* Out = FComposed.ScanLine(Y);
-            for (int X = Part.Left; X < Part.Right; ++X) {
-                TPixel Top = 0;
-                // The last slot whose pixel here is opaque is the one seen.
-                for (const TOverlaySlot& S : FSlots)
-                    if (S.Overlay && S.Overlay->Size() == FComposed.Size())
-                        if (const TPixel P = S.Overlay->Pixel(X, Y); P >> 24)
-                            Top = P;
-                Out[X] = Top;
-            }
-        }
-    }
+    // The last slot whose pixel is opaque is the one seen.
+    std::array<TShownOverlay, kOverlaySlots> Overlays;
+    std::size_t Count = 0;
+    for (const TOverlaySlot& S : FSlots)
+        if (S.Overlay)
+            Overlays[Count++] = TShownOverlay{.Pixels = *S.Overlay};
+    for (const TRect& Area : Areas)
+        ComposePicture({}, std::span(Overlays.data(), Count), Area, FComposed.Bits(),
+                       static_cast<std::ptrdiff_t>(FComposed.StridePixels()));
 }
 
 void TImage::OverlayChanged(const std::vector<TRect>& Areas)

@@ -53,7 +53,7 @@ TTaps TapsOf(int Screen, double Factor, int Size)
     return Taps;
 }
 
-void Magnify(const TBitmap& Picture, int Whole, const TRect& Area, TPixel* Out, std::ptrdiff_t OutStride)
+void Magnify(TPixelsView Picture, int Whole, const TRect& Area, TPixel* Out, std::ptrdiff_t OutStride)
 {
     std::vector<int> SourceX(static_cast<std::size_t>(Area.Width()));
     for (int X = Area.Left; X < Area.Right; ++X)
@@ -69,7 +69,7 @@ void Magnify(const TBitmap& Picture, int Whole, const TRect& Area, TPixel* Out, 
 // Separable: each picture row the area needs is first averaged across into
 // the screen's columns (16 bits a channel), then those rows are averaged
 // down into each screen row.
-void Average(const TBitmap& Picture, double Factor, const TRect& Area, TPixel* Out, std::ptrdiff_t OutStride)
+void Average(TPixelsView Picture, double Factor, const TRect& Area, TPixel* Out, std::ptrdiff_t OutStride)
 {
     const int Width = Area.Width();
     std::vector<TTaps> Columns;
@@ -112,7 +112,8 @@ void Average(const TBitmap& Picture, double Factor, const TRect& Area, TPixel* O
         for (std::size_t R = 0; R < Row.Shares.size(); ++R) {
             const std::uint32_t Share = Row.Shares[R];
             const std::uint16_t* From =
-                Across.data() + static_cast<std::size_t>(Row.First + static_cast<int>(R) - FirstRow) * Width * 3;
+                Across.data() +
+                static_cast<std::size_t>(Row.First + static_cast<int>(R) - FirstRow) * Width * 3;
             for (std::size_t I = 0; I < Down.size(); ++I)
                 Down[I] += From[I] * Share;
         }
@@ -132,7 +133,8 @@ bool IsWholeFactor(double Factor)
     return Factor >= 1.0 - kWholeTolerance && std::abs(Factor - std::round(Factor)) < kWholeTolerance;
 }
 
-void ResamplePicture(const TBitmap& Picture, double Factor, const TRect& Area, TPixel* Out, std::ptrdiff_t OutStride)
+void ResamplePicture(TPixelsView Picture, double Factor, const TRect& Area, TPixel* Out,
+                     std::ptrdiff_t OutStride)
 {
     if (Picture.IsNull() || Area.IsEmpty() || !(Factor > 0))
         return;

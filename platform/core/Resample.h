@@ -22,7 +22,7 @@
 // receives Area's pixels row by row, OutStride pixels apart, as 0xFFRRGGBB;
 // screen pixels beyond the picture's scaled size repeat its last column or
 // row.
-void ResamplePicture(const TBitmap& Picture, double Factor, const TRect& Area, TPixel* Out,
+void ResamplePicture(TPixelsView Picture, double Factor, const TRect& Area, TPixel* Out,
                      std::ptrdiff_t OutStride);
 
 // Whether Factor is a whole number of screen pixels per picture pixel (one

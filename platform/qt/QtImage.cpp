@@ -14,9 +14,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "Present.h"
 #include "QtBackend.h"
 #include "QtControlBackend.h"
-#include "Resample.h"
 
 namespace {
 
@@ -129,15 +129,8 @@ public:
         for (const TRect& Area : Areas)
             if (const TRect Part = Area.Intersected(FShown.Rect()); !Part.IsEmpty())
                 Parts.push_back(Part);
-        const TBitmap* Over = FImage.Overlay();
-        if (Over && Over->Size() != FShown.Size())
-            Over = nullptr;
-        for (const TRect& Part : Parts) {
-            for (int Y = Part.Top; Y < Part.Bottom; ++Y)
-                std::copy_n(FBase.ScanLine(Y) + Part.Left, Part.Width(), FShown.ScanLine(Y) + Part.Left);
-            if (Over)
-                ComposeOverlay(*Over, Part);
-        }
+        for (const TRect& Part : Parts)
+            Compose(FBase, Part);
         FPending += ScreenArea(Parts);
         PresentNow();
     }
@@ -215,33 +208,28 @@ private:
                 return;
             Parts.assign(1, Picture->Rect());
         }
-        const TBitmap* Over = FImage.Overlay();
-        if (Over && Over->Size() != Picture->Size())
-            Over = nullptr;
         for (const TRect& Part : Parts) {
-            for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
-                std::copy_n(Picture->ScanLine(Y) + Part.Left, Part.Width(), FShown.ScanLine(Y) + Part.Left);
+            for (int Y = Part.Top; Y < Part.Bottom; ++Y)
                 std::copy_n(Picture->ScanLine(Y) + Part.Left, Part.Width(), FBase.ScanLine(Y) + Part.Left);
-            }
-            if (Over)
-                ComposeOverlay(*Over, Part);
+            Compose(*Picture, Part);
         }
         FPending += Present;
     }
 
-    // Alpha is 0 or 255: the overlay's opaque pixels replace the picture's.
-    // Only where the overlay may be opaque is it looked at; most areas a
-    // frame changes hold no mark.
-    void ComposeOverlay(const TBitmap& Over, const TRect& Part)
+    // The shown picture within Part: Picture (the lesson's, or the base
+    // under the overlay) with the overlay over it, composed as on every
+    // surface (ComposePicture). Only where the overlay may be opaque is it
+    // looked at; most areas a frame changes hold no mark.
+    void Compose(const TBitmap& Picture, const TRect& Part)
     {
-        const auto Put = [&](const TRect& Mark) { PutOpaque(Over, FShown, Mark.Intersected(Part)); };
+        const TBitmap* Over = FImage.Overlay();
+        if (Over && Over->Size() != Picture.Size())
+            Over = nullptr;
         const auto& Opaque = FImage.OverlayOpaqueAreas();
-        if (!Opaque) {
-            Put(Part);
-            return;
-        }
-        for (const TRect& Mark : *Opaque)
-            Put(Mark);
+        const TShownOverlay Overlay{.Pixels = Over ? TPixelsView(*Over) : TPixelsView(),
+                                    .Opaque = Opaque ? &*Opaque : nullptr};
+        ComposePicture(Picture, std::span(&Overlay, Over ? 1 : 0), Part, FShown.Bits(),
+                       static_cast<std::ptrdiff_t>(FShown.StridePixels()));
     }
 
     // The screen's frame length: a present more often than this would never
@@ -328,7 +316,7 @@ private:
     }
 
     // Scaled by the display's and the form's factor together, onto screen
-    // pixels one to one (ResamplePicture: sharp squares at a whole factor,
+    // pixels one to one (PresentPicture: sharp squares at a whole factor,
     // every picture pixel the same share of the screen at any other). Each
     // screen pixel depends only on where it is, so a partial paint shows
     // exactly what a full one would. Area is in widget pixels; Scale is the
@@ -343,9 +331,9 @@ private:
         QImage Screen(Right - Left, Bottom - Top, QImage::Format_RGB32);
         if (Screen.isNull())
             return;
-        ResamplePicture(Shown, Scale * FormScale, TRect{Left, Top, Right, Bottom},
-                        reinterpret_cast<TPixel*>(Screen.bits()),
-                        static_cast<std::ptrdiff_t>(Screen.bytesPerLine() / sizeof(TPixel)));
+        PresentPicture(Shown, {}, Scale * FormScale, TRect{Left, Top, Right, Bottom},
+                       reinterpret_cast<TPixel*>(Screen.bits()),
+                       static_cast<std::ptrdiff_t>(Screen.bytesPerLine() / sizeof(TPixel)));
         // Drawn one to one onto screen pixels, the painter's own scaling undone.
         Painter.save();
         Painter.setClipping(false);

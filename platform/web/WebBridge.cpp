@@ -3,8 +3,11 @@
 #include "WebBridge.h"
 
 #include <cstddef>
+#include <vector>
 
 #include <emscripten.h>
+
+#include "Present.h"
 
 // The page writes an event as five ints from its start (writeEvent).
 static_assert(sizeof(TWebEvent) == 5 * sizeof(int) && offsetof(TWebEvent, X) == 3 * sizeof(int) &&
@@ -71,3 +74,24 @@ EM_JS(int, JsPollLive, (TWebEvent* Out), {
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.
 EM_JS(double, JsLocalMs, (), { return Date.now() - new Date().getTimezoneOffset() * 60000; });
 // clang-format on
+
+extern "C" EMSCRIPTEN_KEEPALIVE const void* TorumikaPresent(const void* Picture, const void* Layer, int Width,
+                                                            int Height, double Factor, int Left, int Top,
+                                                            int Right, int Bottom)
+{
+    static std::vector<TPixel> Screen;
+    const TRect Area{Left, Top, Right, Bottom};
+    if (!Picture || Width <= 0 || Height <= 0 || Area.IsEmpty())
+        return nullptr;
+    const std::size_t Count =
+        static_cast<std::size_t>(Area.Width()) * static_cast<std::size_t>(Area.Height());
+    if (Screen.size() < Count)
+        Screen.resize(Count);
+    // The front buffers hold RGBA bytes: red and blue swapped, which the
+    // composing and the resampling take alike; alpha stays in the top byte.
+    const TShownOverlay Overlay{.Pixels =
+                                    TPixelsView(static_cast<const TPixel*>(Layer), Width, Height, Width)};
+    PresentPicture(TPixelsView(static_cast<const TPixel*>(Picture), Width, Height, Width),
+                   std::span(&Overlay, Layer ? 1 : 0), Factor, Area, Screen.data(), Area.Width());
+    return Screen.data();
+}

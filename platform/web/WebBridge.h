@@ -81,4 +81,14 @@ int JsPoll(TWebEvent* Out);
 int JsPollLive(TWebEvent* Out);
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.
 double JsLocalMs(void);
+
+// Called by the page's script: the screen's pixels within [Left, Right) x
+// [Top, Bottom) (screen pixels of the whole scaled picture) of the picture
+// (Width x Height RGBA pixels at Picture, a front buffer) with the layer
+// over it (at Layer, of the same size; none when 0), Factor screen pixels a
+// picture pixel: PresentPicture, as the window shows it. Returns where they
+// are, RGBA, row by row, opaque: a buffer kept for every call, as large as
+// the largest area asked for, valid until the next call.
+const void* TorumikaPresent(const void* Picture, const void* Layer, int Width, int Height, double Factor,
+                            int Left, int Top, int Right, int Bottom);
 }

@@ -8,7 +8,7 @@ clicks held during a step though the form is scrolled), printed from any view
 factor, every line even at any other). Nothing of the page covers the form
 at any of them.
 
-usage: fit_test.py --page PAGE --exporter TORUMIKA_EXPORT [unittest args]
+usage: fit_test.py --page PAGE --exporter TORUMIKA_EXPORT --present TORUMIKA_PRESENT_SCREEN [unittest args]
 """
 
 import argparse
@@ -388,16 +388,19 @@ class Even(unittest.TestCase):
             # Where the picture is resampled, its canvas is as large as its
             # pixels: the picture shows there, a fraction of a pixel larger
             # or smaller than the picture's own canvas.
-            box, resampled = driver.execute_script("""
+            # The factor the picture is resampled at, as the page computes it.
+            box, resampled, factor = driver.execute_script("""
                 const resampled = document.querySelector('canvas.Resampled');
                 const shown = resampled !== null && getComputedStyle(resampled).display !== 'none';
                 const b = (shown ? resampled : document.getElementById('QuorImage')).getBoundingClientRect();
                 const r = devicePixelRatio;
-                return [[b.left * r, b.top * r, b.width * r, b.height * r], shown];""")
+                return [[b.left * r, b.top * r, b.width * r, b.height * r], shown,
+                        shown ? Number(resampled.dataset.factor) : null];""")
             width, _, rgb = png_rgb(driver.get_screenshot_as_png())
             picture, _ = page_test.canvas_rgb(driver)
             if labels:
                 picture = page_test.composed(picture, page_test.layer_rgba(driver))
+            self.factor = factor
             return width, rgb, box, resampled, picture
         finally:
             stop_browser(driver)
@@ -417,6 +420,39 @@ class Even(unittest.TestCase):
                                 f"at {factor:.3f} device pixels per picture pixel the line {worst[0]} "
                                 f"(across, first, last, at) shows {worst[1]:.3f} of its ink")
 
+    def test_the_screen_is_the_programs_present_at_four_and_five_thirds(self):
+        """The page's screen pixels are those the window shows (PresentPicture,
+        here through torumika_present_screen) of the same picture with its
+        labels, every one of them. (viewport, device pixels per CSS pixel,
+        steps, device pixels per picture pixel): the form at its design size
+        on a screen at 4/3 and 5/3, and a laptop's screen."""
+        cases = [((1013, 760), 4 / 3, 4, 4 / 3), ((1013, 760), 5 / 3, 3, 5 / 3), ((1366, 768), 1, 4, 1.1522)]
+        for viewport, ratio, steps, factor in cases:
+            with self.subTest(viewport=viewport, ratio=ratio, steps=steps):
+                width, rgb, box, resampled, picture = self.shot(viewport, ratio, steps, labels=True)
+                self.assertTrue(resampled, "the resampled canvas shows")
+                self.assertAlmostEqual(self.factor, factor, delta=1e-4)
+                expected = subprocess.run([PRESENT, str(PICTURE_WIDTH), str(PICTURE_HEIGHT), repr(self.factor)],
+                                          input=picture, capture_output=True, check=True).stdout
+                screen_width = round(PICTURE_WIDTH * self.factor)
+                screen_height = round(PICTURE_HEIGHT * self.factor)
+                self.assertEqual(len(expected), screen_width * screen_height * 3)
+                left, top = round(box[0]), round(box[1])
+                for side, pixels in zip(box, (left, top, screen_width, screen_height)):
+                    self.assertAlmostEqual(side, pixels, delta=0.01, msg=f"the canvas at {box}")
+                differing, first = 0, None
+                for y in range(screen_height):
+                    row = (top + y) * width + left
+                    shown = rgb[row * 3:(row + screen_width) * 3]
+                    wanted = expected[y * screen_width * 3:(y + 1) * screen_width * 3]
+                    if shown != wanted:
+                        for x in range(screen_width):
+                            if shown[x * 3:x * 3 + 3] != wanted[x * 3:x * 3 + 3]:
+                                differing += 1
+                                first = first or (x, y, shown[x * 3:x * 3 + 3].hex(), wanted[x * 3:x * 3 + 3].hex())
+                self.assertEqual(differing, 0,
+                                 f"screen pixels unlike the window's; the first (x, y, page, window): {first}")
+
     def test_each_screen_pixel_one_picture_pixel_at_a_whole_scale(self):
         for viewport, ratio in self.WHOLE:
             with self.subTest(viewport=viewport, ratio=ratio):
@@ -427,12 +463,19 @@ class Even(unittest.TestCase):
                 self.assertEqual(bad[:5], [], f"{len(bad)} screen pixels show no single picture pixel")
 
 
+# The program that gives the screen of a picture (torumika_present_screen).
+PRESENT = None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--exporter", required=True)
+    parser.add_argument("--present", required=True)
     args, rest = parser.parse_known_args()
     page_test.PAGE, page_test.EXPORTER = args.page, args.exporter
+    global PRESENT
+    PRESENT = args.present
     if not os.path.isfile(page_test.PAGE):
         sys.exit(f"fit_test.py: {page_test.PAGE} does not exist: build it with make web")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

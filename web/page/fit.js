@@ -154,7 +154,9 @@ function placeResampled(control, scale, ratio) {
     element.width = width;
     element.height = height;
     resampled.factor = factor;
-    resampled.taps = reduced ? null : [areaTaps(picture.width, width), areaTaps(picture.height, height)];
+    // Where the page's tests read it: the screen's pixels are the program's
+    // at this factor.
+    element.dataset.factor = factor;
     // The whole picture is resampled once the screen has shown this layout
     // (a full pass costs tens of milliseconds): until then the cleared
     // canvas lets the picture under it show through, as it is the first
@@ -229,139 +231,38 @@ function reduceArea(control, area) {
   context.restore();
 }
 
-// Where each of OUTPUT pixels in a row (or column) takes its colour from
-// when INPUT pixels are magnified to it by area (OUTPUT > INPUT): the
-// first input pixel it covers and the share of it that lies there, in
-// 128ths; the rest lies on the next input pixel. Each output pixel spans
-// INPUT / OUTPUT of an input pixel, less than one, so never more than two.
-function areaTaps(input, output) {
-  const first = new Int32Array(output);
-  const share = new Uint8Array(output);
-  for (let o = 0; o < output; ++o) {
-    // The output pixel spans [o * input, (o + 1) * input] / output.
-    const i = Math.floor(o * input / output);
-    first[o] = i;
-    share[o] = (o + 1) * input <= (i + 1) * output ? 128
-             : Math.round(((i + 1) * output - o * input) * 128 / input);
-  }
-  return {first: first, share: share};
-}
-
-// Two pixels (32-bit words, red in the low byte) mixed: SHARE 128ths of A,
-// the rest of B. Red and blue, then green and alpha, are mixed two at a
-// time, each in 16 bits of one 32-bit integer: no channel spills into the
-// next, and no sum leaves the integers the script engine works in fastest.
-function mix(a, b, share) {
-  const rest = 128 - share;
-  const redBlue = (a & 0xFF00FF) * share + (b & 0xFF00FF) * rest + 0x400040;
-  const greenAlpha = ((a >>> 8) & 0xFF00FF) * share + ((b >>> 8) & 0xFF00FF) * rest + 0x400040;
-  return ((redBlue >> 7) & 0xFF00FF) | ((greenAlpha << 1) & 0xFF00FF00);
-}
-
-// The pixels of TARGET (the picture, or its layer) as 32-bit words, and
-// the width of a row of them: its front buffer in the program's memory,
-// which is what its canvas shows, or null while it has none.
-function wordsOf(target, width, height) {
-  const front = target && target.front;
-  if (!front || front.image.width !== width || front.image.height !== height) return null;
-  const data = front.image.data;
-  if (!front.words) front.words = new Int32Array(data.buffer, data.byteOffset, width * height);
-  return front.words;
-}
+// The most screen pixels the program resamples in one call: a larger area
+// is taken in bands of rows, so that its buffer for them stays small in the
+// page's fixed memory.
+const kPresentPixels = 1 << 16;
 
 // Magnified by a factor that is not whole: each device pixel of the
 // resampled canvas is the average of the picture (its layer over it) over
 // the area the device pixel covers, so that every picture pixel gives the
-// screen the same ink. It is what magnifying the picture by the next whole
-// factor nearest-neighbour, then reducing it by area to the final size
-// gives, done in one separable pass: across each row, then down each
-// column. Colours are averaged weighted by their opacity (the picture is
-// blank before the first step; the layer is opaque only where it draws).
+// screen the same ink. The program computes it (TorumikaPresent), as the
+// window does; the script only puts its pixels on the canvas.
 function magnifyArea(control, area) {
   const resampled = control.resampled, picture = control.element, canvas = resampled.element;
-  const [across, down] = resampled.taps;
-  const inWidth = picture.width, inHeight = picture.height, outWidth = canvas.width, outHeight = canvas.height;
-  // The device pixels whose area meets the changed area, and the picture's
-  // pixels they cover.
-  const left = Math.max(0, Math.floor(area[0] * outWidth / inWidth));
-  const right = Math.min(outWidth, Math.ceil(area[2] * outWidth / inWidth));
-  const top = Math.max(0, Math.floor(area[1] * outHeight / inHeight));
-  const bottom = Math.min(outHeight, Math.ceil(area[3] * outHeight / inHeight));
+  const inWidth = picture.width, inHeight = picture.height, factor = resampled.factor;
+  const front = control.front;
+  if (!front || front.image.width !== inWidth || front.image.height !== inHeight) return;
+  const layer = control.layer && control.layer.front;
+  const layerAddress = layer && layer.image.width === inWidth && layer.image.height === inHeight ? layer.address : 0;
+  // The device pixels whose area meets the changed area.
+  const left = Math.max(0, Math.floor(area[0] * factor));
+  const right = Math.min(canvas.width, Math.ceil(area[2] * factor));
+  const top = Math.max(0, Math.floor(area[1] * factor));
+  const bottom = Math.min(canvas.height, Math.ceil(area[3] * factor));
   if (right <= left || bottom <= top) return;
-  const x0 = across.first[left], x1 = Math.min(inWidth, across.first[right - 1] + 2);
-  const y0 = down.first[top], y1 = Math.min(inHeight, down.first[bottom - 1] + 2);
-  const w = x1 - x0, h = y1 - y0;
-  // The picture's pixels there with the layer's over them, premultiplied
-  // by their opacity.
-  const pictureWords = wordsOf(control, inWidth, inHeight);
-  const layerWords = wordsOf(control.layer, inWidth, inHeight);
-  const source = new Int32Array(w * h);
-  let translucent = false;
-  for (let y = 0; y < h; ++y) {
-    const from = (y0 + y) * inWidth + x0, to = y * w;
-    for (let x = 0; x < w; ++x) {
-      let p = pictureWords ? pictureWords[from + x] : 0;
-      if (layerWords) {
-        const l = layerWords[from + x], opacity = l >>> 24;
-        if (opacity === 255) p = l;
-        else if (opacity) p = over(l, p);
-      }
-      if ((p >>> 24) !== 255) {
-        translucent = true;
-        p = premultiplied(p);
-      }
-      source[to + x] = p;
-    }
+  const width = right - left, band = Math.max(1, Math.floor(kPresentPixels / width));
+  for (let y = top; y < bottom; y += band) {
+    const rows = Math.min(band, bottom - y);
+    const address = Module._TorumikaPresent(front.address, layerAddress, inWidth, inHeight, factor, left, y, right,
+                                            y + rows);
+    if (!address) return;
+    const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, address, width * rows * 4);
+    resampled.context.putImageData(new ImageData(bytes, width, rows), left, y);
   }
-  // Across each row of the picture.
-  const outW = right - left, outH = bottom - top;
-  const rows = new Int32Array(outW * h);
-  for (let y = 0; y < h; ++y) {
-    const from = y * w, to = y * outW;
-    for (let o = 0; o < outW; ++o) {
-      const i = from + across.first[left + o] - x0, share = across.share[left + o];
-      rows[to + o] = share === 128 ? source[i] : mix(source[i], source[i + 1], share);
-    }
-  }
-  // Then down each column.
-  const image = new ImageData(outW, outH);
-  const out = new Int32Array(image.data.buffer);
-  for (let o = 0; o < outH; ++o) {
-    const a = (down.first[top + o] - y0) * outW, share = down.share[top + o], to = o * outW;
-    if (share === 128) {
-      out.set(rows.subarray(a, a + outW), to);
-    } else {
-      for (let x = 0; x < outW; ++x) out[to + x] = mix(rows[a + x], rows[a + outW + x], share);
-    }
-  }
-  if (translucent) {
-    for (let i = 0; i < out.length; ++i) {
-      const opacity = out[i] >>> 24;
-      if (opacity !== 0 && opacity !== 255) out[i] = unpremultiplied(out[i]);
-    }
-  }
-  resampled.context.putImageData(image, left, top);
-}
-
-// A pixel's colour channels times its opacity, and back.
-function premultiplied(p) {
-  const a = p >>> 24;
-  if (a === 0) return 0;
-  const r = Math.round((p & 255) * a / 255), g = Math.round(((p >>> 8) & 255) * a / 255);
-  const b = Math.round(((p >>> 16) & 255) * a / 255);
-  return r | (g << 8) | (b << 16) | (a << 24);
-}
-function unpremultiplied(p) {
-  const a = p >>> 24;
-  const r = Math.min(255, Math.round((p & 255) * 255 / a)), g = Math.min(255, Math.round(((p >>> 8) & 255) * 255 / a));
-  const b = Math.min(255, Math.round(((p >>> 16) & 255) * 255 / a));
-  return r | (g << 8) | (b << 16) | (a << 24);
-}
-// Pixel L, partly opaque, over pixel P.
-function over(l, p) {
-  const la = l >>> 24, pa = p >>> 24, keep = (255 - la) * pa / 255, a = la + keep;
-  const channel = (shift) => Math.round((((l >>> shift) & 255) * la + ((p >>> shift) & 255) * keep) / a);
-  return channel(0) | (channel(8) << 8) | (channel(16) << 16) | (Math.round(a) << 24);
 }
 
 // The picture's pixel under the point (X, Y) of the viewport, however the

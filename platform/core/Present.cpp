@@ -36,12 +36,13 @@ TRect SourceOf(const TRect& ScreenArea, double Factor, TSize Picture)
 
 // A factor a hair off a simple fraction is that fraction: a browser gives
 // its device's pixels per CSS pixel in single precision (4/3 comes as
-// 1.33333337), a window system in double, and every surface is to take the
-// same shares of the same picture pixels.
+// 1.33333337), Qt keeps a display's scale to 16 bits of fraction (4/3 is
+// 1.33332825), and every surface is to take the same shares of the same
+// picture pixels. Two such fractions lie at least 1/4096 apart.
 double SnappedFactor(double Factor)
 {
     constexpr int kLargestDenominator = 64;
-    constexpr double kTolerance = 1e-6;
+    constexpr double kTolerance = 1e-5;
     for (int Denominator = 1; Denominator <= kLargestDenominator; ++Denominator) {
         const double Numerator = std::round(Factor * Denominator);
         if (Numerator >= 1 && std::abs(Factor - Numerator / Denominator) < kTolerance * Factor)

@@ -29,7 +29,7 @@ void ComposePicture(TPixelsView Picture, std::span<const TShownOverlay> Overlays
 
 // The screen's pixels within ScreenArea (in screen pixels of the whole scaled
 // picture) of the picture with its overlays composed, Factor screen pixels a
-// picture pixel (within a millionth of a fraction with a denominator up to
+// picture pixel (within 1e-5 of a fraction with a denominator up to
 // 64, that fraction), as ResamplePicture scales it: Out receives them row by row,
 // OutStride pixels apart, opaque. Only the picture's pixels the area needs
 // are composed, in one buffer kept from call to call. Each channel is taken

@@ -2,6 +2,8 @@
 
 #include "LayerCompose.h"
 
+#include "Present.h"
+
 #include <algorithm>
 
 namespace {
@@ -86,7 +88,13 @@ std::vector<TRect> RedrawLayer(TBitmap& Layer, int Zoom, const TMarks& Marks, co
 
 void ComposeLayer(const TBitmap& Layer, int Zoom, const TMarks& Marks, TBitmap& Target, const TRect& Area)
 {
-    const TRect Within = Area.Intersected(Layer.Rect()).Intersected(Target.Rect());
-    for (const TRect& Rect : MarkRects(Marks))
-        PutOpaque(Layer, Target, Magnified(Rect, Zoom).Intersected(Within));
+    if (Layer.Size() != Target.Size())
+        return;
+    std::vector<TRect> Opaque = MarkRects(Marks);
+    for (TRect& Rect : Opaque)
+        Rect = Magnified(Rect, Zoom);
+    // Composed as on every surface, over the target itself.
+    const TShownOverlay Over{.Pixels = Layer, .Opaque = &Opaque};
+    ComposePicture(Target, std::span(&Over, 1), Area, Target.Bits(),
+                   static_cast<std::ptrdiff_t>(Target.StridePixels()));
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "LayerCompose.h"
+#include "Present.h"
 #include "TeachingLayer.h"
 #include "ThetaReadout.h"
 
@@ -323,7 +324,11 @@ std::vector<TRect> TThetaHighlight::Marks() const { return InLayer(TileRuns(FTil
 
 void TThetaHighlight::Compose(TBitmap& Target, const TRect& Area) const
 {
-    const TRect Within = Area.Intersected(FLayer.Rect()).Intersected(Target.Rect());
-    for (const TRect& Mark : Marks())
-        PutOpaque(FLayer, Target, Mark.Intersected(Within));
+    if (FLayer.Size() != Target.Size())
+        return;
+    // Composed as on every surface, over the target itself.
+    const std::vector<TRect> Opaque = Marks();
+    const TShownOverlay Over{.Pixels = FLayer, .Opaque = &Opaque};
+    ComposePicture(Target, std::span(&Over, 1), Area, Target.Bits(),
+                   static_cast<std::ptrdiff_t>(Target.StridePixels()));
 }

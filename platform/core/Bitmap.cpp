@@ -59,14 +59,3 @@ bool TBitmap::operator==(const TBitmap& Other) const
     return Size() == Other.Size() &&
            std::equal(Bits(), Bits() + static_cast<std::size_t>(FWidth) * FHeight, Other.Bits());
 }
-
-void PutOpaque(const TBitmap& Layer, TBitmap& Target, const TRect& Part)
-{
-    for (int Y = Part.Top; Y < Part.Bottom; ++Y) {
-        const TPixel* From = Layer.ScanLine(Y);
-        TPixel* To = Target.ScanLine(Y);
-        for (int X = Part.Left; X < Part.Right; ++X)
-            if (From[X] >> 24)
-                To[X] = From[X];
-    }
-}

@@ -85,7 +85,3 @@ private:
     std::ptrdiff_t FStride = 0;
     int FTop = 0;
 };
-
-// Puts Layer's opaque pixels (alpha not 0) over Target within Part; the
-// caller has clipped Part to both.
-void PutOpaque(const TBitmap& Layer, TBitmap& Target, const TRect& Part);

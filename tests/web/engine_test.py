@@ -98,9 +98,17 @@ class PageTest(unittest.TestCase):
         self.browser.set_viewport(DESIGN_WIDTH, DESIGN_HEIGHT)
         self.open()
 
-    def open(self):
+    def open(self, virtual=False):
+        """Loads the page and waits for its form; VIRTUAL: its steps then run
+        on virtual time (a hook for tests that the page's script does not
+        offer), for tests of pictures rather than of timing."""
         self.browser.open(page_url())
         self.browser.wait_until("const f = document.querySelector('.Form'); return f !== null && !f.hidden")
+        if virtual:
+            self.virtual_time()
+
+    def virtual_time(self):
+        self.browser.run("Module._TorumikaTestVirtualTime()")
 
     def handled(self):
         """Handlers of the user's actions (clicks and picks) that have returned."""
@@ -267,6 +275,7 @@ class Page(PageTest):
         self.assertEqual(self.enabled_steps(), ["ステップ１"])
 
     def test_fits_with_square_pixels(self):
+        self.virtual_time()
         self.act(step_button(1))
         _, _, rgba = self.browser.canvas_rgba("QuorImage")
         picture = rgb_of(rgba)
@@ -362,7 +371,7 @@ class LessonPixels(PageTest):
 
     def test_lesson(self):
         for choice, radio in [("sin", None), ("cos", "ｃｏｓθ")]:
-            self.open()
+            self.open(virtual=True)
             if radio:
                 self.act(radio_label(radio))
             _, _, rgba = self.browser.canvas_rgba("QuorImage")
@@ -390,7 +399,7 @@ class Print(PageTest):
         for (width, height), landscape in table:
             with self.subTest(viewport=(width, height), landscape=landscape):
                 self.browser.set_viewport(width, height)
-                self.open()
+                self.open(virtual=True)
                 self.act(step_button(1))
                 pdf = base64.b64decode(self.browser.driver.execute_cdp_cmd(
                     "Page.printToPDF", {"landscape": landscape})["data"])

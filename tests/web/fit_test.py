@@ -55,11 +55,13 @@ def exported_picture(steps, options=()):
 
 
 def run_lesson(driver, frame=None):
-    """Presses the four steps in the page (inside FRAME when given) and waits for each."""
+    """Presses the four steps in the page (inside FRAME when given) and waits
+    for each, the lesson on virtual time."""
     if frame is not None:
         driver.switch_to.frame(frame)
     WebDriverWait(driver, 20).until(
         lambda d: d.execute_script("const f = document.querySelector('.Form'); return f !== null && !f.hidden"))
+    page_test.virtual_time(driver)
     for caption in STEP_CAPTIONS:
         before = handled_count(driver)
         button(driver, caption).click()
@@ -161,7 +163,7 @@ class Portrait(unittest.TestCase):
         stop_browser(cls.driver)
 
     def test_panel_below_the_full_width_picture_with_touch_targets(self):
-        page_test.open_page(self.driver)
+        page_test.open_page(self.driver, virtual=True)
         for width, height in PORTRAITS:
             with self.subTest(viewport=(width, height)):
                 set_viewport(self.driver, width, height)
@@ -204,6 +206,7 @@ class Portrait(unittest.TestCase):
         for language in ("ja", "en"):
             self.driver.get("file://" + os.path.abspath(page_test.PAGE) + "?lang=" + language)
             page_test.wait_form(self.driver)
+            page_test.virtual_time(self.driver)
             captions = page_test.TEXTS[language]["steps"]
             for width, height in STEP_ROW_VIEWPORTS:
                 with self.subTest(language=language, viewport=(width, height)):
@@ -331,7 +334,7 @@ class Print(unittest.TestCase):
             with self.subTest(viewport=(width, height)):
                 driver = start_browser(width, height)
                 try:
-                    page_test.open_page(driver)
+                    page_test.open_page(driver, virtual=True)
                     Scrolled.click_steps(driver, 4)
                     pdf = base64.b64decode(driver.execute_cdp_cmd("Page.printToPDF", {})["data"])
                 finally:

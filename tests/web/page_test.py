@@ -91,6 +91,13 @@ def virtual_time(driver):
     driver.execute_script("Module._TorumikaTestVirtualTime()")
 
 
+def real_time(test):
+    """Marks a test of a virtual-time suite that runs on the real clock: it
+    gives input while a step runs."""
+    test.real_time = True
+    return test
+
+
 def stop_browser(driver):
     try:
         driver.quit()
@@ -103,10 +110,14 @@ def set_viewport(driver, width, height):
                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
 
 
-def open_page(driver):
+def open_page(driver, virtual=False):
+    """Loads the page and waits for its form; VIRTUAL: its steps then run on
+    virtual time."""
     driver.get("file://" + os.path.abspath(PAGE))
     WebDriverWait(driver, 20).until(
         lambda d: d.execute_script("const f = document.querySelector('.Form'); return f !== null && !f.hidden"))
+    if virtual:
+        virtual_time(driver)
 
 
 def handled_count(driver):
@@ -192,6 +203,9 @@ class BrowserTest(unittest.TestCase):
     # Room below the form for the page's corner items (the font licence
     # link), so that the form is shown one to one.
     viewport = (DESIGN_WIDTH, DESIGN_HEIGHT + 48)
+    # Suites of pictures, controls and input run the lesson on virtual time,
+    # but for their tests marked real_time.
+    virtual = False
 
     @classmethod
     def setUpClass(cls):
@@ -204,7 +218,10 @@ class BrowserTest(unittest.TestCase):
     def setUp(self):
         self.driver.get_log("browser")
         self.driver.get_log("performance")
-        open_page(self.driver)
+        open_page(self.driver, self.on_virtual_time())
+
+    def on_virtual_time(self):
+        return self.virtual and not getattr(getattr(self, self._testMethodName), "real_time", False)
 
     def click_step(self, number):
         before = handled_count(self.driver)
@@ -613,6 +630,8 @@ class Labels(BrowserTest):
     even while a step runs; the teaching layer on a canvas of its own exactly
     over the picture's, which keeps the lesson's pixels."""
 
+    virtual = True
+
     def toggle_box(self):
         before = handled_count(self.driver)
         click_at(self.driver, labels_box(self.driver).find_element(By.XPATH, ".."))
@@ -636,6 +655,7 @@ class Labels(BrowserTest):
         self.assertEqual(focused, ["ステップ１", "ｓｉｎθ", "ラベル"])
         self.assertIsNone(layer_rgba(self.driver), "no layer until the box is on")
 
+    @real_time
     def test_box_acts_at_once_during_a_step_while_a_step_click_is_held(self):
         self.click_step(1)
         before = handled_count(self.driver)
@@ -846,6 +866,7 @@ class Accessibility(unittest.TestCase):
         try:
             driver.get("file://" + os.path.abspath(PAGE) + "?lang=" + language)
             wait_form(driver)
+            virtual_time(driver)
             run(driver, language)
         finally:
             stop_browser(driver)
@@ -931,7 +952,7 @@ class Fit(unittest.TestCase):
         stop_browser(cls.driver)
 
     def test_fits_with_square_pixels(self):
-        open_page(self.driver)
+        open_page(self.driver, virtual=True)
         button(self.driver, "ステップ１").click()
         wait_handled(self.driver, 1)
         picture, _ = canvas_rgb(self.driver)
@@ -1033,6 +1054,8 @@ class Theta(BrowserTest):
     on the picture moves it; only the layer over the picture shows it, a
     step takes it away and Esc hides it; held during a step like the step
     buttons."""
+
+    virtual = True
 
     # (keys from θ = 0 after step 4, θ after them, a part of the readout
     # for sine and for cosine there)
@@ -1168,6 +1191,7 @@ class Theta(BrowserTest):
     def test_cosine_keys(self):
         self.lesson_then_keys("cos")
 
+    @real_time
     def test_held_during_a_step_and_acted_on_after_it(self):
         self.click_step(1)
         self.driver.execute_script("arguments[0].focus()", self.bar())
@@ -1275,7 +1299,7 @@ class Theta(BrowserTest):
         set_viewport(self.driver, 768, 1024)
         try:
             self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
-            open_page(self.driver)
+            open_page(self.driver, virtual=True)
             self.click_step(1)
             drag_on_picture(self.driver, [face_on_pixel(d) for d in (0, 30, 60, 90)], touch=True)
             # A finger lands on whole CSS pixels: within a degree.
@@ -1289,6 +1313,7 @@ class Theta(BrowserTest):
             with self.subTest(language=language):
                 self.driver.get("file://" + os.path.abspath(PAGE) + "?lang=" + language)
                 wait_form(self.driver)
+                virtual_time(self.driver)
                 before = handled_count(self.driver)
                 button(self.driver, TEXTS[language]["steps"][0]).click()
                 wait_handled(self.driver, before + 1)

@@ -360,14 +360,15 @@ void TFormMain::CheckBoxLabelsClick()
         FLesson->AttachOverlay(*FLabels);
     else
         FLesson->DetachOverlay(*FLabels);
-    ShowLabelsIfPaused();
+    ShowLabelsNow();
 }
 
-void TFormMain::ShowLabelsIfPaused()
+void TFormMain::ShowLabelsNow()
 {
-    // A paused step repaints nothing until it goes on: the labels' change
-    // is shown now, over the frame the screen keeps.
-    if (Paused())
+    // A step shows the overlay with its next frame, and a paused one not
+    // until it goes on: the labels' change is shown now, over the frame the
+    // screen shows, which is whole.
+    if (Paused() || StepRunning())
         QuorImage->PaintOverlayNow();
 }
 
@@ -381,7 +382,7 @@ void TFormMain::CheckBoxLargeLabelsClick()
 {
     if (OnLargeLabels)
         OnLargeLabels(CheckBoxLargeLabels->Checked());
-    ShowLabelsIfPaused();
+    ShowLabelsNow();
 }
 
 void TFormMain::ShowLargeLabels(bool On)

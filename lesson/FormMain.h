@@ -174,8 +174,8 @@ private:
     // Shows θ at Degrees on the picture, and says it beside the control.
     void ShowTheta(int Degrees);
     void SayTheta(int Degrees);
-    // Shows a change of the labels at once while the lesson is paused.
-    void ShowLabelsIfPaused();
+    // Shows a change of the labels at once while a step runs or is paused.
+    void ShowLabelsNow();
     // Tells assistive technology what the picture shows now.
     void DescribePicture();
 

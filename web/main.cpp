@@ -87,7 +87,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double TorumikaPump()
             Page->Clock.SkipTo(Form.AdvanceAt());
             Form.Advance();
         }
-        // The step may have ended: what was held meanwhile comes now.
+        // The step may have ended (its measure with it), and the input the
+        // form held meanwhile been acted on: what came since comes now.
         DispatchInput(Form);
     }
     if (!Form.StepRunning())

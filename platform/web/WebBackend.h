@@ -16,9 +16,9 @@ public:
 };
 
 // Hands the user's actions the page has queued, in the order they were
-// given, to the controls of the page: while Form is busy (a step runs) only
-// those on the controls that act during a step, the rest waiting in the
-// page's queue; otherwise all of them, until one starts a step. The page's
+// given, to the controls of the page; while Form is busy (a step runs) it
+// holds those on the controls that do not act during a step, as the
+// window's form does, and acts on them when the step ends. The page's
 // script calls the program's pump when it has actions, and at every display
 // frame while a step runs (web/main.cpp).
 //

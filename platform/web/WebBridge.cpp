@@ -68,8 +68,10 @@ EM_JS(void, JsHandled, (int Kind, double StartMs), { TorumikaPage.handled(Kind, 
 EM_JS(int, JsPoll, (TWebEvent* Out), {
     return TorumikaPage.writeEvent(TorumikaPage.poll(), HEAP32, Out >> 2);
 });
-EM_JS(int, JsPollLive, (TWebEvent* Out), {
-    return TorumikaPage.writeEvent(TorumikaPage.pollLive(), HEAP32, Out >> 2);
+EM_JS(int, JsReplay, (const TWebEvent* Held, TWebEvent* Out), {
+    const at = Held >> 2;
+    return TorumikaPage.writeEvent(
+        TorumikaPage.replay(HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]), HEAP32, Out >> 2);
 });
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.
 EM_JS(double, JsLocalMs, (), { return Date.now() - new Date().getTimezoneOffset() * 60000; });

@@ -10,7 +10,14 @@
 //   weMove       the track bar's new position;
 //   weTrackKey   a key on a track bar: the TTrackKey, plus kWebShiftKey with Shift;
 //   wePointer    the TImage::TPointer, at the picture's pixel (X, Y);
-//   weEscape     Esc that no control took (the handle is the form's).
+//   weEscape     Esc that no control took (the handle is the form's);
+//   weHeldClick  a click given during a step to a control that does not act
+//                during one: of a radio group the item (else -1), of a track
+//                bar the place along it in X (in 65536ths of its width);
+//   weHeldKey    a key given during a step (the handle is the form's): its
+//                index among the keys the page holds, X 1 with Shift.
+// The form holds the last two with its other actions; acted on, the page
+// says what they do then (JsReplay).
 enum TWebEventKind : int {
     weClick = 1,
     weItem = 2,
@@ -19,7 +26,9 @@ enum TWebEventKind : int {
     weMove = 5,
     weTrackKey = 6,
     wePointer = 7,
-    weEscape = 8
+    weEscape = 8,
+    weHeldClick = 9,
+    weHeldKey = 10
 };
 inline constexpr int kWebShiftKey = 0x100;
 // Five ints in this order: the page writes them so (bridge.js, writeEvent).
@@ -77,8 +86,9 @@ void JsShowLayer(int Handle, const void* Address, int Width, int Height, int Lef
 void JsPaintLater(int Handle);
 void JsHandled(int Kind, double StartMs);
 int JsPoll(TWebEvent* Out);
-// The next action on a control that acts during a step, given while one runs.
-int JsPollLive(TWebEvent* Out);
+// What the held click or key Held does now that the form acts on it: 1 and
+// the event in Out, or 0 when it does nothing.
+int JsReplay(const TWebEvent* Held, TWebEvent* Out);
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.
 double JsLocalMs(void);
 

@@ -344,6 +344,21 @@ private:
     bool FClosed = false;
 };
 
+// A handler that started a step, measured until the step has ended.
+struct TRunning {
+    int Kind = 0;
+    double StartMs = 0;
+};
+TRunning Running;
+
+void StepOver(const TForm& Form)
+{
+    if (Running.Kind != 0 && !Form.Busy())
+        JsHandled(std::exchange(Running.Kind, 0), Running.StartMs);
+}
+
+void Handle(const TWebEvent& Event);
+
 void Dispatch(const TWebEvent& Event)
 {
     const auto Found = ControlsByHandle().find(Event.Handle);
@@ -383,9 +398,41 @@ void Dispatch(const TWebEvent& Event)
         if (auto* Form = dynamic_cast<TForm*>(Control))
             Form->EscapePressed();
         break;
+    case weHeldClick:
+    case weHeldKey: {
+        // The form holds it with the rest of its actions; given as the step
+        // ended, it acts at once.
+        auto Act = [Event] {
+            TWebEvent Made;
+            if (JsReplay(&Event, &Made))
+                Handle(Made);
+        };
+        if (!Control->HeldByForm(Act))
+            Act();
+        break;
+    }
     default:
         break;
     }
+}
+
+// Dispatches Event, its handler measured (until its step has ended, when
+// it starts one).
+void Handle(const TWebEvent& Event)
+{
+    const auto Found = ControlsByHandle().find(Event.Handle);
+    const TForm* Form = Found == ControlsByHandle().end() ? nullptr : Found->second->Form();
+    if (!Form)
+        return;
+    StepOver(*Form);
+    const bool WasBusy = Form->Busy();
+    const double StartMs = emscripten_get_now();
+    Dispatch(Event);
+    if (!WasBusy && Form->Busy())
+        Running = {Event.Kind, StartMs};
+    else
+        JsHandled(Event.Kind, StartMs);
+    StepOver(*Form);
 }
 
 } // namespace
@@ -429,26 +476,8 @@ std::unique_ptr<TImageBackend> TWebBackend::MakeImage(TImage& Image)
 void DispatchInput(const TForm& Form)
 {
     const auto& Page = static_cast<const TWebFormBackend&>(Form.FormBackend());
-    // An action that started a step is handled when the step has ended.
-    struct TRunning {
-        int Kind = 0;
-        double StartMs = 0;
-    };
-    static TRunning Running;
-    const auto StepOver = [&] {
-        if (Running.Kind != 0 && !Form.Busy())
-            JsHandled(std::exchange(Running.Kind, 0), Running.StartMs);
-    };
-    StepOver();
+    StepOver(Form);
     TWebEvent Event;
-    while (!Page.Closed() && (Form.Busy() ? JsPollLive(&Event) : JsPoll(&Event))) {
-        const bool WasBusy = Form.Busy();
-        const double StartMs = emscripten_get_now();
-        Dispatch(Event);
-        if (!WasBusy && Form.Busy())
-            Running = {Event.Kind, StartMs};
-        else
-            JsHandled(Event.Kind, StartMs);
-        StepOver();
-    }
+    while (!Page.Closed() && JsPoll(&Event))
+        Handle(Event);
 }

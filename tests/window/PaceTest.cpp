@@ -95,7 +95,8 @@ struct TLesson {
 
     TButton* StepButton(int Step) const
     {
-        TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
+        TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3,
+                                    Form.ButtonPhase4};
         return Buttons[Step - 1];
     }
     std::vector<bool> EnabledSteps() const
@@ -327,6 +328,39 @@ TEST(Pace, LabelsActAtOnceDuringAPause)
     EXPECT_TRUE(L.Picture() == Plain.Pictures[2]);
 }
 
+// Between two frames of a running step the labels' box acts at once too:
+// the labels come over the frame on the screen, not with the next one.
+TEST(Pace, LabelsActAtOnceBetweenTwoFramesOfAStep)
+{
+    const TPlainRun Plain;
+    TLesson L;
+    TLabelsOverlay Labels(*L.Form.QuorImage);
+    L.Form.SetLabelsOverlay(&Labels);
+    L.Run(1);
+    int Unshown = -1;
+    bool Changed = false, Back = false;
+    L.Hook.OnMoment = [&](const TLessonMoment& Moment) {
+        if (Moment.Step != 2 || Moment.Frame != 30)
+            return;
+        L.Clock.After(0.003, [&] {
+            const QImage Kept = OnScreen(L.Form);
+            QTest::mouseClick(QtCheckBox(*L.Form.CheckBoxLabels), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            const QImage Now = OnScreen(L.Form);
+            Changed = Now != Kept;
+            Unshown = NotKeptUnder(Now, Kept, L.Form.QuorImage->Overlay());
+            QTest::mouseClick(QtCheckBox(*L.Form.CheckBoxLabels), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            Back = OnScreen(L.Form) == Kept;
+        });
+    };
+    L.Run(2);
+    EXPECT_TRUE(Changed) << "ラベル on between two frames shows the labels at once";
+    EXPECT_EQ(Unshown, 0) << "over the frame on the screen";
+    EXPECT_TRUE(Back) << "ラベル off gives that frame back";
+    EXPECT_TRUE(L.Picture() == Plain.Pictures[2]);
+}
+
 // Speed 1/2 x and 1/4 x make every step two and four times as long, with
 // the same pictures; back at 1 x the steps take their own times again.
 TEST(Pace, SlowerSpeedsMultiplyTheStepTimes)
@@ -541,7 +575,8 @@ TEST(Pace, AtTheDefaultsTheStepsWaitOnTheGivenClock)
     const std::size_t Frames[] = {0, 90, 91, 89};
     for (int Step = 1; Step <= 4; ++Step) {
         Clock.Deadlines.clear();
-        TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
+        TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3,
+                                    Form.ButtonPhase4};
         Buttons[Step - 1]->Click();
         EXPECT_EQ(Clock.Deadlines.size(), Frames[Step - 1]) << "one wait a frame, step " << Step;
     }

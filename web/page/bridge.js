@@ -14,12 +14,14 @@ const api = {
       control.shield.className = 'Shield';
       control.shield.hidden = true;
       // A press on the shield neither focuses nor selects; the click it
-      // makes (from a mouse, a pen or a finger) is held.
+      // makes (from a mouse, a pen or a finger) goes to the form as a held
+      // click of the control under it.
       control.shield.addEventListener('pointerdown', (e) => e.preventDefault());
       control.shield.addEventListener('mousedown', (e) => e.preventDefault());
       control.shield.addEventListener('click', (e) => {
         e.preventDefault();
-        if (!ended) post({held: 'click', target: targetAt(e.clientX, e.clientY)});
+        const click = ended ? null : heldClickAt(e.clientX, e.clientY);
+        if (click) post(click);
       });
       element.appendChild(control.shield);
       control.width = 0;
@@ -83,18 +85,12 @@ const api = {
     element.torumikaHandle = handle;
     if (kind === 'button') {
       element.addEventListener('click', () => {
-        if (ended) return;
-        const event = {kind: kClick, handle: handle, index: 0};
-        if (!busy) post(event);
-        else if (control.live) liveQueue.push(event);
+        if (!ended) post({kind: kClick, handle: handle, index: 0});
       });
     }
     if (kind === 'checkbox') {
       control.input.addEventListener('change', () => {
-        if (ended) return;
-        const event = {kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0};
-        if (!busy) post(event);
-        else if (control.live) liveQueue.push(event);
+        if (!ended) post({kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0});
       });
     }
     if (kind === 'trackbar') listenToTrackBar(control, handle);
@@ -210,10 +206,7 @@ const api = {
       input.tabIndex = control.tabPosition > 0 ? control.tabPosition : -1;
       input.disabled = control.element.disabled;
       input.addEventListener('change', () => {
-        if (!input.checked || ended) return;
-        const event = {kind: kItem, handle: handle, index: index};
-        if (!busy) post(event);
-        else if (control.live) liveQueue.push(event);
+        if (input.checked && !ended) post({kind: kItem, handle: handle, index: index});
       });
       label.appendChild(input);
       label.appendChild(document.createTextNode(text));
@@ -318,8 +311,6 @@ const api = {
   setBusy(handle, value) {
     busy = value;
     controls[handle].shield.hidden = !value;
-    // What the step's last wait did not take is taken in order with the rest.
-    if (!value) while (liveQueue.length) post(liveQueue.shift());
   },
 
   // The image's front buffer (Width x Height RGBA pixels from Address in
@@ -358,21 +349,15 @@ const api = {
     return 1;
   },
 
-  // The next action on a control that acts during a step, or null.
-  pollLive() {
-    return liveQueue.length ? liveQueue.shift() : null;
+  // The next event for the program, or null.
+  poll() {
+    return queue.length ? queue.shift() : null;
   },
 
-  // The next event for the program, or null. Held input is resolved here,
-  // against the controls as they are when the program is ready for it.
-  poll() {
-    while (queue.length) {
-      const entry = queue.shift();
-      if (!entry.held) return entry;
-      const event = entry.held === 'click' ? heldClick(entry.target) : heldKey(entry.key, entry.shift);
-      if (event) return event;
-    }
-    return null;
+  // What a held click or key (KIND, HANDLE, INDEX, X as poll gave it) does
+  // now that the form acts on it: the event for the program, or null.
+  replay(kind, handle, index, x) {
+    return replay(kind, handle, index, x);
   },
 
   paintLater(handle) {
@@ -382,7 +367,7 @@ const api = {
   // A handler of the program has run from Start to now (milliseconds of
   // performance.now()); shown to performance tools as a measure.
   handled(kind, start) {
-    if (kind !== kPaint) performance.measure('torumika:' + kEventNames[kind], {start: start, end: performance.now()});
+    if (kEventNames[kind] && kind !== kPaint) performance.measure('torumika:' + kEventNames[kind], {start: start, end: performance.now()});
   },
 };
 return api;

@@ -8,12 +8,9 @@
 //
 // The page side of the lesson window. The program (WebAssembly) creates the
 // form's controls here as DOM elements and reads the user's actions from one
-// queue, in order. While a step runs, a shield over the form takes every
-// click, touch and key; they wait in the queue as they were given and are
-// acted on once the step has ended, against the controls as they are then.
-// Controls that act during a step stand above the shield: what is done to
-// them goes to a queue of its own, which the program takes at every display
-// frame while the step runs.
+// queue, in order, also while a step runs: the form holds what it does not
+// act on during a step (step_input.js). Controls that act during a step
+// stand above the shield that covers the form meanwhile.
 
 // Kinds of event the program reads (TWebEventKind in platform/web/WebBridge.h),
 // and their names in the page's performance measures.
@@ -25,6 +22,10 @@ const kMove = 5;
 const kTrackKey = 6;
 const kPointer = 7;
 const kEscape = 8;
+const kHeldClick = 9;
+const kHeldKey = 10;
+// Held clicks and keys have no measure of their own: they are measured as
+// what they become when the form acts on them.
 const kEventNames = [null, 'click', 'item', 'paint', 'check', 'move', 'key', 'pointer', 'escape'];
 // A track bar's keys, by their TTrackKey, and the flag added with Shift.
 const kTrackKeys = ['ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End'];
@@ -38,8 +39,6 @@ const stage = document.getElementById('Stage');
 // Handle -> { kind, element, ... }; handle 0 is none.
 const controls = [null];
 const queue = [];
-// Actions on controls that act during a step, given while one runs.
-const liveQueue = [];
 let form = null;
 let busy = false;
 let ended = false;
@@ -111,9 +110,9 @@ function trackPageKey(control, x) {
 // press on the track beside the thumb, which moves it as Page Up or Page
 // Down does; the rest of what moves the thumb (a drag, the arrow keys up
 // and down, a screen reader) reaches the program as the position. While a
-// step runs a track bar is held as the step buttons are: the shield takes
-// clicks, the held keys wait (held_input.js); a move by another road is
-// undone.
+// step the shield takes the clicks and the keys are kept from it
+// (step_input.js); a move by another road goes to the form, which holds it
+// unless the bar acts during a step.
 function listenToTrackBar(control, handle) {
   const input = control.input;
   control.besideThumb = false;
@@ -123,9 +122,7 @@ function listenToTrackBar(control, handle) {
     e.preventDefault();
     control.besideThumb = e.pointerType === 'touch';
     input.focus({preventScroll: true});
-    const event = {kind: kTrackKey, handle: handle, index: kTrackKeys.indexOf(key)};
-    if (!busy) post(event);
-    else if (control.live) liveQueue.push(event);
+    post({kind: kTrackKey, handle: handle, index: kTrackKeys.indexOf(key)});
   });
   // A finger's press comes to the engine's own handling as a touch too:
   // kept back as well when the press went beside the thumb.
@@ -138,18 +135,13 @@ function listenToTrackBar(control, handle) {
   input.addEventListener('pointercancel', released);
   input.addEventListener('input', () => {
     if (ended) return;
-    const event = {kind: kMove, handle: handle, index: Number(input.value)};
-    if (!busy) postMove(event);
-    else if (control.live) liveQueue.push(event);
-    else input.value = String(control.position);
+    postMove({kind: kMove, handle: handle, index: Number(input.value)});
   });
   input.addEventListener('keydown', (e) => {
     const key = kTrackKeys.indexOf(e.key);
     if (key < 0 || e.ctrlKey || e.altKey || e.metaKey || ended) return;
     e.preventDefault();
-    const event = {kind: kTrackKey, handle: handle, index: key | (e.shiftKey ? kShiftKey : 0)};
-    if (!busy) post(event);
-    else if (control.live) liveQueue.push(event);
+    post({kind: kTrackKey, handle: handle, index: key | (e.shiftKey ? kShiftKey : 0)});
   });
 }
 

@@ -1,6 +1,18 @@
-// Input held while a step runs: the clicks and keys the shield takes, acted
-// on once the step has returned as the browser would have acted on them;
-// the buttons' keys, which click wherever the focus is; and Esc, the form's.
+// The input given to the form while a step runs, for the controls that do
+// not act during a step: the shield over the form takes the clicks, the
+// keys are kept from the focused control. Each goes at once to the
+// program as a held click (the control it was given to, and where on it)
+// or a held key, and the form holds it with the rest of its actions; when
+// it acts on one, it asks replay() for what the browser would have done
+// then: a focus moved, a box or item checked, the action for the control.
+// The page itself holds nothing.
+
+// The keys the form acts on, by their index in a held key.
+const kHeldKeys = ['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown',
+                   'Home', 'End'];
+// A held click's place along a track bar, as a share of its width, in
+// units of 1 / kAlongUnits.
+const kAlongUnits = 65536;
 
 function controlOf(element) {
   for (let node = element; node; node = node.parentElement) {
@@ -19,25 +31,29 @@ function tabStops() {
   return stops.sort((a, b) => order(a) - order(b));
 }
 
-// The control (of a radio group the item, of a track bar the place along
-// it, 0 to 1) under a point of the shield, looking through it: what a click
-// there was given to.
-function targetAt(x, y) {
+// The held click for a point of the shield, looking through it to the
+// control under it (of a radio group the item, of a track bar the place
+// along it), or null over none.
+function heldClickAt(x, y) {
   for (const element of document.elementsFromPoint(x, y)) {
     if (element === form.shield) continue;
     if (!form.element.contains(element)) return null;
     const handle = controlOf(element);
     const control = controls[handle];
     if (!control) return null;
+    const click = {kind: kHeldClick, handle: handle, index: -1, x: 0};
     if (control.kind === 'trackbar') {
       if (element !== control.input) return null;
       const box = element.getBoundingClientRect();
-      return {handle: handle, item: -1, along: (x - box.left) / box.width, x: x};
+      click.x = Math.round(Math.min(1, Math.max(0, (x - box.left) / box.width)) * kAlongUnits);
+      return click;
     }
-    if (control.kind !== 'radiogroup') return {handle: handle, item: -1};
+    if (control.kind !== 'radiogroup') return click;
     const label = element.closest('label');
     const input = label ? label.querySelector('input') : null;
-    return input ? {handle: handle, item: Number(input.value)} : null;
+    if (!input) return null;
+    click.index = Number(input.value);
+    return click;
   }
   return null;
 }
@@ -52,41 +68,43 @@ function barMoved(control, handle, position) {
   return {kind: kMove, handle: handle, index: position};
 }
 
-// A click the shield took, as if given now to the control it was given
-// to, wherever that stands now.
-function heldClick(target) {
-  const control = target ? controls[target.handle] : null;
+// A held click, given now to its control, wherever that stands now.
+function replayClick(handle, item, along) {
+  const control = controls[handle];
   if (!control) return null;
   if (control.kind === 'button' && !control.element.disabled) {
     control.element.focus({preventScroll: true});
-    return {kind: kClick, handle: target.handle, index: 0};
+    return {kind: kClick, handle: handle, index: 0};
   }
   if (control.kind === 'checkbox' && !control.input.disabled) {
     control.input.checked = !control.input.checked;
     control.input.focus({preventScroll: true});
-    return {kind: kCheck, handle: target.handle, index: control.input.checked ? 1 : 0};
+    return {kind: kCheck, handle: handle, index: control.input.checked ? 1 : 0};
   }
   if (control.kind === 'trackbar' && !control.input.disabled) {
-    const min = Number(control.input.min), max = Number(control.input.max);
-    control.input.focus({preventScroll: true});
+    const input = control.input;
+    const min = Number(input.min), max = Number(input.max);
+    input.focus({preventScroll: true});
     // Beside the thumb, as Page Up or Page Down; on it, where it is.
-    const key = trackPageKey(control, target.x);
-    if (key) return {kind: kTrackKey, handle: target.handle, index: kTrackKeys.indexOf(key)};
-    return barMoved(control, target.handle, Math.round(min + target.along * (max - min)));
+    const box = input.getBoundingClientRect();
+    const share = along / kAlongUnits;
+    const key = trackPageKey(control, box.left + share * box.width);
+    if (key) return {kind: kTrackKey, handle: handle, index: kTrackKeys.indexOf(key)};
+    return barMoved(control, handle, Math.round(min + share * (max - min)));
   }
   if (control.kind === 'radiogroup') {
-    const input = control.inputs[target.item];
+    const input = control.inputs[item];
     if (input && !input.disabled) {
       input.checked = true;
       input.focus({preventScroll: true});
-      return {kind: kItem, handle: target.handle, index: target.item};
+      return {kind: kItem, handle: handle, index: item};
     }
   }
   return null;
 }
 
-// A key the shield took, as the browser would have acted on it.
-function heldKey(key, shift) {
+// A held key, given now to the control that has the focus now.
+function replayKey(key, shift) {
   const focused = document.activeElement;
   const handle = controlOf(focused);
   const control = controls[handle];
@@ -126,46 +144,48 @@ function heldKey(key, shift) {
   return null;
 }
 
-function hold(event) {
-  if (!busy) return false;
+// The program acts on a held click or key: what the browser would have
+// done with it now, or null.
+function replay(kind, handle, index, x) {
+  if (ended) return null;
+  if (kind === kHeldClick) return replayClick(handle, index, x);
+  return kind === kHeldKey ? replayKey(kHeldKeys[index], x !== 0) : null;
+}
+
+const kFormKeys = new Set(['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
+// A key the form acts on, kept from the focused control during a step; the
+// others (reload, zoom, ...) stay the browser's. A control that acts during
+// a step keeps its keys, but Tab, which would move on among held controls.
+function keptKey(event) {
+  if (!busy || event.ctrlKey || event.altKey || event.metaKey || !kHeldKeys.includes(event.key)) return false;
+  const focused = controls[controlOf(document.activeElement)];
+  // Page Up, Page Down, Home and End are a track bar's, else the page's.
+  if (!kFormKeys.has(event.key) && !(focused && focused.kind === 'trackbar')) return false;
+  if (focused && focused.live && event.key !== 'Tab') return false;
   event.preventDefault();
   event.stopPropagation();
   return true;
 }
-
-// The keys the form acts on; others (reload, zoom, ...) stay the browser's,
-// but for a track bar's own keys while it has the focus.
-const kFormKeys = new Set(['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
-function holdKey(event) {
-  if (event.ctrlKey || event.altKey || event.metaKey) return false;
-  const focused = controls[controlOf(document.activeElement)];
-  const barKey = focused && focused.kind === 'trackbar' && kTrackKeys.includes(event.key);
-  if (!kFormKeys.has(event.key) && !barKey) return false;
-  // The focused control acts during a step: its keys are its own, but Tab
-  // would move on among held controls.
-  if (focused && focused.live && event.key !== 'Tab') return false;
-  return hold(event);
-}
 window.addEventListener('keydown', (event) => {
-  if (holdKey(event) && !ended) post({held: 'key', key: event.key, shift: event.shiftKey});
+  if (keptKey(event) && !ended) {
+    post({kind: kHeldKey, handle: form.element.torumikaHandle, index: kHeldKeys.indexOf(event.key),
+          x: event.shiftKey ? 1 : 0});
+  }
 }, true);
-for (const type of ['keyup', 'keypress']) window.addEventListener(type, holdKey, true);
+for (const type of ['keyup', 'keypress']) window.addEventListener(type, keptKey, true);
 
-// A button's key (P, R) clicks it wherever the focus is: at once during a
-// step when the button acts during one, as a click on it would.
+// A button's key (P, R) clicks it wherever the focus is; the form holds the
+// click during a step unless the button acts during one.
 window.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.altKey || event.metaKey || event.repeat || ended || event.key.length !== 1) return;
   const key = event.key.toUpperCase();
   const handle = controls.findIndex((c) => c && c.shortcut === key);
   if (handle < 0 || controls[handle].element.disabled) return;
   event.preventDefault();
-  const click = {kind: kClick, handle: handle, index: 0};
-  if (busy && controls[handle].live) liveQueue.push(click);
-  else post(click);
+  post({kind: kClick, handle: handle, index: 0});
 }, true);
 
-// Esc that no control took is the form's; given during a step it waits in
-// order with the rest.
+// Esc that no control took is the form's.
 window.addEventListener('keydown', (event) => {
   if (event.key !== 'Escape' || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey ||
       event.shiftKey || ended || !form) return;

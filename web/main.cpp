@@ -71,16 +71,19 @@ TPage* Page = nullptr;
 
 } // namespace
 
-// The page's loop: acts on the user's actions given since the last call, draws
-// the frames of the running step that are due, and returns in how many
-// milliseconds its next frame falls due, or -1 when no step runs.
-extern "C" EMSCRIPTEN_KEEPALIVE double TorumikaPump()
+// The page's loop: acts on the user's actions given since the last call,
+// draws the frames of the running step that are due when called at a
+// display frame (AtFrame), and returns in how many milliseconds its next
+// frame falls due, or -1 when no step runs. Frames are drawn at display
+// frames only, so that the screen, which takes the pictures at the display
+// frame, always shows the last one drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE double TorumikaPump(int AtFrame)
 {
     if (!Page)
         return -1;
     TFormMain& Form = Page->Lesson.Form;
     DispatchInput(Form);
-    if (Form.StepRunning()) {
+    if (Form.StepRunning() && (AtFrame != 0 || Page->Clock.Virtual)) {
         Form.Advance();
         // On virtual time every frame is due at once, but while paused.
         while (Page->Clock.Virtual && Form.StepRunning() && !Form.Paused()) {

@@ -49,14 +49,14 @@ function post(event) {
 }
 
 // The program's pump (TorumikaPump): it takes the actions queued, draws the
-// frames of a running step that are due, and says when the next one is.
-// It runs soon after an action is given, and at every display frame while a
-// step runs; the pictures go onto the canvases at the display frame (at
-// once when no step runs).
+// frames of a running step that are due when it runs at a display frame,
+// and says when the next one is. It runs soon after an action is given, and
+// at every display frame while a step runs; the pictures go onto the
+// canvases at the display frame (at once when no step runs).
 let pumpAsked = false;
 let frameAsked = false;
 function pump(atFrame) {
-  const next = Module._TorumikaPump();
+  const next = Module._TorumikaPump(atFrame ? 1 : 0);
   if (next >= 0 && !frameAsked && !ended) {
     frameAsked = true;
     requestAnimationFrame(() => {

@@ -123,14 +123,13 @@ public:
 
     void ShowOverlayNow(const std::vector<TRect>& Areas) override
     {
-        if (FShown.IsNull() || FBase.Size() != FShown.Size())
+        if (FBase.IsNull())
             return;
         std::vector<TRect> Parts;
         for (const TRect& Area : Areas)
-            if (const TRect Part = Area.Intersected(FShown.Rect()); !Part.IsEmpty())
+            if (const TRect Part = Area.Intersected(FBase.Rect()); !Part.IsEmpty())
                 Parts.push_back(Part);
-        for (const TRect& Part : Parts)
-            Compose(FBase, Part);
+        ComposeShown(Parts);
         FPending += ScreenArea(Parts);
         PresentNow();
     }
@@ -182,9 +181,11 @@ private:
     // a moment of the lesson.
     const TBitmap* ShownPicture()
     {
-        if (FShown.IsNull() && FImage.HasPicture())
+        if (FBase.IsNull() && FImage.HasPicture())
             Commit({});
-        return FShown.IsNull() ? nullptr : &FShown;
+        if (FBase.IsNull())
+            return nullptr;
+        return FOverlaid ? &FShown : &FBase;
     }
 
     // Brings the shown picture up to date within Areas, and marks them to be
@@ -201,34 +202,53 @@ private:
                 Parts.push_back(Part);
         // Presented: what changed, as before the shown picture existed.
         const QRegion Present = ScreenArea(Parts);
-        if (FShown.IsNull() || FShown.Size() != Picture->Size()) {
-            FShown = TBitmap(Picture->Width(), Picture->Height());
+        if (FBase.IsNull() || FBase.Size() != Picture->Size()) {
+            FOverlaid = false;
+            FShown = TBitmap();
             FBase = TBitmap(Picture->Width(), Picture->Height());
-            if (FShown.IsNull() || FBase.IsNull())
+            if (FBase.IsNull())
                 return;
             Parts.assign(1, Picture->Rect());
         }
-        for (const TRect& Part : Parts) {
+        for (const TRect& Part : Parts)
             for (int Y = Part.Top; Y < Part.Bottom; ++Y)
                 std::copy_n(Picture->ScanLine(Y) + Part.Left, Part.Width(), FBase.ScanLine(Y) + Part.Left);
-            Compose(*Picture, Part);
-        }
+        ComposeShown(Parts);
         FPending += Present;
     }
 
-    // The shown picture within Part: Picture (the lesson's, or the base
-    // under the overlay) with the overlay over it, composed as on every
-    // surface (ComposePicture). Only where the overlay may be opaque is it
-    // looked at; most areas a frame changes hold no mark.
-    void Compose(const TBitmap& Picture, const TRect& Part)
+    // The shown picture within Parts: the base with the overlay over it,
+    // composed as on every surface (ComposePicture). Without an overlay the
+    // base is what is shown, and no second copy of it is kept up to date
+    // (the copy of a frame's changes each frame would cost as much again);
+    // when an overlay comes, the whole of it is composed once.
+    void ComposeShown(const std::vector<TRect>& Parts)
     {
         const TBitmap* Over = FImage.Overlay();
-        if (Over && Over->Size() != Picture.Size())
-            Over = nullptr;
+        if (!Over || Over->Size() != FBase.Size()) {
+            FOverlaid = false;
+            return;
+        }
+        if (!FOverlaid) {
+            if (FShown.Size() != FBase.Size() || FShown.IsNull())
+                FShown = TBitmap(FBase.Width(), FBase.Height());
+            if (FShown.IsNull())
+                return;
+            FOverlaid = true;
+            Compose(*Over, FBase.Rect());
+            return;
+        }
+        for (const TRect& Part : Parts)
+            Compose(*Over, Part);
+    }
+
+    // Only where the overlay may be opaque is it looked at; most areas a
+    // frame changes hold no mark.
+    void Compose(const TBitmap& Over, const TRect& Part)
+    {
         const auto& Opaque = FImage.OverlayOpaqueAreas();
-        const TShownOverlay Overlay{.Pixels = Over ? TPixelsView(*Over) : TPixelsView(),
-                                    .Opaque = Opaque ? &*Opaque : nullptr};
-        ComposePicture(Picture, std::span(&Overlay, Over ? 1 : 0), Part, FShown.Bits(),
+        const TShownOverlay Overlay{.Pixels = Over, .Opaque = Opaque ? &*Opaque : nullptr};
+        ComposePicture(FBase, std::span(&Overlay, 1), Part, FShown.Bits(),
                        static_cast<std::ptrdiff_t>(FShown.StridePixels()));
     }
 
@@ -344,10 +364,13 @@ private:
 
     TImage& FImage;
     QImage FPicture;
-    TBitmap FShown;
-    // The picture alone as FShown holds it, under the overlay: what an
-    // overlay's change shows between two paints of the picture.
+    // The picture as it was at the last repaint, without the overlay: what
+    // an overlay's change shows between two paints of the picture, and what
+    // the screen shows while there is no overlay.
     TBitmap FBase;
+    // FBase with the overlay over it, kept while there is one (FOverlaid).
+    TBitmap FShown;
+    bool FOverlaid = false;
     // Committed to the shown picture, not yet presented: in widget pixels.
     QRegion FPending;
     QElapsedTimer FPresented;

@@ -64,47 +64,64 @@ void TCanvas::Line(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::int64
     const std::int64_t MajorSize = XMajor ? FBitmap.Width() : FBitmap.Height();
     const std::int64_t MinorSize = XMajor ? FBitmap.Height() : FBitmap.Width();
 
-    // Steps whose major coordinate lies inside the bitmap.
-    std::int64_t KLo = MajorStep > 0 ? -Major0 : Major0 - (MajorSize - 1);
-    std::int64_t KHi = MajorStep > 0 ? (MajorSize - 1) - Major0 : Major0;
-    KLo = std::max<std::int64_t>(KLo, 0);
-    KHi = std::min<std::int64_t>(KHi, N - 1);
-
-    // Steps whose minor offset lies inside the bitmap: offsets OLo..OHi.
-    const std::int64_t OLo = MinorStep > 0 ? -Minor0 : Minor0 - (MinorSize - 1);
-    const std::int64_t OHi = MinorStep > 0 ? (MinorSize - 1) - Minor0 : Minor0;
-    if (D == 0) {
-        if (OLo > 0 || OHi < 0)
-            return;
-    } else {
-        const __int128 TwoN = 2 * static_cast<__int128>(N);
-        const __int128 TwoD = 2 * static_cast<__int128>(D);
-        // offset(k) >= OLo  <=>  k >= (2n·OLo - n) / 2d
-        const __int128 First = CeilDiv(TwoN * OLo - N, TwoD);
-        // offset(k) <= OHi  <=>  k < (2n·(OHi + 1) - n) / 2d
-        const __int128 Last = CeilDiv(TwoN * (static_cast<__int128>(OHi) + 1) - N, TwoD) - 1;
-        KLo = static_cast<std::int64_t>(std::max<__int128>(KLo, First));
-        KHi = static_cast<std::int64_t>(std::min<__int128>(KHi, Last));
-    }
-    if (KLo > KHi)
-        return;
-
-    // The range KLo..KHi is now inside the bitmap: step it.
-    const __int128 TwoNWide = 2 * static_cast<__int128>(N);
-    const auto OffsetAt = [&](std::int64_t K) {
-        return static_cast<std::int64_t>((2 * static_cast<__int128>(K) * D + N) / TwoNWide);
-    };
-    const auto PixelAt = [&](std::int64_t K) {
+    const auto PixelAt = [&](std::int64_t K, std::int64_t Offset) {
         const int Major = static_cast<int>(Major0 + MajorStep * K);
-        const int Minor = static_cast<int>(Minor0 + MinorStep * OffsetAt(K));
+        const int Minor = static_cast<int>(Minor0 + MinorStep * Offset);
         return XMajor ? TPoint{Major, Minor} : TPoint{Minor, Major};
     };
-    const TPoint FirstPixel = PixelAt(KLo);
-    const TPoint LastPixel = PixelAt(KHi);
+    const auto Inside = [&](std::int64_t X, std::int64_t Y) {
+        return X >= 0 && X < FBitmap.Width() && Y >= 0 && Y < FBitmap.Height();
+    };
+    // The steps drawn, KLo..KHi, their first and last pixels, and the
+    // remainder of the first step's minor offset.
+    std::int64_t KLo = 0;
+    std::int64_t KHi = N - 1;
+    TPoint FirstPixel;
+    TPoint LastPixel;
+    std::int64_t Rem = N;
+    if (Inside(X0, Y0) && Inside(X1, Y1)) {
+        // Both ends inside, as nearly every line the lesson draws: every
+        // step is, and with the bitmap's coordinates the products fit in
+        // 64 bits.
+        FirstPixel = PixelAt(0, 0);
+        LastPixel = PixelAt(N - 1, (2 * (N - 1) * D + N) / (2 * N));
+    } else {
+        // Steps whose major coordinate lies inside the bitmap.
+        KLo = std::max<std::int64_t>(MajorStep > 0 ? -Major0 : Major0 - (MajorSize - 1), 0);
+        KHi = std::min<std::int64_t>(MajorStep > 0 ? (MajorSize - 1) - Major0 : Major0, N - 1);
 
+        // Steps whose minor offset lies inside the bitmap: offsets OLo..OHi.
+        const std::int64_t OLo = MinorStep > 0 ? -Minor0 : Minor0 - (MinorSize - 1);
+        const std::int64_t OHi = MinorStep > 0 ? (MinorSize - 1) - Minor0 : Minor0;
+        if (D == 0) {
+            if (OLo > 0 || OHi < 0)
+                return;
+        } else {
+            const __int128 TwoN = 2 * static_cast<__int128>(N);
+            const __int128 TwoD = 2 * static_cast<__int128>(D);
+            // offset(k) >= OLo  <=>  k >= (2n·OLo - n) / 2d
+            const __int128 First = CeilDiv(TwoN * OLo - N, TwoD);
+            // offset(k) <= OHi  <=>  k < (2n·(OHi + 1) - n) / 2d
+            const __int128 Last = CeilDiv(TwoN * (static_cast<__int128>(OHi) + 1) - N, TwoD) - 1;
+            KLo = static_cast<std::int64_t>(std::max<__int128>(KLo, First));
+            KHi = static_cast<std::int64_t>(std::min<__int128>(KHi, Last));
+        }
+        if (KLo > KHi)
+            return;
+
+        // The range KLo..KHi is now inside the bitmap.
+        const __int128 TwoNWide = 2 * static_cast<__int128>(N);
+        const auto OffsetAt = [&](std::int64_t K) {
+            return static_cast<std::int64_t>((2 * static_cast<__int128>(K) * D + N) / TwoNWide);
+        };
+        FirstPixel = PixelAt(KLo, OffsetAt(KLo));
+        LastPixel = PixelAt(KHi, OffsetAt(KHi));
+        Rem = static_cast<std::int64_t>((2 * static_cast<__int128>(KLo) * D + N) % TwoNWide);
+    }
+
+    // Step it.
     const std::int64_t TwoN = 2 * N;
     const std::int64_t TwoD = 2 * D;
-    std::int64_t Rem = static_cast<std::int64_t>((2 * static_cast<__int128>(KLo) * D + N) % TwoNWide);
     const std::ptrdiff_t Stride = static_cast<std::ptrdiff_t>(FBitmap.StridePixels());
     const std::ptrdiff_t MajorDelta = XMajor ? MajorStep : MajorStep * Stride;
     const std::ptrdiff_t MinorDelta = XMajor ? MinorStep * Stride : MinorStep;

@@ -94,6 +94,40 @@ TEST(Canvas, LinesLeaveOutTheirLastPixelInEveryDirection)
     }
 }
 
+// Every line between points on the edges and inside of a small canvas, and
+// to points one pixel beyond them: both ends inside (drawn without clipping),
+// or one just outside (clipped). Its pixels by the definition, its changed
+// area their bounding box.
+TEST(Canvas, EveryLineAmongEdgePointsDrawsItsPixelsAndMarksTheirBox)
+{
+    const TSize Size{9, 7};
+    const int Xs[] = {-1, 0, 1, 4, 7, 8, 9};
+    const int Ys[] = {-1, 0, 3, 5, 6, 7};
+    std::vector<TPoint> Points;
+    for (int X : Xs)
+        for (int Y : Ys)
+            Points.push_back({X, Y});
+    for (TPoint From : Points)
+        for (TPoint To : Points) {
+            TCanvas Canvas(Size.Width, Size.Height);
+            Canvas.MoveTo(From.X, From.Y);
+            Canvas.LineTo(To.X, To.Y);
+            const std::vector<TPoint> Expected = Inside(ReferenceLine(From, To), Size);
+            ASSERT_EQ(MarkedPixels(Canvas), Expected)
+                << From.X << "," << From.Y << " to " << To.X << "," << To.Y;
+            TRect Box{};
+            for (TPoint P : Expected)
+                Box = Box.IsEmpty() ? TRect::FromSize(P.X, P.Y, 1, 1)
+                                    : Box.United(TRect::FromSize(P.X, P.Y, 1, 1));
+            const std::vector<TRect> Changed = Canvas.TakeChanged();
+            if (Expected.empty())
+                EXPECT_TRUE(Changed.empty()) << From.X << "," << From.Y << " to " << To.X << "," << To.Y;
+            else
+                EXPECT_EQ(Changed, std::vector<TRect>{Box})
+                    << From.X << "," << From.Y << " to " << To.X << "," << To.Y;
+        }
+}
+
 TEST(Canvas, ZeroLengthLineDrawsNothing)
 {
     TCanvas Canvas(5, 5);

@@ -1,16 +1,20 @@
 #include "FrameTimer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
 // How long before its time the timer is set to fire; the rest (this and
-// what the timer's whole milliseconds leave, under one more) is waited by
-// turns of the event loop. A precise timer fires within a fraction of a
-// millisecond here, and every turn costs processor time: in step 3's 10 ms
-// frames a longer tail took a fifth of a processor.
+// what the timer's whole milliseconds leave, under one more) is slept, but
+// for its last kAwakeSeconds, waited by turns of the event loop. A precise
+// timer fires within a fraction of a millisecond here; turning the loop
+// through the whole rest took a tenth of a processor in step 3's 10 ms
+// frames, a sleep of at most a millisecond and a half holds nothing up.
 constexpr double kTailSeconds = 0.0002;
+constexpr double kAwakeSeconds = 0.0001;
 
 } // namespace
 
@@ -35,6 +39,9 @@ void TQtFrameTimer::Arm()
 
 void TQtFrameTimer::Fired()
 {
+    const double LeftSeconds = (FAt - FClock.Now()) * kSecondsPerDay;
+    if (LeftSeconds > kAwakeSeconds && LeftSeconds < kTailSeconds + 0.0013)
+        std::this_thread::sleep_for(std::chrono::duration<double>(LeftSeconds - kAwakeSeconds));
     if (FClock.Now() <= FAt) {
         Arm();
         return;

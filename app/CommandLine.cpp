@@ -9,8 +9,8 @@
 namespace {
 
 // The options in one line, as a refusal ends.
-constexpr std::string_view kSynopsis =
-    "torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | --version";
+constexpr std::string_view kSynopsis = "torumika [--labels] [--large-labels] [--fullscreen] [--angle "
+                                       "deg|rad] [--lang en|ja] | --help | --version";
 
 } // namespace
 
@@ -20,6 +20,7 @@ std::vector<TOptionEntry> DesktopOptions(TOptions& Options)
         FlagOption("--labels", Options.Labels),
         FlagOption("--large-labels", Options.LargeLabels),
         FlagOption("--fullscreen", Options.FullScreen),
+        ChoiceOption("--angle", "deg|rad", Options.AngleInRadians, "deg", "rad"),
         {"--lang", "en|ja",
          [&Options](std::string_view Value) -> std::string {
              // The catalogue's codes are what the language is kept as.
@@ -64,24 +65,29 @@ std::string RefusalLine(const std::string& Refusal)
 
 std::string Usage()
 {
-    return "usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja]\n"
+    return "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja]\n"
            "       torumika -h | --help | --version\n"
            "Opens the lesson window: the graph of sin or cos unrolled from the unit circle.\n"
            "  --labels        Opens the window with the labels box checked.\n"
            "  --large-labels  Opens the window with the labels shown at twice their size.\n"
            "  --fullscreen    Opens the window on the whole screen, as F11 does.\n"
+           "  --angle deg|rad Opens the window with angles in degrees (the default) or in\n"
+           "                  radians, as exact multiples of π; the panel's 度 / ラジアン\n"
+           "                  (Degrees / Radians) below the θ slider chooses it too.\n"
            "  --lang en|ja    Shows the window's captions, hints and labels in English or in\n"
            "                  Japanese, whatever the locale says.\n"
            "  -h, --help      Prints these options and ends.\n"
            "  --version       Prints the program's name and version and ends.\n"
            "In the window, 大きく (Large) beside the labels box draws the labels, the step's\n"
            "caption and θ's readout at twice their size. Once step 1 has run, the θ slider\n"
-           "at the foot of the panel sets θ by hand: ← / → to the next of the lesson's\n"
-           "points, 4° apart; Shift+← / → and ↑ / ↓ by 1°; Page Up / Page Down, or a click\n"
-           "on the track beside the thumb, to the next multiple of 30° or 45° that way;\n"
-           "Home / End to 0° / 360°. P dragged along the circle, its ellipse or (after step\n"
-           "4) the unrolled axis sets it too. What has been drawn lights up at θ; Esc, a\n"
-           "step or the other curve hides it.\n";
+           "at the foot of the panel sets θ by hand, two turns each way (−720° to 720°):\n"
+           "← / → to the next of the lesson's points, 4° apart; Shift+← / → and ↑ / ↓ by\n"
+           "1°; Page Up / Page Down, or a click on the track beside the thumb, to the next\n"
+           "multiple of 30° or 45° that way; Home / End to 0° / 360°. P dragged along the\n"
+           "circle, its ellipse or (after step 4) the unrolled axis sets it too, counting\n"
+           "the turns; with 特別な角 (Special angles) checked it stops at every multiple of\n"
+           "30° and 45°. What has been drawn lights up at θ; after step 4 the curve is\n"
+           "shown continued from −2π to 4π. Esc, a step or the other curve hides it.\n";
 }
 
 std::string VersionLine() { return std::string("torumika ") + TORUMIKA_VERSION + "\n"; }

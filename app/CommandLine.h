@@ -15,6 +15,8 @@ struct TOptions {
     // The labels and the step caption at twice their size.
     bool LargeLabels = false;
     bool FullScreen = false;
+    // Angles in radians rather than degrees (--angle rad).
+    bool AngleInRadians = false;
     // The language of the window's texts: the locale's unless --lang gives one.
     std::string_view Language;
 };

@@ -105,7 +105,9 @@ int main(int argc, char* argv[])
     TQtBackend Backend;
     const TBackendInUse UsingQt(Backend);
     TSystemClock Clock;
-    TLessonWindow Lesson(Clock, {.Labels = Options.Labels, .LargeLabels = Options.LargeLabels});
+    TLessonWindow Lesson(Clock, {.Labels = Options.Labels,
+                                 .LargeLabels = Options.LargeLabels,
+                                 .AngleInRadians = Options.AngleInRadians});
     TFormMain& FormMain = Lesson.Form;
     // The window's loop draws a step's frames as they fall due.
     TQtFrameTimer Frames(Clock);

@@ -3,6 +3,7 @@
 
 #include "AngleText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -35,6 +36,7 @@ namespace {
 // stands between is the rounding of the arithmetic that made them.
 constexpr double kSameAngle = 1e-9;
 constexpr int kLargestPiDenominator = 360;
+constexpr double kTwoPiTurn = 2 * std::numbers::pi;
 
 } // namespace
 
@@ -68,4 +70,28 @@ std::string AngleText(TRadians Angle, bool InRadians)
         }
     }
     return DecimalText(Angle.Value, 3);
+}
+
+std::string SignedAngleText(double Theta, bool InRadians)
+{
+    const std::string Size = AngleText(TRadians{std::abs(Theta)}, InRadians);
+    return (Theta < 0 && Size != "0" && Size != "0°" ? "−" : "") + Size;
+}
+
+std::string TurnsAngleText(double Theta, bool InRadians)
+{
+    const double Size = std::abs(Theta);
+    const std::string Angle = SignedAngleText(Theta, InRadians);
+    const std::string Sign = Angle.starts_with("−") ? "−" : "";
+    // Whole turns, and what is left of the last one, told apart from the
+    // rounding of the arithmetic that made them.
+    const double Turns = std::floor(Size / kTwoPiTurn + kSameAngle);
+    if (Turns < 1 || (Turns == 1 && std::abs(Size - kTwoPiTurn) < kSameAngle))
+        return Angle;
+    const double Rest = std::max(Size - Turns * kTwoPiTurn, 0.0);
+    const std::string Turn = AngleText(TDegrees{360}, InRadians);
+    const std::string Whole = Turns == 1 ? Sign + Turn : Sign + DecimalText(Turns, 0) + " × " + Turn;
+    if (Rest < kSameAngle)
+        return Angle + " = " + Whole;
+    return Angle + " = " + Whole + (Theta < 0 ? " − " : " + ") + AngleText(TRadians{Rest}, InRadians);
 }

@@ -27,3 +27,14 @@ struct TRadians {
 // fraction of π with a denominator up to 360 ("2π/7"), else to three
 // decimals.
 std::string AngleText(TRadians Angle, bool InRadians);
+
+// Any angle (radians, of any sign) as AngleText(TRadians) names its size,
+// with the minus sign "−" below 0: "−30°", "−π/6", "390°".
+std::string SignedAngleText(double Theta, bool InRadians);
+
+// Any angle θ (radians, of any sign and any number of turns), as the class
+// reads it: within one turn from 0 as AngleText(TRadians) names it; below 0
+// with the minus sign ("−30°", "−π/6"); past one turn with the turns it
+// holds beside it, "390° = 360° + 30°", "13π/6 = 2π + π/6",
+// "−390° = −360° − 30°", "720° = 2 × 360°".
+std::string TurnsAngleText(double Theta, bool InRadians);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "AngleText.h"
 #include "Texts.h"
@@ -18,37 +19,92 @@ constexpr int kValueDecimals = 3;
 
 } // namespace
 
-std::optional<std::string> ExactValueText(double Value)
+namespace {
+
+struct TExact {
+    double Size;
+    const char* Text;
+    // A root is shown with its decimal beside it.
+    bool Root;
+};
+
+// Value's short exact form among Forms, with its sign: "−√3/2"; none when
+// it has none there.
+std::optional<std::string> ExactForm(double Value, std::span<const TExact> Forms, bool WithDecimal)
 {
-    struct TExact {
-        double Size;
-        const char* Text;
-        // A root is shown with its decimal beside it.
-        bool Root;
-    };
-    static const TExact kExact[] = {{0.0, "0", false},
-                                    {0.5, "1/2", false},
-                                    {std::numbers::sqrt2 / 2, "√2/2", true},
-                                    {std::numbers::sqrt3 / 2, "√3/2", true},
-                                    {1.0, "1", false}};
-    for (const TExact& Exact : kExact) {
+    for (const TExact& Exact : Forms) {
         if (std::abs(std::abs(Value) - Exact.Size) > kSameValue)
             continue;
         const std::string Sign = Value < -kSameValue ? "−" : "";
         std::string Text = Sign + Exact.Text;
-        if (Exact.Root)
+        if (Exact.Root && WithDecimal)
             Text += " ≈ " + DecimalText(Value, kValueDecimals);
         return Text;
     }
     return std::nullopt;
 }
 
+// The sine's and cosine's values at the multiples of 30° and 45°, and the
+// tangent's.
+constexpr TExact kSineForms[] = {{0.0, "0", false},
+                                 {0.5, "1/2", false},
+                                 {std::numbers::sqrt2 / 2, "√2/2", true},
+                                 {std::numbers::sqrt3 / 2, "√3/2", true},
+                                 {1.0, "1", false}};
+constexpr TExact kTangentForms[] = {{0.0, "0", false},
+                                    {std::numbers::sqrt3 / 3, "√3/3", true},
+                                    {1.0, "1", false},
+                                    {std::numbers::sqrt3, "√3", true}};
+
+// A coordinate of P: exact where it has a short form, else to three decimals.
+std::string CoordinateText(double Value)
+{
+    return ExactForm(Value, kSineForms, false).value_or(DecimalText(Value, kValueDecimals));
+}
+
+} // namespace
+
+std::optional<std::string> ExactValueText(double Value) { return ExactForm(Value, kSineForms, true); }
+
 std::string ThetaReadout(double Theta, bool Cosine, bool InRadians)
 {
     const double Value = Cosine ? std::cos(Theta) : std::sin(Theta);
-    const std::string Angle = AngleText(TRadians{Theta}, InRadians);
+    const std::string Angle = TurnsAngleText(Theta, InRadians);
     const std::string_view Function = Cosine ? Tr("cos θ") : Tr("sin θ");
     if (const std::optional<std::string> Exact = ExactValueText(Value))
         return TrFormat("θ = {1}　{2} = {3}", {Angle, Function, *Exact});
     return TrFormat("θ = {1}　{2} ≈ {3}", {Angle, Function, DecimalText(Value, kValueDecimals)});
+}
+
+TThetaDetails ThetaDetails(double Theta)
+{
+    const double C = std::cos(Theta);
+    const double S = std::sin(Theta);
+    TThetaDetails Details;
+    Details.Point = TrFormat("Ｐ = ({1}, {2})", {CoordinateText(C), CoordinateText(S)});
+    const bool OnX = std::abs(S) < kSameValue;
+    const bool OnY = std::abs(C) < kSameValue;
+    if (OnX)
+        Details.Place = Tr("ｘ軸上");
+    else if (OnY)
+        Details.Place = Tr("ｙ軸上");
+    else {
+        const std::string_view kQuadrants[] = {Tr("第１象限"), Tr("第２象限"), Tr("第３象限"),
+                                               Tr("第４象限")};
+        const int Quadrant = S > 0 ? (C > 0 ? 0 : 1) : (C < 0 ? 2 : 3);
+        Details.Place = kQuadrants[Quadrant];
+    }
+    if (OnY)
+        Details.Tangent = Tr("tan θ は値なし");
+    else if (const std::optional<std::string> Exact = ExactForm(S / C, kTangentForms, true))
+        Details.Tangent = TrFormat("tan θ = {1}", {*Exact});
+    else
+        Details.Tangent = TrFormat("tan θ ≈ {1}", {DecimalText(S / C, kValueDecimals)});
+    return Details;
+}
+
+std::string ThetaDetailsLine(double Theta)
+{
+    const TThetaDetails Details = ThetaDetails(Theta);
+    return TrFormat("{1}　{2}　{3}", {Details.Point, Details.Place, Details.Tangent});
 }

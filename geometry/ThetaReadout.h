@@ -13,7 +13,21 @@
 std::optional<std::string> ExactValueText(double Value);
 
 // "θ = 2π/3, sin θ = √3/2 ≈ 0.866" in the language shown: Theta in radians,
-// 0 to 2π, named in degrees or as a fraction of π as the lesson names
-// angles (AngleText); the value exact where it has an exact form, and to
-// three decimals otherwise ("θ = 10°, sin θ ≈ 0.174").
+// of any sign and any number of turns, named in degrees or as a fraction of
+// π as the lesson names angles (TurnsAngleText: "θ = 390° = 360° + 30°");
+// the value exact where it has an exact form, and to three decimals
+// otherwise ("θ = 10°, sin θ ≈ 0.174").
 std::string ThetaReadout(double Theta, bool Cosine, bool InRadians);
+
+// What else the class reads at Theta, in the language shown, exact where
+// the value has a short exact form: where P stands, "P = (√3/2, 1/2)"; the
+// quadrant it lies in, or the axis it lies on; and tan θ, "tan θ = −√3",
+// which has no value where P lies on the y axis (90° + n·180°).
+struct TThetaDetails {
+    std::string Point;
+    std::string Place;
+    std::string Tangent;
+};
+TThetaDetails ThetaDetails(double Theta);
+// The details in one line, as the readout's second line shows them.
+std::string ThetaDetailsLine(double Theta);

@@ -26,10 +26,10 @@ std::string TFormMain::StepDescription(int Step, bool Cosine)
     }
 }
 
-std::string TFormMain::PictureDescription(int Step, std::optional<double> Theta, bool Cosine)
+std::string TFormMain::PictureDescription(int Step, std::optional<double> Theta, bool Cosine, bool InRadians)
 {
     const std::string Drawn = StepDescription(Step, Cosine);
     if (!Theta)
         return Drawn;
-    return TrFormat("{1}。強調表示：{2}", {Drawn, ThetaReadout(*Theta, Cosine, false)});
+    return TrFormat("{1}。強調表示：{2}", {Drawn, ThetaReadout(*Theta, Cosine, InRadians)});
 }

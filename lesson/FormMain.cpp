@@ -45,6 +45,12 @@ constexpr int kThetaMargin = 8;
 constexpr int kFullTurnDegrees = 360;
 constexpr int kPointDegrees = kFullTurnDegrees / kPointCount;
 constexpr double kPickReachPixels = 12;
+// Under θ, across the panel, after it in the tab order: the unit's two
+// choices in a row, and "特別な角" below them.
+constexpr int kAngleUnitTabOrder = kThetaTabOrder + 1;
+constexpr int kSpecialTabOrder = kThetaTabOrder + 2;
+constexpr int kAngleUnitHeight = 26;
+constexpr int kThetaBandGap = 2;
 constexpr char kPauseKey = 'P';
 constexpr char kReplayKey = 'R';
 
@@ -123,8 +129,18 @@ void TFormMain::CreateControls()
     ButtonReplay->SetEnabled(false);
     ButtonReplay->SetActsDuringStep(true);
     ButtonReplay->SetShortcutKey(kReplayKey);
+    RadioGroupAngleUnit = new TRadioGroup(PanelMain);
+    RadioGroupAngleUnit->SetAccessibleName(std::string(Tr("角の単位")));
+    RadioGroupAngleUnit->SetItems({std::string(Tr("度")), std::string(Tr("ラジアン"))}, 2);
+    RadioGroupAngleUnit->SetItemIndex(0);
+    RadioGroupAngleUnit->SetTabOrder(kAngleUnitTabOrder);
+    RadioGroupAngleUnit->SetActsDuringStep(true);
+    CheckBoxSpecialAngles = new TCheckBox(PanelMain);
+    CheckBoxSpecialAngles->SetCaption(std::string(Tr("特別な角")));
+    CheckBoxSpecialAngles->SetTabOrder(kSpecialTabOrder);
+    CheckBoxSpecialAngles->SetActsDuringStep(true);
     TrackBarTheta = new TTrackBar(PanelMain);
-    TrackBarTheta->SetRange(0, kFullTurnDegrees);
+    TrackBarTheta->SetRange(-kThetaLimitDegrees, kThetaLimitDegrees);
     TrackBarTheta->SetTabOrder(kThetaTabOrder);
     TrackBarTheta->SetAccessibleName(std::string(Tr("θ（角度）")));
     TrackBarTheta->OnKey = &TFormMain::ThetaAfterKey;
@@ -140,6 +156,7 @@ void TFormMain::CreateControls()
     RadioGroupSpeed->OnClick = [this] { RadioGroupSpeedClick(); };
     ButtonReplay->OnClick = [this] { ButtonReplayClick(); };
     TrackBarTheta->OnChange = [this] { TrackBarThetaChange(); };
+    RadioGroupAngleUnit->OnClick = [this] { RadioGroupAngleUnitClick(); };
     QuorImage->OnPointer = [this](TImage::TPointer Kind, TPoint At) { PictureDragged(Kind, At); };
     OnResize = [this] { ApplyLayout(); };
 
@@ -181,6 +198,11 @@ void TFormMain::ApplyLayout()
     ButtonReplay->SetBounds(kStepButtonLeft, Top, ButtonReplay->Width(), ButtonReplay->Height());
     Top += ButtonReplay->Height() + kPaceGap;
     TrackBarTheta->SetBounds(Border + kThetaMargin, Top, Inner - 2 * kThetaMargin, kThetaHeight);
+    Top += kThetaHeight + kThetaBandGap;
+    RadioGroupAngleUnit->SetBounds(Border, Top, Inner, kAngleUnitHeight);
+    Top += kAngleUnitHeight + kThetaBandGap;
+    CheckBoxSpecialAngles->SetBounds(Border + kThetaMargin, Top, Inner - 2 * kThetaMargin,
+                                     kCheckBoxSize.Height);
 }
 
 void TFormMain::FormCreate() { FLesson->SetCurve(TCurveChoice::Of(false)); }
@@ -404,19 +426,40 @@ void TFormMain::ShowTheta(int Degrees)
 
 void TFormMain::DescribePicture()
 {
-    QuorImage->SetDescription(PictureDescription(FDescribedStep, FLesson->HandTheta(), FDescribedCosine));
+    QuorImage->SetDescription(
+        PictureDescription(FDescribedStep, FLesson->HandTheta(), FDescribedCosine, AngleInRadians()));
 }
 
 void TFormMain::SayTheta(int Degrees)
 {
-    TrackBarTheta->SetValueText(AngleText(TDegrees{Degrees}, false));
-    TrackBarTheta->SetAccessibleValue(ThetaReadout(Degrees * kTwoPi / kFullTurnDegrees,
-                                                   FLesson ? FLesson->Curve().Cosine() : false, false));
+    const double Theta = Degrees * kTwoPi / kFullTurnDegrees;
+    const bool InRadians = AngleInRadians();
+    TrackBarTheta->SetValueText(SignedAngleText(Theta, InRadians));
+    TrackBarTheta->SetAccessibleValue(
+        TrFormat("{1}。{2}", {ThetaReadout(Theta, FLesson ? FLesson->Curve().Cosine() : false, InRadians),
+                              ThetaDetailsLine(Theta)}));
+}
+
+void TFormMain::RadioGroupAngleUnitClick()
+{
+    SayTheta(TrackBarTheta->Position());
+    DescribePicture();
+    if (OnAngleUnit)
+        OnAngleUnit(AngleInRadians());
+    ShowLabelsIfPaused();
+}
+
+void TFormMain::SetAngleInRadians(bool InRadians)
+{
+    RadioGroupAngleUnit->SetItemIndex(InRadians ? 1 : 0);
+    RadioGroupAngleUnitClick();
 }
 
 std::optional<int> TFormMain::ThetaAfterKey(TTrackKey Key, bool Shift, int Degrees)
 {
     const auto IsSpecial = [](int D) { return D % 30 == 0 || D % 45 == 0; };
+    // Whole steps below D, as the grid has them on either side of 0.
+    const auto FloorDiv = [](int D, int Step) { return D >= 0 ? D / Step : -((-D + Step - 1) / Step); };
     int To = Degrees;
     switch (Key) {
     case TTrackKey::Left:
@@ -424,18 +467,18 @@ std::optional<int> TFormMain::ThetaAfterKey(TTrackKey Key, bool Shift, int Degre
         const int Step = Shift ? 1 : kPointDegrees;
         const int Direction = Key == TTrackKey::Right ? 1 : -1;
         // To the next point on the grid of Step, from wherever θ stands.
-        To = Direction > 0 ? (Degrees / Step + 1) * Step : (Degrees + Step - 1) / Step * Step - Step;
+        To = Direction > 0 ? (FloorDiv(Degrees, Step) + 1) * Step : -(FloorDiv(-Degrees, Step) + 1) * Step;
         break;
     }
     case TTrackKey::PageUp:
         do
             ++To;
-        while (To < kFullTurnDegrees && !IsSpecial(To));
+        while (To < kThetaLimitDegrees && !IsSpecial(To));
         break;
     case TTrackKey::PageDown:
         do
             --To;
-        while (To > 0 && !IsSpecial(To));
+        while (To > -kThetaLimitDegrees && !IsSpecial(To));
         break;
     case TTrackKey::Home:
         To = 0;
@@ -444,7 +487,33 @@ std::optional<int> TFormMain::ThetaAfterKey(TTrackKey Key, bool Shift, int Degre
         To = kFullTurnDegrees;
         break;
     }
-    return std::clamp(To, 0, kFullTurnDegrees);
+    return std::clamp(To, -kThetaLimitDegrees, kThetaLimitDegrees);
+}
+
+int TFormMain::DraggedDegrees(int FromDegrees, double Picked, bool Snap, bool Dragging)
+{
+    const double From = FromDegrees * kTwoPi / kFullTurnDegrees;
+    double Theta = 0;
+    if (Dragging) {
+        // The place's angle nearest θ: θ and the shorter way round to it.
+        Theta = From + std::remainder(Picked - From, kTwoPi);
+    } else {
+        const int Turn =
+            FromDegrees >= 0 && FromDegrees <= kFullTurnDegrees
+                ? 0
+                : static_cast<int>(std::floor(static_cast<double>(FromDegrees) / kFullTurnDegrees));
+        Theta = Turn * kTwoPi + Picked;
+    }
+    double Degrees = Theta * kFullTurnDegrees / kTwoPi;
+    if (Snap) {
+        // The nearest multiple of 30° or of 45°.
+        double Best = std::round(Degrees / 30) * 30;
+        const double By45 = std::round(Degrees / 45) * 45;
+        if (std::abs(By45 - Degrees) < std::abs(Best - Degrees))
+            Best = By45;
+        Degrees = Best;
+    }
+    return std::clamp(static_cast<int>(std::lround(Degrees)), -kThetaLimitDegrees, kThetaLimitDegrees);
 }
 
 void TFormMain::EscapePressed() { HideHighlight(); }
@@ -469,11 +538,13 @@ void TFormMain::PictureDragged(TImage::TPointer Kind, TPoint At)
     // A drag once begun follows the pointer wherever it goes.
     const double Reach = FDragging ? std::numeric_limits<double>::infinity() : kPickReachPixels;
     const std::optional<double> Theta = ThetaAtPixel(At, FLesson->Stage(), FLesson->Projections(), Reach);
+    const bool Continuing = Kind != TImage::TPointer::Down && FLesson->HandTheta().has_value();
     if (Kind == TImage::TPointer::Down)
         FDragging = Theta.has_value();
     if (!FDragging || !Theta)
         return;
-    const int Degrees = static_cast<int>(std::lround(*Theta * kFullTurnDegrees / kTwoPi));
+    const int Degrees =
+        DraggedDegrees(TrackBarTheta->Position(), *Theta, CheckBoxSpecialAngles->Checked(), Continuing);
     TrackBarTheta->SetPosition(Degrees);
     ShowTheta(TrackBarTheta->Position());
 }

@@ -64,6 +64,12 @@ public:
     // nothing is shown; a step, "もう一度" or the curve's choice takes the
     // highlight away, and Esc hides it.
     TTrackBar* TrackBarTheta;
+    // Below θ, after it in the tab order: the unit angles are read in (度 or
+    // ラジアン: the labels' θ ticks and names, θ's readout and the slider's
+    // value), acting at once, also while a step runs; and "特別な角", which
+    // makes a drag of P stop at every multiple of 30° and 45° of any turn.
+    TRadioGroup* RadioGroupAngleUnit;
+    TCheckBox* CheckBoxSpecialAngles;
 
     void FormCreate();
     void RadioGroupSinCosClick();
@@ -90,7 +96,24 @@ public:
     // Where a key moves θ from Degrees: ← / → to the lesson's previous or
     // next point (4°), with Shift by 1°, Page Up / Page Down to the previous
     // or next multiple of 30° or 45°, Home / End to 0° and 360°.
+    // θ by hand goes two turns each way, −720° to 720°: the keys go on past
+    // 0° and 360°; Page Up / Page Down stop at the special angles of every
+    // turn.
+    static constexpr int kThetaLimitDegrees = 720;
     static std::optional<int> ThetaAfterKey(TTrackKey Key, bool Shift, int Degrees);
+    // Where the pointer takes θ, which stood at FromDegrees, when it asks
+    // for the place at angle Picked (radians, 0 to 2π): as it goes down, that
+    // place in θ's turn (0° to 360° the first); as it is dragged on, the
+    // angle of that place nearest θ, so that the turns are counted and θ
+    // never jumps from 359° to 0°. On a multiple of 30° or 45° with Snap;
+    // within two turns each way.
+    static int DraggedDegrees(int FromDegrees, double Picked, bool Snap, bool Dragging);
+    void RadioGroupAngleUnitClick();
+    // Chooses degrees or radians as the radio group does.
+    void SetAngleInRadians(bool InRadians);
+    bool AngleInRadians() const { return RadioGroupAngleUnit->ItemIndex() == 1; }
+    // Told the unit whenever it changes, as the large labels' choice is.
+    std::function<void(bool InRadians)> OnAngleUnit;
     // Hides the highlight (Esc), keeping the control where it is.
     void EscapePressed() override;
     // Hides the highlight as Esc does; whether one was shown. In full screen
@@ -148,7 +171,8 @@ public:
     // What the picture shows once step Step has run, and what is highlighted
     // on it: θ set by hand (radians) and its value, as the θ control says
     // them. The window and the page describe the picture with it.
-    static std::string PictureDescription(int Step, std::optional<double> Theta, bool Cosine);
+    static std::string PictureDescription(int Step, std::optional<double> Theta, bool Cosine,
+                                          bool InRadians = false);
 
     bool HoldInput(TControl& To, std::function<void()>& Action) override;
 

@@ -9,11 +9,18 @@ TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
         Labels.SetLarge(Large);
         Highlight.SetLarge(Large);
     };
+    Form.OnAngleUnit = [this](bool InRadians) {
+        // The highlight first: the labels keep clear of its new readout.
+        Highlight.SetAngleInRadians(InRadians);
+        Labels.SetAngleInRadians(InRadians);
+    };
     Form.Lesson().AttachOverlay(Highlight);
     if (Opening.Labels)
         Form.ShowLabels(true);
     if (Opening.LargeLabels)
         Form.ShowLargeLabels(true);
+    if (Opening.AngleInRadians)
+        Form.SetAngleInRadians(true);
 }
 
 TLessonWindow::~TLessonWindow()
@@ -21,4 +28,5 @@ TLessonWindow::~TLessonWindow()
     Form.Lesson().DetachOverlay(Highlight);
     Form.SetLabelsOverlay(nullptr);
     Form.OnLargeLabels = nullptr;
+    Form.OnAngleUnit = nullptr;
 }

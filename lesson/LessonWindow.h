@@ -9,6 +9,8 @@
 struct TLessonOpening {
     bool Labels = false;
     bool LargeLabels = false;
+    // Angles in radians rather than degrees.
+    bool AngleInRadians = false;
 };
 
 // The lesson window as every program shows it: the form, the teaching labels

@@ -8,9 +8,8 @@
 namespace {
 
 // In the window and the page the highlight stands at the picture's own
-// size, angles in degrees.
+// size.
 constexpr int kZoom = 1;
-constexpr bool kInRadians = false;
 
 } // namespace
 
@@ -66,6 +65,17 @@ void THighlightOverlay::SetLarge(bool Large)
         Show(FLast, *Picture);
 }
 
+void THighlightOverlay::SetAngleInRadians(bool InRadians)
+{
+    if (InRadians == FInRadians)
+        return;
+    FInRadians = InRadians;
+    if (FHighlight)
+        FHighlight->SetAngleInRadians(InRadians);
+    if (const TBitmap* Picture = FImage.Picture(); FOnImage && Picture)
+        Show(FLast, *Picture);
+}
+
 void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
 {
     if (!Moment.HandTheta || Moment.Stage < 1) {
@@ -76,7 +86,7 @@ void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture
         // The image lets go of the old layer before it goes.
         TakeOff();
         FHighlight = std::make_unique<TThetaHighlight>(Picture.Size(), LessonProjections(Picture.Size()),
-                                                       kZoom, kInRadians, FLarge);
+                                                       kZoom, FInRadians, FLarge);
     }
     FLast = Moment;
     const std::vector<TRect> Changed = FHighlight->Show(Moment.Stage, Moment.Curve, Moment.HandTheta);

@@ -32,6 +32,8 @@ public:
     // at its own; at once while shown.
     void SetLarge(bool Large);
     bool Large() const { return FLarge; }
+    // θ's readout in radians, or in degrees (by default); at once while shown.
+    void SetAngleInRadians(bool InRadians);
 
     // The highlight once made, or none.
     const TThetaHighlight* Highlight() const { return FHighlight.get(); }
@@ -55,6 +57,7 @@ private:
     // off: the lesson brings it to its moments.
     bool FAttached = false;
     bool FLarge = false;
+    bool FInRadians = false;
     // The moment last shown, to show again at the new size.
     TLessonMoment FLast;
 };

@@ -6,10 +6,8 @@
 
 namespace {
 
-// In the window and the page the labels stand at the picture's own size,
-// angles in degrees.
+// In the window and the page the labels stand at the picture's own size.
 constexpr int kZoom = 1;
-constexpr bool kInRadians = false;
 
 static_assert(kTurnSteps % TLabelsOverlay::kTurnStride == 0, "the upright PH is labelled");
 
@@ -47,6 +45,20 @@ void TLabelsOverlay::SetLarge(bool Large)
         Show(FLast, *Picture);
 }
 
+void TLabelsOverlay::SetAngleInRadians(bool InRadians)
+{
+    if (InRadians == FInRadians)
+        return;
+    FInRadians = InRadians;
+    if (!FLayer)
+        return;
+    // A fresh layer in the new unit, over the picture as it stands.
+    const TBitmap* Picture = FImage.Picture();
+    Detached();
+    if (Picture)
+        Show(FLast, *Picture);
+}
+
 void TLabelsOverlay::Attached(const TLessonMoment& Moment, const TBitmap& Picture) { Show(Moment, Picture); }
 
 void TLabelsOverlay::ThetaChanged(const TLessonMoment& Moment, const TBitmap& Picture)
@@ -71,10 +83,10 @@ void TLabelsOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
         return;
     FLast = Moment;
     const bool Cosine = Moment.Curve.Cosine();
-    if (!FLayer || FLayer->Cosine() != Cosine) {
+    if (!FLayer || FLayer->Cosine() != Cosine || FLayer->AngleInRadians() != FInRadians) {
         // Made for the curve: the perpendicular's foot and the hints depend on it.
         auto Made = std::make_unique<TTeachingLayer>(Picture.Size(), LessonProjections(Picture.Size()), kZoom,
-                                                     Cosine, kInRadians, LabelTexts(Cosine), FLarge);
+                                                     Cosine, FInRadians, LabelTexts(Cosine), FLarge);
         FImage.SetOverlay(&Made->Layer(), kSlot);
         FLayer = std::move(Made);
     }

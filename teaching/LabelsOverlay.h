@@ -45,6 +45,10 @@ public:
     // next shown. The picture is unchanged.
     void SetLarge(bool Large);
     bool Large() const { return FLarge; }
+    // The θ ticks and names in radians, or in degrees (by default); at once
+    // while shown, as SetLarge.
+    void SetAngleInRadians(bool InRadians);
+    bool AngleInRadians() const { return FInRadians; }
 
     // The highlight shown in the slot over the labels on the same image,
     // which they keep clear of; none by default. It must live while the
@@ -65,6 +69,7 @@ private:
     THighlightOverlay* FHighlight = nullptr;
     std::unique_ptr<TTeachingLayer> FLayer;
     bool FLarge = false;
+    bool FInRadians = false;
     // The moment the lesson last drew while the labels were shown, to show
     // again at the new size.
     TLessonMoment FLast;

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <utility>
 
+#include "AngleText.h"
 #include "LayerCompose.h"
 #include "Present.h"
 #include "TeachingLayer.h"
+#include "Texts.h"
 #include "ThetaReadout.h"
 
 static_assert(TThetaHighlight::kLargeReadoutScale == TTeachingLayer::kLargeScale, "large as the labels");
@@ -28,6 +30,27 @@ constexpr double kAngleArcRadius = 0.2;
 constexpr int kReadoutGapPixels = 12;
 
 constexpr int kFaceOnView = 0;
+constexpr int kObliqueView = 1;
+// Each turn past the first widens the spiral at O by this much.
+constexpr double kSpiralGrowth = 0.1;
+// The continued curve: its box's margin from the picture's edge and from
+// what stands beside it, its height at most, the rows of its texts, and
+// the paper it is drawn on, white but not the drawing's blank.
+constexpr int kContinuedMargin = 12;
+constexpr int kContinuedMostHeight = 110;
+constexpr int kContinuedLeast = 60;
+constexpr int kContinuedTextRow = 16;
+constexpr TPixel kPaper = 0xFFFEFEFEu;
+constexpr TPixel kContinuedAxis = 0xFFA0A0A0u;
+// θ where it lands on the lesson's one period, 0 to 2π: a whole positive
+// turn at the period's end, as 360° is.
+double InLessonPeriod(double Theta)
+{
+    if (Theta >= 0 && Theta <= kTwoPi)
+        return Theta;
+    const double W = Theta - kTwoPi * std::floor(Theta / kTwoPi);
+    return W == 0 && Theta > 0 ? kTwoPi : W;
+}
 
 // The canvas's colour of a pixel value.
 constexpr TColor ColorOf(TPixel Pixel)
@@ -67,26 +90,51 @@ TThetaHighlight::TFigure TThetaHighlight::FigureIn(const TProjection& View, int 
     const TVector3 P = CirclePoint(C, S);
     F.O = View.Project({});
     F.P = View.Project(P);
-    for (int I = 0; I <= kPointCount && LessonAngle(I) < Theta; ++I) {
-        const double T = LessonAngle(I);
-        F.Arc.push_back(View.Project(CirclePoint(std::cos(T), std::sin(T))));
-        F.AngleArc.push_back(View.Project({kAngleArcRadius * std::cos(T), kAngleArcRadius * std::sin(T), 0}));
+    if (Theta >= 0 && Theta <= kTwoPi) {
+        for (int I = 0; I <= kPointCount && LessonAngle(I) < Theta; ++I) {
+            const double T = LessonAngle(I);
+            F.Arc.push_back(View.Project(CirclePoint(std::cos(T), std::sin(T))));
+            F.AngleArc.push_back(
+                View.Project({kAngleArcRadius * std::cos(T), kAngleArcRadius * std::sin(T), 0}));
+        }
+        F.AngleArc.push_back(View.Project({kAngleArcRadius * C, kAngleArcRadius * S, 0}));
+    } else {
+        // The way θ turns, through the lesson's points of every turn: the
+        // arc round the circle (once, however many turns), the angle at O
+        // as a spiral that widens with each turn past the first.
+        const double Way = Theta < 0 ? -1 : 1;
+        const auto SpiralPoint = [&View](double T) {
+            const double R = kAngleArcRadius + kSpiralGrowth * std::max(0.0, std::abs(T) / kTwoPi - 1);
+            return View.Project({R * std::cos(T), R * std::sin(T), 0});
+        };
+        for (int I = 0; LessonAngle(I) < std::abs(Theta); ++I) {
+            const double T = Way * LessonAngle(I);
+            if (I <= kPointCount)
+                F.Arc.push_back(View.Project(CirclePoint(std::cos(T), std::sin(T))));
+            F.AngleArc.push_back(SpiralPoint(T));
+        }
+        F.AngleArc.push_back(SpiralPoint(Theta));
+        if (std::abs(Theta) >= kTwoPi)
+            F.Arc.push_back(View.Project(CirclePoint(1, 0)));
     }
     F.Arc.push_back(F.P);
-    F.AngleArc.push_back(View.Project({kAngleArcRadius * C, kAngleArcRadius * S, 0}));
     const double Height = CurveHeight(Curve, Theta);
     if (Stage >= 2)
         F.H = View.Project(PerpendicularFoot(Curve, C, S));
     if (Stage >= 3)
         F.Top = View.Project({P.X, P.Y, Height});
     if (Stage >= 4) {
-        const TVector3 Foot = UnrolledFoot(Theta);
+        // On the lesson's one period where θ lands there; the axis from 0
+        // as far as θ goes within it.
+        const double Landed = InLessonPeriod(Theta);
+        const TVector3 Foot = UnrolledFoot(Landed);
         F.Foot = View.Project(Foot);
         F.UnrolledTop = View.Project({Foot.X, Foot.Y, Height});
+        const double Reach = std::clamp(Theta, 0.0, kTwoPi);
         for (const double Corner : UnrolledAxisCorners())
-            if (Corner < Theta)
+            if (Corner < Reach)
                 F.Axis.push_back(View.Project(UnrolledFoot(Corner)));
-        F.Axis.push_back(F.Foot);
+        F.Axis.push_back(View.Project(UnrolledFoot(Reach)));
     }
     return F;
 }
@@ -233,8 +281,10 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
 {
     std::optional<TShown> Wanted;
     if (Theta && Stage >= 1 && !FLayer.IsNull()) {
-        const double T = std::clamp(*Theta, 0.0, kTwoPi);
-        Wanted = TShown{Stage, Curve, T, ThetaReadout(T, Curve.Cosine(), FAngleInRadians), FLarge};
+        const double T = std::clamp(*Theta, -2 * kTwoPi, 2 * kTwoPi);
+        Wanted =
+            TShown{Stage, Curve, T,
+                   ThetaReadout(T, Curve.Cosine(), FAngleInRadians) + "\n" + ThetaDetailsLine(T), FLarge};
     }
     if (Wanted == FShown)
         return {};
@@ -247,6 +297,7 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
         FDrawing.FillRect(Run);
     FShown = Wanted;
     FReadoutSprite = nullptr;
+    FContinued.reset();
     if (Wanted) {
         for (std::size_t View = 0; View < FViews.size(); ++View)
             FFigures[View] = FigureIn(FViews[View], Wanted->Stage, Wanted->Curve, Wanted->Theta);
@@ -267,18 +318,25 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
             DrawDots(Figure, Wanted->Stage);
         // The readout left of the circle seen face on, level with O, inside
         // the picture.
-        const TSprite& Sprite = Readout(FReadout.Text(Wanted->Readout, kInk));
+        // θ's line level with O, what else is read under it.
+        const std::size_t Break = Wanted->Readout.find('\n');
+        const int MainHeight = FReadout.Text(Wanted->Readout.substr(0, Break), kInk).Height;
+        const TSprite& Sprite = Readout(ReadoutLines(FReadout.Text(Wanted->Readout.substr(0, Break), kInk),
+                                                     Wanted->Readout.substr(Break + 1)));
+        const int Scale = FLarge ? kLargeReadoutScale : 1;
         const TProjection& FaceOn = FViews[kFaceOnView];
         const TPoint Left = FaceOn.Project(CirclePoint(-1, 0));
         const TPoint O = FaceOn.Project({});
         const int X = std::clamp(Left.X - kReadoutGapPixels - Sprite.Width, 0,
                                  std::max(0, FPictureSize.Width - Sprite.Width));
         const int Y =
-            std::clamp(O.Y - Sprite.Height / 2, 0, std::max(0, FPictureSize.Height - Sprite.Height));
+            std::clamp(O.Y - MainHeight * Scale / 2, 0, std::max(0, FPictureSize.Height - Sprite.Height));
         FReadoutSprite = &Sprite;
         FReadoutArea = TRect::FromSize(X, Y, Sprite.Width, Sprite.Height)
                            .Intersected({0, 0, FPictureSize.Width, FPictureSize.Height});
         MarkTiles(FReadoutArea);
+        if (Wanted->Stage >= 4)
+            DrawContinued(Wanted->Curve, Wanted->Theta);
     }
     // The strokes and dots have marked their tiles themselves: the canvas's
     // own account of what changed merges into one box beyond a few areas.
@@ -296,6 +354,138 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
                          .Intersected(Bounds));
     }
     return InLayer(TileRuns(Tiles));
+}
+
+const TSprite& TThetaHighlight::ReadoutLines(const TSprite& Main, const std::string& Details)
+{
+    // Main is valid only until the next text is made: kept first.
+    FReadoutBoth = Main;
+    const TSprite& Second = FReadout.Text(Details, kInk);
+    const TSprite First = std::move(FReadoutBoth);
+    FReadoutBoth.Width = std::max(First.Width, Second.Width);
+    FReadoutBoth.Height = First.Height + Second.Height;
+    FReadoutBoth.Pixels.assign(static_cast<std::size_t>(FReadoutBoth.Width) * FReadoutBoth.Height, kClear);
+    int Top = 0;
+    for (const TSprite* Line : {&First, &Second}) {
+        const int Left = FReadoutBoth.Width - Line->Width;
+        for (int Y = 0; Y < Line->Height; ++Y)
+            std::copy_n(Line->Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Line->Width, Line->Width,
+                        FReadoutBoth.Pixels.data() +
+                            static_cast<std::ptrdiff_t>(Top + Y) * FReadoutBoth.Width + Left);
+        Top += Line->Height;
+    }
+    return FReadoutBoth;
+}
+
+std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout) const
+{
+    // Left of the circle seen face on, above the readout, below the lowest
+    // the lesson's unrolled side goes.
+    const TProjection& FaceOn = FViews[kFaceOnView];
+    const TProjection& Oblique = FViews[kObliqueView];
+    const int Right = FaceOn.Project(CirclePoint(-1, 0)).X - kContinuedMargin;
+    int Lowest = 0;
+    for (int I = 0; I <= kPointCount; ++I) {
+        const TVector3 Foot = UnrolledFoot(LessonAngle(I));
+        for (const double Z : {-1.0, 1.0})
+            Lowest = std::max(Lowest, Oblique.Project({Foot.X, Foot.Y, Z}).Y);
+    }
+    const int Bottom = Readout.Top - kContinuedMargin / 2;
+    const int Top = std::max(Lowest + 2 * kContinuedMargin, Bottom - kContinuedMostHeight);
+    const TRect Area{kContinuedMargin, Top, Right, Bottom};
+    if (Area.Width() < 3 * kContinuedLeast || Area.Height() < kContinuedLeast)
+        return std::nullopt;
+    return Area;
+}
+
+TThetaHighlight::TContinuedPoint TThetaHighlight::ContinuedAt(double Theta, double Height) const
+{
+    if (!FContinued)
+        return {};
+    return {FContinued->ZeroX + Theta * FContinued->PixelsPerRadian,
+            FContinued->AxisY - Height * FContinued->PixelsPerUnit};
+}
+
+void TThetaHighlight::Put(const TSprite& Sprite, int Left, int Top, TPixel Paper)
+{
+    TBitmap& Drawn = FDrawing.Bitmap();
+    for (int Y = 0; Y < Sprite.Height; ++Y) {
+        if (Top + Y < 0 || Top + Y >= FPictureSize.Height)
+            continue;
+        TPixel* Row = Drawn.ScanLine(Top + Y);
+        for (int X = 0; X < Sprite.Width; ++X) {
+            const TPixel P = Sprite.Pixels[static_cast<std::size_t>(Y) * Sprite.Width + X];
+            if (P != kClear && Left + X >= 0 && Left + X < FPictureSize.Width)
+                Row[Left + X] = P == kBlank ? Paper : P;
+        }
+    }
+    MarkTiles(TRect::FromSize(Left, Top, Sprite.Width, Sprite.Height));
+}
+
+void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
+{
+    const std::optional<TRect> Area = ContinuedArea(FReadoutArea);
+    if (!Area)
+        return;
+    TContinued& C = FContinued.emplace();
+    C.Area = *Area;
+    // A text row above for the lesson's period, one below for the turns.
+    C.PixelsPerRadian = (Area->Width() - 2.0 * kContinuedMargin) / (kContinuedTo - kContinuedFrom);
+    C.ZeroX = Area->Left + kContinuedMargin - kContinuedFrom * C.PixelsPerRadian;
+    C.PixelsPerUnit = (Area->Height() - 2.0 * kContinuedTextRow) / 2 - kDotRadius;
+    C.AxisY = Area->Top + Area->Height() / 2.0;
+    const auto Pixel = [this](TContinuedPoint P) {
+        return TPoint{static_cast<int>(std::lround(P.X)), static_cast<int>(std::lround(P.Y))};
+    };
+    for (double X = 0; X <= Area->Width() - 2 * kContinuedMargin; X += 1) {
+        const double T = kContinuedFrom + X / C.PixelsPerRadian;
+        C.Curve.push_back(Pixel(ContinuedAt(T, CurveHeight(Curve, T))));
+    }
+    C.Foot = Pixel(ContinuedAt(Theta, 0));
+    C.Top = Pixel(ContinuedAt(Theta, CurveHeight(Curve, Theta)));
+    C.Stretch = {Pixel(ContinuedAt(0, 0)), C.Foot};
+
+    // The paper, the axis and the turns' marks, the curve, then θ over them.
+    FDrawing.Brush().SetColor(ColorOf(kPaper));
+    FDrawing.FillRect(*Area);
+    MarkTiles(*Area);
+    FDrawing.Pen().Color = ColorOf(kContinuedAxis);
+    const int AxisY = static_cast<int>(std::lround(C.AxisY));
+    FDrawing.MoveTo(Area->Left + kContinuedMargin / 2, AxisY);
+    FDrawing.LineTo(Area->Right - kContinuedMargin / 2, AxisY);
+    const int Reach = static_cast<int>(std::lround(C.PixelsPerUnit)) + kDotRadius;
+    for (int Turn = -1; Turn <= 2; ++Turn) {
+        const int X = Pixel(ContinuedAt(Turn * kTwoPi, 0)).X;
+        FDrawing.MoveTo(X, AxisY - Reach);
+        FDrawing.LineTo(X, AxisY + Reach);
+        const TSprite& Name = FReadout.Text(SignedAngleText(Turn * kTwoPi, FAngleInRadians), kContinuedAxis);
+        Put(Name, std::clamp(X - Name.Width / 2, Area->Left, Area->Right - Name.Width),
+            Area->Bottom - kContinuedTextRow, kPaper);
+    }
+    // The lesson's period: a bracket over it, named.
+    const int From = Pixel(ContinuedAt(0, 0)).X;
+    const int To = Pixel(ContinuedAt(kTwoPi, 0)).X;
+    const int BracketY = Area->Top + kContinuedTextRow;
+    FDrawing.Pen().Color = ColorOf(kContinuedAxis);
+    FDrawing.MoveTo(From, BracketY + 4);
+    FDrawing.LineTo(From, BracketY);
+    FDrawing.LineTo(To, BracketY);
+    FDrawing.LineTo(To, BracketY + 5);
+    const TSprite& Turn = FReadout.Text(std::string(Tr("１回転（円柱の側面）")), kContinuedAxis);
+    Put(Turn, (From + To - Turn.Width) / 2, BracketY - Turn.Height, kPaper);
+    FDrawing.Pen().Color = ColorOf(kContinuedInk);
+    FDrawing.MoveTo(C.Curve.front().X, C.Curve.front().Y);
+    for (const TPoint P : C.Curve)
+        FDrawing.LineTo(P.X, P.Y);
+    for (const auto& [Colour, Half] : {std::pair{kInk, kLinePixels / 2}, std::pair{kCore, kCorePixels / 2}}) {
+        FDrawing.Pen().Color = ColorOf(Colour);
+        FDrawing.Brush().SetColor(ColorOf(Colour));
+        Stroke(C.Stretch, Half);
+        Stroke({C.Foot, C.Top}, Half);
+    }
+    FDrawing.Pen().Color = ColorOf(kInk);
+    FDrawing.Brush().SetColor(ColorOf(kInk));
+    Dot(C.Foot);
 }
 
 const TSprite& TThetaHighlight::Readout(const TSprite& Own)

@@ -16,8 +16,16 @@
 // P on the circle, the arc from 0 to θ, the radius OP and the angle at O;
 // once the lesson has dropped the perpendiculars, PH and its foot H; once it
 // has raised them, PH standing upright on P; once it has peeled the side,
-// the segment on the unrolled side, its foot and the θ axis from 0 to it;
-// and the readout of θ and its sine or cosine. Every point is found with the
+// the segment on the unrolled side, its foot and the θ axis from 0 to it,
+// and beside the lesson's one period the curve continued on either side of
+// it (θ from −2π to 4π, at a smaller scale, each turn of the cylinder's side
+// marked), with θ's segment, its foot and the stretch of the axis from 0 to
+// θ, as long as the arc with all its turns; and the readout of θ, its sine
+// or cosine, and where P stands.
+//
+// θ may be any angle within two turns each way: P, H and the segments
+// stand where θ lands on the circle, as at θ ± 360°; the angle at O is
+// drawn as a spiral, one loop a turn, the way θ turns. Every point is found with the
 // lesson's formulas and projections, so it stands on what the lesson drew
 // wherever θ is one of its points.
 //
@@ -63,6 +71,31 @@ public:
         std::vector<TPoint> Axis;
     };
 
+    // The continued curve, at stage 4, in picture pixels: its box, where θ
+    // = 0 stands on its axis and how many pixels a radian and a unit of
+    // height take; the curve from kContinuedFrom to kContinuedTo, θ's foot
+    // and top, and the axis from 0 to θ.
+    static constexpr double kContinuedFrom = -kTwoPi;
+    static constexpr double kContinuedTo = 2 * kTwoPi;
+    // The continued curve's ink: a red paler than the lesson's own.
+    static constexpr TPixel kContinuedInk = 0xFFF0A0A0u;
+    struct TContinued {
+        TRect Area;
+        double ZeroX = 0;
+        double AxisY = 0;
+        double PixelsPerRadian = 0;
+        double PixelsPerUnit = 0;
+        std::vector<TPoint> Curve;
+        TPoint Foot, Top;
+        std::vector<TPoint> Stretch;
+    };
+    // Where θ stands on the continued curve, before rounding to pixels.
+    struct TContinuedPoint {
+        double X = 0;
+        double Y = 0;
+    };
+    TContinuedPoint ContinuedAt(double Theta, double Height) const;
+
     // PictureSize is the lesson's picture, unmagnified; Views the lesson's
     // two views in ViewTable's order, as projected onto that picture.
     // Large: the readout at twice its size, each of its pixels a 2 x 2
@@ -76,10 +109,12 @@ public:
     bool Large() const { return FLarge; }
     // The readout at twice its size or its own, from the next Show on.
     void SetLarge(bool Large) { FLarge = Large; }
+    // The readout in radians or in degrees, from the next Show on.
+    void SetAngleInRadians(bool InRadians) { FAngleInRadians = InRadians; }
     // Whether it shows anything.
     bool Shown() const { return FShown.has_value(); }
 
-    // Shows θ (radians, 0 to 2π) as the picture stands after Stage steps
+    // Shows θ (radians, −4π to 4π) as the picture stands after Stage steps
     // of Curve; none, or stage 0, shows nothing. Returns the areas of the
     // layer that changed, in its pixels: those of the marks taken away and
     // of the marks put in their place where their pixels differ, nothing
@@ -100,6 +135,9 @@ public:
     // readout stands, in picture pixels; meaningful while Shown().
     const std::array<TFigure, 2>& Figures() const { return FFigures; }
     TRect ReadoutArea() const { return FReadoutArea; }
+    // The continued curve as shown, none before stage 4 or where the picture
+    // has no room for it.
+    const std::optional<TContinued>& Continued() const { return FContinued; }
 
 private:
     // What was last shown.
@@ -123,6 +161,14 @@ private:
     // Line drawn Half pixels wide on each side of the lesson's own.
     void Stroke(const std::vector<TPoint>& Line, int Half);
     void Dot(TPoint At);
+    // The continued curve's box, beside the readout and clear of the lesson's
+    // unrolled side; none without room.
+    std::optional<TRect> ContinuedArea(const TRect& Readout) const;
+    void DrawContinued(TCurveChoice Curve, double Theta);
+    // Sprite's pixels into the drawing at Left, Top, its halo on Paper.
+    void Put(const TSprite& Sprite, int Left, int Top, TPixel Paper);
+    // The readout's two lines as one sprite, each flush right.
+    const TSprite& ReadoutLines(const TSprite& Main, const std::string& Details);
     // The readout's sprite Own at the readout's size.
     const TSprite& Readout(const TSprite& Own);
     // The tiles Area of the picture touches become marked.
@@ -151,6 +197,8 @@ private:
     const TSprite* FReadoutSprite = nullptr;
     TRect FReadoutArea;
     std::optional<TShown> FShown;
+    std::optional<TContinued> FContinued;
+    TSprite FReadoutBoth;
     std::array<TFigure, 2> FFigures;
     // The layer in tiles of the picture: those that may hold opaque pixels.
     int FTilesAcross = 0;

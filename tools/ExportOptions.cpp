@@ -64,28 +64,31 @@ std::optional<QSize> ReadSize(std::string_view Text)
     return QSize(*W, *H);
 }
 
-// An angle from 0 to 2π: whole or decimal degrees ("90", "45.5"), or a
-// fraction of π as [N]pi[/M] ("pi", "3pi/2", "2π/3").
+// An angle within two turns each way, −4π to 4π: whole or decimal degrees
+// ("90", "45.5", "-30", "390"), or a fraction of π as [−][N]pi[/M] ("pi",
+// "3pi/2", "-2π/3", "13pi/6").
 std::optional<double> ReadTheta(std::string_view Text)
 {
     constexpr double kFullTurnDegrees = 360;
+    constexpr int kTurns = 2;
     for (const std::string_view Pi : {"pi", "π"}) {
         const std::size_t At = Text.find(Pi);
         if (At == std::string_view::npos)
             continue;
         const std::string_view Before = Text.substr(0, At);
         const std::string_view After = Text.substr(At + Pi.size());
-        const std::optional<int> N = Before.empty() ? 1 : ReadInt(Before);
+        const std::optional<int> N = Before.empty() ? 1 : Before == "-" ? -1 : ReadInt(Before);
         const std::optional<int> M = After.empty()     ? 1
                                      : After[0] == '/' ? ReadInt(After.substr(1))
                                                        : std::nullopt;
-        // At most a whole turn, 2π: N/M ≤ 2, told in whole numbers.
-        if (!N || !M || *N < 0 || *M < 1 || *N > 2 * static_cast<long long>(*M))
+        // At most two turns each way, 4π: |N|/M ≤ 4, told in whole numbers.
+        if (!N || !M || *M < 1 ||
+            std::abs(static_cast<long long>(*N)) > 2 * kTurns * static_cast<long long>(*M))
             return std::nullopt;
         return *N * kTwoPi / (2.0 * *M);
     }
     const std::optional<double> Degrees = ReadReal(Text);
-    if (!Degrees || *Degrees < 0 || *Degrees > kFullTurnDegrees)
+    if (!Degrees || std::abs(*Degrees) > kTurns * kFullTurnDegrees)
         return std::nullopt;
     return *Degrees * kTwoPi / kFullTurnDegrees;
 }
@@ -126,18 +129,6 @@ TOptionEntry NumberOption(std::string_view Name, std::string_view Value, T& Fiel
                                      std::to_string(static_cast<int>(Low)) + " to " +
                                      std::to_string(static_cast<int>(High)));
                 Field = *X;
-                return {};
-            }};
-}
-
-// One of two words, the first setting Field false, the second true.
-TOptionEntry ChoiceOption(std::string_view Name, std::string_view Value, bool& Field, std::string_view First,
-                          std::string_view Second)
-{
-    return {Name, Value, [=, &Field](std::string_view Given) -> std::string {
-                if (Given != First && Given != Second)
-                    return Wrong(Name, Given, "choose " + std::string(First) + " or " + std::string(Second));
-                Field = Given == Second;
                 return {};
             }};
 }
@@ -200,8 +191,8 @@ std::vector<TOptionEntry> ExportOptionTable(TExportOptions& O)
              O.Theta = ReadTheta(V);
              if (!O.Theta)
                  return Wrong("--theta", V,
-                              "give degrees from 0 to 360 as a decimal number (e.g. 45.5), or a fraction of "
-                              "pi up to 2pi (e.g. 2pi/3)");
+                              "give degrees from -720 to 720 as a decimal number (e.g. 45.5, -30, 390), or a "
+                              "fraction of pi from -4pi to 4pi (e.g. 2pi/3, -pi/6, 13pi/6)");
              return {};
          }},
         PathOption("--png", "FILE", O.PngPath),
@@ -289,9 +280,9 @@ std::string ExportUsage()
            "                    frame of the GIF, the video and the frames twice or four times as\n"
            "                    long (default 1)\n"
            "  --theta DEG|Npi/M an angle highlighted as the class sets it by hand, on the picture and\n"
-           "                    on the worksheet's pictures at the stage each shows: degrees from 0\n"
-           "                    to 360 as a decimal number (90, 45.5) or a fraction of pi up to 2pi\n"
-           "                    (pi, 3pi/2, 2pi/3)\n"
+           "                    on the worksheet's pictures at the stage each shows: degrees from\n"
+           "                    -720 to 720 as a decimal number (90, 45.5, -30, 390) or a fraction\n"
+           "                    of pi from -4pi to 4pi (pi, 3pi/2, -pi/6, 13pi/6)\n"
            "  --png FILE        the picture after the last step\n"
            "  --gif FILE        the animation, looping\n"
            "  --video FILE      the animation as H.264 (.mp4) or VP9 (.webm)\n"

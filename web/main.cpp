@@ -41,6 +41,11 @@ void ChooseLanguage()
     JsSetPageText("LanguageSwitch", std::string(Tr("言語")).c_str());
 }
 
+// The page's own options, after its address: "?angle=rad" opens it with
+// angles in radians.
+EM_JS(int, JsAngleInRadians, (),
+      { return new URLSearchParams(window.location.search).get('angle') == = 'rad' ? 1 : 0; });
+
 // The browser's clock, which the page's tests may set ahead (TorumikaTestVirtualTime).
 class TPageClock : public TClock {
 public:
@@ -65,7 +70,7 @@ struct TPage {
     TWebBackend Backend;
     TBackendInUse UsingThePage{Backend};
     TPageClock Clock;
-    TLessonWindow Lesson{Clock};
+    TLessonWindow Lesson{Clock, {.AngleInRadians = JsAngleInRadians() != 0}};
 };
 TPage* Page = nullptr;
 

@@ -38,6 +38,18 @@ TOptionEntry FlagOption(std::string_view Name, bool& Field)
             }};
 }
 
+TOptionEntry ChoiceOption(std::string_view Name, std::string_view Value, bool& Field, std::string_view First,
+                          std::string_view Second)
+{
+    return {Name, Value, [=, &Field](std::string_view Given) -> std::string {
+                if (Given != First && Given != Second)
+                    return std::string(Name) + " " + QuotedText(Given) + ": choose " + std::string(First) +
+                           " or " + std::string(Second);
+                Field = Given == Second;
+                return {};
+            }};
+}
+
 TOptionsRead ReadOptions(std::span<const std::string_view> Arguments, std::span<const TOptionEntry> Options)
 {
     for (std::size_t I = 0; I < Arguments.size(); ++I) {

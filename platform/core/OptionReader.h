@@ -22,6 +22,10 @@ struct TOptionEntry {
 
 // A flag of a table: the option, given, sets Field.
 TOptionEntry FlagOption(std::string_view Name, bool& Field);
+// One of two words, the first setting Field false, the second true; another
+// is refused: "--angle 'grad': choose deg or rad".
+TOptionEntry ChoiceOption(std::string_view Name, std::string_view Value, bool& Field, std::string_view First,
+                          std::string_view Second);
 
 // What a command line asks for: a run with the options the table set, the
 // help or the version, or nothing at all (Refusal says why, on one line,

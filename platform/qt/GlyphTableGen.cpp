@@ -49,16 +49,18 @@ constexpr const char16_t* kLabelTexts[] = {
     u"ＰＨ を Ｐ の上に立てる",
     u"円柱の側面を剥がす",
     u"ＯＰＨ",
+    // θ's readout: where P stands, tan θ's "no value", the turns.
+    u"第１２３４象限ｘｙ軸上値なし１回転（円柱の側面）×",
 };
 
 // The characters of the labels' table: the canvas's, the signs of the
-// layer's formulas (°, π, the minus sign) and the Japanese it writes, in
+// layer's formulas (°, ×, π, the minus sign) and the Japanese it writes, in
 // code order.
 std::vector<char32_t> LabelCharacters()
 {
     std::vector<char32_t> Base = CanvasCharacters();
     std::set<char32_t> Codes(Base.begin(), Base.end());
-    Codes.insert({0x00B0, 0x03C0, 0x2212});
+    Codes.insert({0x00B0, 0x00D7, 0x03C0, 0x2212});
     for (const char16_t* Text : kLabelTexts)
         for (const char16_t* C = Text; *C; ++C)
             Codes.insert(*C);
@@ -166,7 +168,8 @@ char32_t LetterLikeADigit(const std::vector<TInkedGlyph>& Glyphs)
 {
     for (const TInkedGlyph& Letter : Glyphs)
         for (const TInkedGlyph& Digit : Glyphs)
-            if (((Letter.Code >= U'A' && Letter.Code <= U'Z') || (Letter.Code >= U'a' && Letter.Code <= U'z')) &&
+            if (((Letter.Code >= U'A' && Letter.Code <= U'Z') ||
+                 (Letter.Code >= U'a' && Letter.Code <= U'z')) &&
                 Digit.Code >= U'0' && Digit.Code <= U'9' && SameInk(Letter, Digit))
                 return Letter.Code;
     return 0;
@@ -252,7 +255,7 @@ int main(int argc, char** argv)
                 "const TGlyphFace %s{\n"
                 "    \"TorumikaMincho%d\", \"%s\", %d, %d, %d, kGlyphs, sizeof kGlyphs / sizeof kGlyphs[0], "
                 "kBits};\n",
-                Kind.Variable, Info.pixelSize(), qPrintable(Info.family()), Info.pixelSize(), Metrics.ascent(),
-                Metrics.height());
+                Kind.Variable, Info.pixelSize(), qPrintable(Info.family()), Info.pixelSize(),
+                Metrics.ascent(), Metrics.height());
     return 0;
 }

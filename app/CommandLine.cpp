@@ -87,7 +87,7 @@ std::string Usage()
            "circle, its ellipse or (after step 4) the unrolled axis sets it too, counting\n"
            "the turns; with 特別な角 (Special angles) checked it stops at every multiple of\n"
            "30° and 45°. What has been drawn lights up at θ; after step 4 the curve is\n"
-           "shown continued from −2π to 4π. Esc, a step or the other curve hides it.\n";
+           "shown continued from −4π to 4π. Esc, a step or the other curve hides it.\n";
 }
 
 std::string VersionLine() { return std::string("torumika ") + TORUMIKA_VERSION + "\n"; }

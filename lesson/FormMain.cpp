@@ -49,7 +49,7 @@ constexpr double kPickReachPixels = 12;
 // choices in a row, and "特別な角" below them.
 constexpr int kAngleUnitTabOrder = kThetaTabOrder + 1;
 constexpr int kSpecialTabOrder = kThetaTabOrder + 2;
-constexpr int kAngleUnitHeight = 26;
+constexpr int kAngleUnitHeight = 30;
 constexpr int kThetaBandGap = 2;
 constexpr char kPauseKey = 'P';
 constexpr char kReplayKey = 'R';

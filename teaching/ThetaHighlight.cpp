@@ -42,6 +42,8 @@ constexpr int kContinuedLeast = 60;
 constexpr int kContinuedTextRow = 16;
 constexpr TPixel kPaper = 0xFFFEFEFEu;
 constexpr TPixel kContinuedAxis = 0xFFA0A0A0u;
+// Its texts in a grey at 5 : 1 against white.
+constexpr TPixel kContinuedText = 0xFF6A6A6Au;
 // θ where it lands on the lesson's one period, 0 to 2π: a whole positive
 // turn at the period's end, as 360° is.
 double InLessonPeriod(double Theta)
@@ -282,9 +284,12 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
     std::optional<TShown> Wanted;
     if (Theta && Stage >= 1 && !FLayer.IsNull()) {
         const double T = std::clamp(*Theta, -2 * kTwoPi, 2 * kTwoPi);
-        Wanted =
-            TShown{Stage, Curve, T,
-                   ThetaReadout(T, Curve.Cosine(), FAngleInRadians) + "\n" + ThetaDetailsLine(T), FLarge};
+        // θ and its value, where P stands, tan θ: a line each.
+        const TThetaDetails Details = ThetaDetails(T);
+        Wanted = TShown{Stage, Curve, T,
+                        ThetaReadout(T, Curve.Cosine(), FAngleInRadians) + "\n" +
+                            TrFormat("{1}、{2}", {Details.Point, Details.Place}) + "\n" + Details.Tangent,
+                        FLarge};
     }
     if (Wanted == FShown)
         return {};
@@ -318,19 +323,14 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
             DrawDots(Figure, Wanted->Stage);
         // The readout left of the circle seen face on, level with O, inside
         // the picture.
-        // θ's line level with O, what else is read under it.
-        const std::size_t Break = Wanted->Readout.find('\n');
-        const int MainHeight = FReadout.Text(Wanted->Readout.substr(0, Break), kInk).Height;
-        const TSprite& Sprite = Readout(ReadoutLines(FReadout.Text(Wanted->Readout.substr(0, Break), kInk),
-                                                     Wanted->Readout.substr(Break + 1)));
-        const int Scale = FLarge ? kLargeReadoutScale : 1;
+        const TSprite& Sprite = Readout(ReadoutLines(Wanted->Readout));
         const TProjection& FaceOn = FViews[kFaceOnView];
         const TPoint Left = FaceOn.Project(CirclePoint(-1, 0));
         const TPoint O = FaceOn.Project({});
         const int X = std::clamp(Left.X - kReadoutGapPixels - Sprite.Width, 0,
                                  std::max(0, FPictureSize.Width - Sprite.Width));
         const int Y =
-            std::clamp(O.Y - MainHeight * Scale / 2, 0, std::max(0, FPictureSize.Height - Sprite.Height));
+            std::clamp(O.Y - Sprite.Height / 2, 0, std::max(0, FPictureSize.Height - Sprite.Height));
         FReadoutSprite = &Sprite;
         FReadoutArea = TRect::FromSize(X, Y, Sprite.Width, Sprite.Height)
                            .Intersected({0, 0, FPictureSize.Width, FPictureSize.Height});
@@ -356,23 +356,29 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
     return InLayer(TileRuns(Tiles));
 }
 
-const TSprite& TThetaHighlight::ReadoutLines(const TSprite& Main, const std::string& Details)
+const TSprite& TThetaHighlight::ReadoutLines(const std::string& Text)
 {
-    // Main is valid only until the next text is made: kept first.
-    FReadoutBoth = Main;
-    const TSprite& Second = FReadout.Text(Details, kInk);
-    const TSprite First = std::move(FReadoutBoth);
-    FReadoutBoth.Width = std::max(First.Width, Second.Width);
-    FReadoutBoth.Height = First.Height + Second.Height;
+    // Each line's sprite lasts only until the next is made: kept in turn.
+    std::vector<TSprite> Lines;
+    for (std::size_t From = 0; From <= Text.size();) {
+        const std::size_t To = std::min(Text.find('\n', From), Text.size());
+        Lines.push_back(FReadout.Text(Text.substr(From, To - From), kInk));
+        From = To + 1;
+    }
+    FReadoutBoth = {};
+    for (const TSprite& Line : Lines) {
+        FReadoutBoth.Width = std::max(FReadoutBoth.Width, Line.Width);
+        FReadoutBoth.Height += Line.Height;
+    }
     FReadoutBoth.Pixels.assign(static_cast<std::size_t>(FReadoutBoth.Width) * FReadoutBoth.Height, kClear);
     int Top = 0;
-    for (const TSprite* Line : {&First, &Second}) {
-        const int Left = FReadoutBoth.Width - Line->Width;
-        for (int Y = 0; Y < Line->Height; ++Y)
-            std::copy_n(Line->Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Line->Width, Line->Width,
+    for (const TSprite& Line : Lines) {
+        const int Left = FReadoutBoth.Width - Line.Width;
+        for (int Y = 0; Y < Line.Height; ++Y)
+            std::copy_n(Line.Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Line.Width, Line.Width,
                         FReadoutBoth.Pixels.data() +
                             static_cast<std::ptrdiff_t>(Top + Y) * FReadoutBoth.Width + Left);
-        Top += Line->Height;
+        Top += Line.Height;
     }
     return FReadoutBoth;
 }
@@ -454,11 +460,11 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
     FDrawing.MoveTo(Area->Left + kContinuedMargin / 2, AxisY);
     FDrawing.LineTo(Area->Right - kContinuedMargin / 2, AxisY);
     const int Reach = static_cast<int>(std::lround(C.PixelsPerUnit)) + kDotRadius;
-    for (int Turn = -1; Turn <= 2; ++Turn) {
+    for (int Turn = -2; Turn <= 2; ++Turn) {
         const int X = Pixel(ContinuedAt(Turn * kTwoPi, 0)).X;
         FDrawing.MoveTo(X, AxisY - Reach);
         FDrawing.LineTo(X, AxisY + Reach);
-        const TSprite& Name = FReadout.Text(SignedAngleText(Turn * kTwoPi, FAngleInRadians), kContinuedAxis);
+        const TSprite& Name = FReadout.Text(SignedAngleText(Turn * kTwoPi, FAngleInRadians), kContinuedText);
         Put(Name, std::clamp(X - Name.Width / 2, Area->Left, Area->Right - Name.Width),
             Area->Bottom - kContinuedTextRow, kPaper);
     }
@@ -471,7 +477,7 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
     FDrawing.LineTo(From, BracketY);
     FDrawing.LineTo(To, BracketY);
     FDrawing.LineTo(To, BracketY + 5);
-    const TSprite& Turn = FReadout.Text(std::string(Tr("１回転（円柱の側面）")), kContinuedAxis);
+    const TSprite& Turn = FReadout.Text(std::string(Tr("１回転（円柱の側面）")), kContinuedText);
     Put(Turn, (From + To - Turn.Width) / 2, BracketY - Turn.Height, kPaper);
     FDrawing.Pen().Color = ColorOf(kContinuedInk);
     FDrawing.MoveTo(C.Curve.front().X, C.Curve.front().Y);

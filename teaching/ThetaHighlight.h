@@ -18,7 +18,7 @@
 // has raised them, PH standing upright on P; once it has peeled the side,
 // the segment on the unrolled side, its foot and the θ axis from 0 to it,
 // and beside the lesson's one period the curve continued on either side of
-// it (θ from −2π to 4π, at a smaller scale, each turn of the cylinder's side
+// it (θ from −4π to 4π, as far as θ goes, at a smaller scale, each turn of the cylinder's side
 // marked), with θ's segment, its foot and the stretch of the axis from 0 to
 // θ, as long as the arc with all its turns; and the readout of θ, its sine
 // or cosine, and where P stands.
@@ -75,7 +75,7 @@ public:
     // = 0 stands on its axis and how many pixels a radian and a unit of
     // height take; the curve from kContinuedFrom to kContinuedTo, θ's foot
     // and top, and the axis from 0 to θ.
-    static constexpr double kContinuedFrom = -kTwoPi;
+    static constexpr double kContinuedFrom = -2 * kTwoPi;
     static constexpr double kContinuedTo = 2 * kTwoPi;
     // The continued curve's ink: a red paler than the lesson's own.
     static constexpr TPixel kContinuedInk = 0xFFF0A0A0u;
@@ -167,8 +167,9 @@ private:
     void DrawContinued(TCurveChoice Curve, double Theta);
     // Sprite's pixels into the drawing at Left, Top, its halo on Paper.
     void Put(const TSprite& Sprite, int Left, int Top, TPixel Paper);
-    // The readout's two lines as one sprite, each flush right.
-    const TSprite& ReadoutLines(const TSprite& Main, const std::string& Details);
+    // The readout's lines (Text's, between its line breaks) as one sprite,
+    // each flush right.
+    const TSprite& ReadoutLines(const std::string& Text);
     // The readout's sprite Own at the readout's size.
     const TSprite& Readout(const TSprite& Own);
     // The tiles Area of the picture touches become marked.

@@ -20,7 +20,7 @@ constexpr int kExitMs = 20000;
 
 // The options in one line, as every refusal ends.
 const QString kUsageHint = QStringLiteral(
-    " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | --version)");
+    " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja] | --help | --version)");
 
 struct TRun {
     int ExitCode = -1;
@@ -116,8 +116,8 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
         QStringList Args;
         const char* Starts;
     } Cases[] = {
-        {{"--help"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja]\n"},
-        {{"-h"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja]\n"},
+        {{"--help"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja]\n"},
+        {{"-h"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja]\n"},
         {{"--lang=ja", "-h", "--x"}, "usage: torumika "},
         {{"--labels", "--lang", "en", "--help", "--no-such"}, "usage: torumika "},
         {{"--version"}, "torumika " TORUMIKA_VERSION "\n"},
@@ -218,6 +218,8 @@ TEST(CommandLine, RefusesOnOneLineShowingWhatWasGivenReadably)
         {"LanguageWithNewline", {"--lang", "e\\nn"}, "--lang 'e\\nn': choose en or ja"},
         {"LanguageJoinedWithEscape", {"--lang=\\033]0;x\\007"}, "--lang '\\x1B]0;x\\x07': choose en or ja"},
         {"EmptyLanguage", {"--lang="}, "--lang '': choose en or ja"},
+        {"AngleInGrads", {"--angle", "grad"}, "--angle 'grad': choose deg or rad"},
+        {"AngleInCapitals", {"--angle=RAD"}, "--angle 'RAD': choose deg or rad"},
         {"NoLanguage", {"--labels", "--lang"}, "--lang needs a value: en|ja"},
         {"FlagWithAValue", {"--labels=1"}, "--labels takes no value"},
         {"VersionWithAValue", {"--version=1"}, "--version takes no value"},

@@ -620,7 +620,7 @@ TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
         EXPECT_EQ(
             Lines.last().toStdString(),
             std::string("torumika: ") + Said +
-                " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | "
+                " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja] | --help | "
                 "--version)");
     }
 }
@@ -651,7 +651,7 @@ TEST(LessonWindowStart, RefusesABadLanguageInOneLine)
         ASSERT_FALSE(Said.isEmpty());
         EXPECT_EQ(Said.last().toStdString(),
                   std::string(Case.Said) +
-                      " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--lang en|ja] | --help | "
+                      " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja] | --help | "
                       "--version)");
     }
 }

@@ -84,8 +84,8 @@ const TCase kCases[] = {
      {"--theta", "1e2"},
      TAction::Refuse,
      "unknown option '--theta'",
-     "--theta '1e2': give degrees from 0 to 360 as a decimal number (e.g. 45.5), or a fraction of pi up "
-     "to 2pi (e.g. 2pi/3)"},
+     "--theta '1e2': give degrees from -720 to 720 as a decimal number (e.g. 45.5, -30, 390), or a "
+     "fraction of pi from -4pi to 4pi (e.g. 2pi/3, -pi/6, 13pi/6)"},
 };
 
 class OptionReader : public ::testing::TestWithParam<TCase> {};

@@ -109,7 +109,7 @@ QWidget* NextTabStop(QWidget* From)
     return W;
 }
 
-TEST_F(LessonTest, TabGoesThroughTheStepButtonsTheChoiceTheLabelsThePaceAndThetaButNotClose)
+TEST_F(LessonTest, TabGoesThroughTheStepButtonsTheChoiceTheLabelsThePaceThetaAndItsUnitButNotClose)
 {
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase1)), QtButton(*Form.ButtonPhase2));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase2)), QtButton(*Form.ButtonPhase3));
@@ -122,7 +122,10 @@ TEST_F(LessonTest, TabGoesThroughTheStepButtonsTheChoiceTheLabelsThePaceAndTheta
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPause)), QtRadioItem(*Form.RadioGroupSpeed, 0));
     EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSpeed, 2)), QtButton(*Form.ButtonReplay));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonReplay)), QtSlider(*Form.TrackBarTheta));
-    EXPECT_EQ(NextTabStop(QtSlider(*Form.TrackBarTheta)), QtButton(*Form.ButtonPhase1));
+    // Then the unit and "特別な角" below θ.
+    EXPECT_EQ(NextTabStop(QtSlider(*Form.TrackBarTheta)), QtRadioItem(*Form.RadioGroupAngleUnit, 0));
+    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupAngleUnit, 1)), QtCheckBox(*Form.CheckBoxSpecialAngles));
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxSpecialAngles)), QtButton(*Form.ButtonPhase1));
 }
 
 // With the cosine, PH is dropped to the y axis, and the step 2 button says so.

@@ -181,10 +181,11 @@ TEST(Pace, ControlsStandBelowTheLabelsBoxAfterItInTheTabOrder)
         Top = C->BoundsRect().Bottom;
     }
     const std::vector<TControl*> Tabs = TabSequence(F);
-    ASSERT_GE(Tabs.size(), 4u);
-    // Then the θ control, last.
-    EXPECT_EQ(std::vector<TControl*>(Tabs.end() - 4, Tabs.end()),
-              (std::vector<TControl*>{F.ButtonPause, F.RadioGroupSpeed, F.ButtonReplay, F.TrackBarTheta}));
+    ASSERT_GE(Tabs.size(), 6u);
+    // Then the θ control and its unit and snap, last.
+    EXPECT_EQ(std::vector<TControl*>(Tabs.end() - 6, Tabs.end()),
+              (std::vector<TControl*>{F.ButtonPause, F.RadioGroupSpeed, F.ButtonReplay, F.TrackBarTheta,
+                                      F.RadioGroupAngleUnit, F.CheckBoxSpecialAngles}));
     EXPECT_EQ(F.ButtonPause->Caption(), "一時停止");
     EXPECT_EQ(F.ButtonPause->ShortcutKey(), 'P');
     EXPECT_EQ(F.ButtonReplay->Caption(), "もう一度");

@@ -10,6 +10,7 @@
 #include <QSlider>
 
 #include "HighlightOverlay.h"
+#include "Texts.h"
 #include "ThetaReadout.h"
 #include "Views.h"
 #include "WindowFixture.h"
@@ -37,7 +38,8 @@ protected:
 };
 
 // The keys' policy, from a few places: the lesson's points are 4° apart,
-// the special angles every 30° and 45°.
+// the special angles every 30° and 45°, of every turn; θ goes on past 0°
+// and 360°, up to two turns each way.
 TEST(ThetaKeys, MoveToTheNextPointDegreeOrSpecialAngle)
 {
     struct Case {
@@ -49,13 +51,26 @@ TEST(ThetaKeys, MoveToTheNextPointDegreeOrSpecialAngle)
     const Case Cases[] = {
         {TTrackKey::Right, false, 0, 4},        {TTrackKey::Right, false, 10, 12},
         {TTrackKey::Left, false, 10, 8},        {TTrackKey::Left, false, 8, 4},
-        {TTrackKey::Left, false, 0, 0},         {TTrackKey::Right, false, 358, 360},
+        {TTrackKey::Left, false, 0, -4},        {TTrackKey::Right, false, 358, 360},
         {TTrackKey::Right, true, 10, 11},       {TTrackKey::Left, true, 10, 9},
         {TTrackKey::PageUp, false, 0, 30},      {TTrackKey::PageUp, false, 30, 45},
         {TTrackKey::PageUp, false, 46, 60},     {TTrackKey::PageUp, false, 350, 360},
-        {TTrackKey::PageDown, false, 45, 30},   {TTrackKey::PageDown, false, 0, 0},
+        {TTrackKey::PageDown, false, 45, 30},   {TTrackKey::PageDown, false, 0, -30},
         {TTrackKey::PageDown, false, 136, 135}, {TTrackKey::Home, false, 200, 0},
         {TTrackKey::End, false, 200, 360},
+        // Past one turn and below zero.
+        {TTrackKey::Right, false, 360, 364},    {TTrackKey::Right, false, 716, 720},
+        {TTrackKey::Right, false, 720, 720},    {TTrackKey::Right, false, -3, 0},
+        {TTrackKey::Right, false, -4, 0},       {TTrackKey::Left, false, -3, -4},
+        {TTrackKey::Left, false, -4, -8},       {TTrackKey::Left, false, -718, -720},
+        {TTrackKey::Left, false, -720, -720},   {TTrackKey::Left, true, -10, -11},
+        {TTrackKey::Right, true, -10, -9},      {TTrackKey::Left, false, 362, 360},
+        {TTrackKey::PageUp, false, 360, 390},   {TTrackKey::PageUp, false, 390, 405},
+        {TTrackKey::PageUp, false, 710, 720},   {TTrackKey::PageUp, false, 720, 720},
+        {TTrackKey::PageUp, false, -50, -45},   {TTrackKey::PageDown, false, -30, -45},
+        {TTrackKey::PageDown, false, -700, -720}, {TTrackKey::PageDown, false, -720, -720},
+        {TTrackKey::PageDown, false, 361, 360}, {TTrackKey::Home, false, -500, 0},
+        {TTrackKey::End, false, 600, 360},      {TTrackKey::End, false, -600, 360},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(TFormMain::ThetaAfterKey(C.Key, C.Shift, C.From), C.To)
@@ -68,9 +83,10 @@ TEST_F(ThetaTest, StandsBelowThePaceControlsAndComesAfterThemInTheTabOrder)
     EXPECT_GT(Bar.Top, Form.ButtonReplay->BoundsRect().Bottom);
     EXPECT_LT(Bar.Bottom, Form.PanelClose->BoundsRect().Top);
     const std::vector<TControl*> Sequence = TabSequence(Form);
-    ASSERT_GE(Sequence.size(), 2u);
-    EXPECT_EQ(Sequence.back(), Form.TrackBarTheta);
-    EXPECT_EQ(Sequence[Sequence.size() - 2], Form.ButtonReplay);
+    ASSERT_GE(Sequence.size(), 4u);
+    EXPECT_EQ(std::vector<TControl*>(Sequence.end() - 4, Sequence.end()),
+              (std::vector<TControl*>{Form.ButtonReplay, Form.TrackBarTheta, Form.RadioGroupAngleUnit,
+                                      Form.CheckBoxSpecialAngles}));
 }
 
 // Before step 1 has drawn the circle (and after a choice of curve, until
@@ -157,7 +173,8 @@ TEST_F(ThetaTest, AssistiveTechnologyReadsTheReadoutAsTheValue)
     QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Slider());
     ASSERT_NE(Accessible, nullptr);
     EXPECT_EQ(Accessible->role(), QAccessible::Slider);
-    EXPECT_EQ(Accessible->text(QAccessible::Value).toStdString(), ThetaReadout(kTwoPi / 3, false, false));
+    EXPECT_EQ(Accessible->text(QAccessible::Value).toStdString(),
+              TrFormat("{1}。{2}", {ThetaReadout(kTwoPi / 3, false, false), ThetaDetailsLine(kTwoPi / 3)}));
     ASSERT_NE(Accessible->valueInterface(), nullptr);
     Accessible->valueInterface()->setCurrentValue(90);
     EXPECT_EQ(ShownDegrees(), 90);

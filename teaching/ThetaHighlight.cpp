@@ -32,7 +32,7 @@ constexpr int kReadoutGapPixels = 12;
 constexpr int kFaceOnView = 0;
 constexpr int kObliqueView = 1;
 // Each turn past the first widens the spiral at O by this much.
-constexpr double kSpiralGrowth = 0.1;
+constexpr double kSpiralGrowth = 0.15;
 // The continued curve: its box's margin from the picture's edge and from
 // what stands beside it, its height at most, the rows of its texts, and
 // the paper it is drawn on, white but not the drawing's blank.

@@ -44,7 +44,7 @@ void ChooseLanguage()
 // The page's own options, after its address: "?angle=rad" opens it with
 // angles in radians.
 EM_JS(int, JsAngleInRadians, (),
-      { return new URLSearchParams(window.location.search).get('angle') == = 'rad' ? 1 : 0; });
+      { return new URLSearchParams(window.location.search).get('angle') == 'rad' ? 1 : 0; });
 
 // The browser's clock, which the page's tests may set ahead (TorumikaTestVirtualTime).
 class TPageClock : public TClock {

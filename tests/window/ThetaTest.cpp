@@ -49,28 +49,48 @@ TEST(ThetaKeys, MoveToTheNextPointDegreeOrSpecialAngle)
         int To;
     };
     const Case Cases[] = {
-        {TTrackKey::Right, false, 0, 4},        {TTrackKey::Right, false, 10, 12},
-        {TTrackKey::Left, false, 10, 8},        {TTrackKey::Left, false, 8, 4},
-        {TTrackKey::Left, false, 0, -4},        {TTrackKey::Right, false, 358, 360},
-        {TTrackKey::Right, true, 10, 11},       {TTrackKey::Left, true, 10, 9},
-        {TTrackKey::PageUp, false, 0, 30},      {TTrackKey::PageUp, false, 30, 45},
-        {TTrackKey::PageUp, false, 46, 60},     {TTrackKey::PageUp, false, 350, 360},
-        {TTrackKey::PageDown, false, 45, 30},   {TTrackKey::PageDown, false, 0, -30},
-        {TTrackKey::PageDown, false, 136, 135}, {TTrackKey::Home, false, 200, 0},
+        {TTrackKey::Right, false, 0, 4},
+        {TTrackKey::Right, false, 10, 12},
+        {TTrackKey::Left, false, 10, 8},
+        {TTrackKey::Left, false, 8, 4},
+        {TTrackKey::Left, false, 0, -4},
+        {TTrackKey::Right, false, 358, 360},
+        {TTrackKey::Right, true, 10, 11},
+        {TTrackKey::Left, true, 10, 9},
+        {TTrackKey::PageUp, false, 0, 30},
+        {TTrackKey::PageUp, false, 30, 45},
+        {TTrackKey::PageUp, false, 46, 60},
+        {TTrackKey::PageUp, false, 350, 360},
+        {TTrackKey::PageDown, false, 45, 30},
+        {TTrackKey::PageDown, false, 0, -30},
+        {TTrackKey::PageDown, false, 136, 135},
+        {TTrackKey::Home, false, 200, 0},
         {TTrackKey::End, false, 200, 360},
         // Past one turn and below zero.
-        {TTrackKey::Right, false, 360, 364},    {TTrackKey::Right, false, 716, 720},
-        {TTrackKey::Right, false, 720, 720},    {TTrackKey::Right, false, -3, 0},
-        {TTrackKey::Right, false, -4, 0},       {TTrackKey::Left, false, -3, -4},
-        {TTrackKey::Left, false, -4, -8},       {TTrackKey::Left, false, -718, -720},
-        {TTrackKey::Left, false, -720, -720},   {TTrackKey::Left, true, -10, -11},
-        {TTrackKey::Right, true, -10, -9},      {TTrackKey::Left, false, 362, 360},
-        {TTrackKey::PageUp, false, 360, 390},   {TTrackKey::PageUp, false, 390, 405},
-        {TTrackKey::PageUp, false, 710, 720},   {TTrackKey::PageUp, false, 720, 720},
-        {TTrackKey::PageUp, false, -50, -45},   {TTrackKey::PageDown, false, -30, -45},
-        {TTrackKey::PageDown, false, -700, -720}, {TTrackKey::PageDown, false, -720, -720},
-        {TTrackKey::PageDown, false, 361, 360}, {TTrackKey::Home, false, -500, 0},
-        {TTrackKey::End, false, 600, 360},      {TTrackKey::End, false, -600, 360},
+        {TTrackKey::Right, false, 360, 364},
+        {TTrackKey::Right, false, 716, 720},
+        {TTrackKey::Right, false, 720, 720},
+        {TTrackKey::Right, false, -3, 0},
+        {TTrackKey::Right, false, -4, 0},
+        {TTrackKey::Left, false, -3, -4},
+        {TTrackKey::Left, false, -4, -8},
+        {TTrackKey::Left, false, -718, -720},
+        {TTrackKey::Left, false, -720, -720},
+        {TTrackKey::Left, true, -10, -11},
+        {TTrackKey::Right, true, -10, -9},
+        {TTrackKey::Left, false, 362, 360},
+        {TTrackKey::PageUp, false, 360, 390},
+        {TTrackKey::PageUp, false, 390, 405},
+        {TTrackKey::PageUp, false, 710, 720},
+        {TTrackKey::PageUp, false, 720, 720},
+        {TTrackKey::PageUp, false, -50, -45},
+        {TTrackKey::PageDown, false, -30, -45},
+        {TTrackKey::PageDown, false, -700, -720},
+        {TTrackKey::PageDown, false, -720, -720},
+        {TTrackKey::PageDown, false, 361, 360},
+        {TTrackKey::Home, false, -500, 0},
+        {TTrackKey::End, false, 600, 360},
+        {TTrackKey::End, false, -600, 360},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(TFormMain::ThetaAfterKey(C.Key, C.Shift, C.From), C.To)
@@ -358,6 +378,153 @@ TEST_F(ThetaTest, LabelsLargeEscAndThetaInAnyOrderShowWhatIsChecked)
         ASSERT_EQ(Shown, Expected(Picture(), {Checked ? &Labels.Layer()->Layer() : nullptr, HighlightShown}))
             << "after " << Done;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Where the pointer takes θ: as it goes down, the place in θ's own turn;
+// dragged on, the angle of the place nearest θ, so that the turns are
+// counted; on a special angle of any turn with "特別な角".
+TEST(ThetaDrag, CountsTheTurnsAndSnapsToTheSpecialAngles)
+{
+    const struct {
+        int From;
+        double PickedDegrees;
+        bool Snap;
+        bool Dragging;
+        int To;
+    } Cases[] = {
+        {359, 0, false, true, 360},   {360, 1, false, true, 361},     {1, 359, false, true, -1},
+        {0, 300, false, true, -60},   {700, 10, false, true, 720},    {-700, 340, false, true, -720},
+        {-359, 0, false, true, -360}, {715, 355, false, true, 715},   {0, 300, false, false, 300},
+        {60, 150, false, false, 150}, {400, 30, false, false, 390},   {-30, 300, false, false, -60},
+        {360, 30, false, false, 30},  {-400, 10, false, false, -710}, {0, 37, true, true, 30},
+        {0, 40, true, true, 45},      {380, 40, true, true, 405},     {-40, 310, true, true, -45},
+        {10, 8, true, false, 0},      {715, 359, true, true, 720},    {-715, 1, true, true, -720},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(TFormMain::DraggedDegrees(C.From, C.PickedDegrees * kTwoPi / 360, C.Snap, C.Dragging), C.To)
+            << "from " << C.From << "° to the place at " << C.PickedDegrees << "°"
+            << (C.Snap ? ", snapping" : "") << (C.Dragging ? ", dragged" : ", pressed");
+}
+
+// P dragged twice round the circle face on, a few degrees at a time: θ goes
+// up by as much at every move, never from 359° back to 0°, and stops at
+// 720°; dragged back four turns it stops at −720°.
+TEST_F(ThetaTest, DraggingPTwiceRoundCountsTheTurns)
+{
+    Press(1);
+    QWidget* Picture = QtWidget(*Form.QuorImage);
+    const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
+    const auto At = [&](int Degrees) {
+        const double T = Degrees * kTwoPi / 360;
+        const TPoint P = FaceOn.Project({std::cos(T), std::sin(T), 0});
+        return QPoint(P.X, P.Y);
+    };
+    QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, At(0));
+    ASSERT_EQ(ShownDegrees(), 0);
+    int Was = 0;
+    for (int Degrees = 6; Degrees <= 750; Degrees += 6) {
+        QTest::mouseMove(Picture, At(Degrees));
+        ASSERT_TRUE(ShownDegrees());
+        EXPECT_GE(*ShownDegrees(), Was) << "dragged to " << Degrees << "°";
+        EXPECT_LE(*ShownDegrees(), Was + 8) << "dragged to " << Degrees << "°";
+        Was = *ShownDegrees();
+    }
+    EXPECT_EQ(ShownDegrees(), 720);
+    EXPECT_EQ(Slider()->value(), 720);
+    for (int Degrees = 744; Degrees >= -1500; Degrees -= 6)
+        QTest::mouseMove(Picture, At(Degrees));
+    QTest::mouseRelease(Picture, Qt::LeftButton, Qt::NoModifier, At(-1500));
+    EXPECT_EQ(ShownDegrees(), -720);
+    EXPECT_EQ(Form.TrackBarTheta->ValueText(), "−720°");
+}
+
+// With "特別な角" checked a drag stops only at the multiples of 30° and
+// 45°, of whichever turn it has reached.
+TEST_F(ThetaTest, SpecialAnglesMakeADragStopAtThem)
+{
+    Press(1);
+    QtCheckBox(*Form.CheckBoxSpecialAngles)->click();
+    QWidget* Picture = QtWidget(*Form.QuorImage);
+    const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
+    const auto At = [&](int Degrees) {
+        const double T = Degrees * kTwoPi / 360;
+        const TPoint P = FaceOn.Project({std::cos(T), std::sin(T), 0});
+        return QPoint(P.X, P.Y);
+    };
+    QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, At(0));
+    std::set<int> Stops;
+    for (int Degrees = 3; Degrees <= 420; Degrees += 3) {
+        QTest::mouseMove(Picture, At(Degrees));
+        ASSERT_TRUE(ShownDegrees());
+        Stops.insert(*ShownDegrees());
+    }
+    QTest::mouseRelease(Picture, Qt::LeftButton, Qt::NoModifier, At(420));
+    for (const int D : Stops)
+        EXPECT_TRUE(D % 30 == 0 || D % 45 == 0) << D << "°";
+    EXPECT_TRUE(Stops.contains(405)) << "the second turn's 45°";
+    EXPECT_EQ(ShownDegrees(), 420);
+}
+
+// "ラジアン" speaks radians at once: the value beside the slider, what
+// assistive technology reads, the highlight's readout and the labels; and
+// "度" brings degrees back.
+TEST_F(ThetaTest, TheUnitChoiceSpeaksRadiansAtOnce)
+{
+    Form.ShowLabels(true);
+    for (int Step = 1; Step <= 4; ++Step)
+        Press(Step);
+    Slider()->setValue(390);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form.TrackBarTheta->ValueText(), "390°");
+    ASSERT_FALSE(Labels.Layer()->AngleInRadians());
+    QtRadioItem(*Form.RadioGroupAngleUnit, 1)->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Form.AngleInRadians());
+    EXPECT_EQ(Form.TrackBarTheta->ValueText(), "13π/6");
+    EXPECT_TRUE(Form.TrackBarTheta->AccessibleValue().starts_with("θ = 13π/6 = 2π + π/6　sin θ = 1/2"))
+        << Form.TrackBarTheta->AccessibleValue();
+    ASSERT_NE(Labels.Layer(), nullptr);
+    EXPECT_TRUE(Labels.Layer()->AngleInRadians());
+    ASSERT_NE(Highlight.Highlight(), nullptr);
+    TThetaHighlight InRadians(Form.QuorImage->Picture()->Size(), Form.Lesson().Projections(), 1, true);
+    InRadians.Show(4, TCurveChoice::Of(false), 390 * kTwoPi / 360);
+    EXPECT_TRUE(InRadians.Layer() == Highlight.Highlight()->Layer());
+    QtRadioItem(*Form.RadioGroupAngleUnit, 0)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form.TrackBarTheta->ValueText(), "390°");
+    EXPECT_FALSE(Labels.Layer()->AngleInRadians());
+}
+
+// The unit acts at once while a step runs, as the labels box does.
+TEST_F(ThetaTest, TheUnitChoiceActsDuringAStep)
+{
+    Form.ShowLabels(true);
+    Press(1);
+    std::optional<bool> DuringStep;
+    Clock.DuringWait = [&] {
+        QtRadioItem(*Form.RadioGroupAngleUnit, 1)->click();
+        DuringStep = Labels.Layer() && Labels.Layer()->AngleInRadians();
+    };
+    Press(2);
+    EXPECT_EQ(DuringStep, true);
+    EXPECT_EQ(Form.HeldInput(), 0u);
+}
+
+// The window opened with --angle rad.
+TEST(ThetaUnitOpening, OpensInRadiansWhenAsked)
+{
+    TRecordingClock Clock;
+    TLessonWindow Window(Clock, {.Labels = true, .AngleInRadians = true});
+    EXPECT_TRUE(Window.Form.AngleInRadians());
+    EXPECT_EQ(Window.Form.RadioGroupAngleUnit->ItemIndex(), 1);
+    EXPECT_TRUE(Window.Labels.AngleInRadians());
+    TLessonWindow ByDefault(Clock);
+    EXPECT_FALSE(ByDefault.Form.AngleInRadians());
+    EXPECT_FALSE(ByDefault.Labels.AngleInRadians());
 }
 
 } // namespace

@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr int kPresses = 60;
+constexpr int kPresses = 120;
 constexpr double kFrameMs = 1000.0 / 60.0;
-// Moves of 2.5° each: P goes round to 300°.
-constexpr int kDragMoves = 120;
+// Moves of 2.5° each: P goes round once and on to 600°.
+constexpr int kDragMoves = 240;
 constexpr double kDragStepDegrees = 2.5;
 
 // The real clock, or one whose waits end at once: the steps before the one
@@ -108,17 +108,23 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     // Key presses: each ends once the picture with the moved highlight has
-    // been painted and handed to the window system.
+    // been painted and handed to the window system. θ goes through every
+    // turn, −720° to 720°, the curve continued beside the lesson's period
+    // shown: Page Up to the next special angle, → to the next point.
     QSlider* Slider = QtSlider(*Form.TrackBarTheta);
     Slider->setFocus();
+    Slider->setValue(-TFormMain::kThetaLimitDegrees);
+    QCoreApplication::processEvents();
     std::vector<double> Ms;
     for (int I = 0; I < kPresses; ++I) {
         const double Start = WallSeconds();
-        QTest::keyClick(Slider, I % 10 == 9 ? Qt::Key_PageUp : Qt::Key_Right);
+        QTest::keyClick(Slider, I % 2 == 0 ? Qt::Key_PageUp : Qt::Key_Right);
         QCoreApplication::processEvents();
         Ms.push_back((WallSeconds() - Start) * 1000.0);
-        if (Slider->value() >= 360)
-            QTest::keyClick(Slider, Qt::Key_Home);
+        if (Slider->value() >= TFormMain::kThetaLimitDegrees) {
+            Slider->setValue(-TFormMain::kThetaLimitDegrees);
+            QCoreApplication::processEvents();
+        }
     }
 
     // A drag of P round the circle face on at 60 moves a second.

@@ -103,6 +103,11 @@ TThetaDetails ThetaDetails(double Theta)
     return Details;
 }
 
+std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians)
+{
+    return TrFormat("{1}。{2}", {ThetaReadout(Theta, Cosine, InRadians), ThetaDetailsLine(Theta)});
+}
+
 std::string ThetaDetailsLine(double Theta)
 {
     const TThetaDetails Details = ThetaDetails(Theta);

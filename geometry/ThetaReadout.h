@@ -29,5 +29,8 @@ struct TThetaDetails {
     std::string Tangent;
 };
 TThetaDetails ThetaDetails(double Theta);
-// The details in one line, as the readout's second line shows them.
+// The details in one line: "Ｐ = (√3/2, 1/2)　第１象限　tan θ = √3/3 ≈ 0.577".
 std::string ThetaDetailsLine(double Theta);
+// All the class reads at Theta in one sentence, as assistive technology is
+// told it: ThetaReadout, then the details.
+std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians);

@@ -31,5 +31,5 @@ std::string TFormMain::PictureDescription(int Step, std::optional<double> Theta,
     const std::string Drawn = StepDescription(Step, Cosine);
     if (!Theta)
         return Drawn;
-    return TrFormat("{1}。強調表示：{2}", {Drawn, ThetaReadout(*Theta, Cosine, InRadians)});
+    return TrFormat("{1}。強調表示：{2}", {Drawn, ThetaSpoken(*Theta, Cosine, InRadians)});
 }

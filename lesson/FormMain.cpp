@@ -436,8 +436,7 @@ void TFormMain::SayTheta(int Degrees)
     const bool InRadians = AngleInRadians();
     TrackBarTheta->SetValueText(SignedAngleText(Theta, InRadians));
     TrackBarTheta->SetAccessibleValue(
-        TrFormat("{1}。{2}", {ThetaReadout(Theta, FLesson ? FLesson->Curve().Cosine() : false, InRadians),
-                              ThetaDetailsLine(Theta)}));
+        ThetaSpoken(Theta, FLesson ? FLesson->Curve().Cosine() : false, InRadians));
 }
 
 void TFormMain::RadioGroupAngleUnitClick()
@@ -493,17 +492,11 @@ std::optional<int> TFormMain::ThetaAfterKey(TTrackKey Key, bool Shift, int Degre
 int TFormMain::DraggedDegrees(int FromDegrees, double Picked, bool Snap, bool Dragging)
 {
     const double From = FromDegrees * kTwoPi / kFullTurnDegrees;
-    double Theta = 0;
-    if (Dragging) {
-        // The place's angle nearest θ: θ and the shorter way round to it.
-        Theta = From + std::remainder(Picked - From, kTwoPi);
-    } else {
-        const int Turn =
-            FromDegrees >= 0 && FromDegrees <= kFullTurnDegrees
-                ? 0
-                : static_cast<int>(std::floor(static_cast<double>(FromDegrees) / kFullTurnDegrees));
-        Theta = Turn * kTwoPi + Picked;
-    }
+    // Pressed while θ stands within the first turn, the place pressed, 0°
+    // to 360°; else the place's angle nearest θ, θ and the shorter way round
+    // to it.
+    const bool FirstTurn = FromDegrees >= 0 && FromDegrees <= kFullTurnDegrees;
+    const double Theta = !Dragging && FirstTurn ? Picked : From + std::remainder(Picked - From, kTwoPi);
     double Degrees = Theta * kFullTurnDegrees / kTwoPi;
     if (Snap) {
         // The nearest multiple of 30° or of 45°.

@@ -102,11 +102,11 @@ public:
     static constexpr int kThetaLimitDegrees = 720;
     static std::optional<int> ThetaAfterKey(TTrackKey Key, bool Shift, int Degrees);
     // Where the pointer takes θ, which stood at FromDegrees, when it asks
-    // for the place at angle Picked (radians, 0 to 2π): as it goes down, that
-    // place in θ's turn (0° to 360° the first); as it is dragged on, the
-    // angle of that place nearest θ, so that the turns are counted and θ
-    // never jumps from 359° to 0°. On a multiple of 30° or 45° with Snap;
-    // within two turns each way.
+    // for the place at angle Picked (radians, 0 to 2π): the angle of that
+    // place nearest θ, so that the turns are counted and θ never jumps from
+    // 359° to 0°; but pressed while θ stands within the first turn, 0° to
+    // 360°, the place itself, as in that turn. On a multiple of 30° or 45°
+    // with Snap; within two turns each way.
     static int DraggedDegrees(int FromDegrees, double Picked, bool Snap, bool Dragging);
     void RadioGroupAngleUnitClick();
     // Chooses degrees or radians as the radio group does.

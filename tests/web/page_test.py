@@ -1071,8 +1071,11 @@ class Theta(BrowserTest):
         ([Keys.SHIFT, Keys.LEFT], 115, "≈ 0.906", "≈ −0.423"),
         ([Keys.PAGE_DOWN], 90, "= 1", "= 0"),
         ([Keys.END], 360, "= 0", "= 1"),
+        # On past a whole turn and below zero.
+        ([Keys.PAGE_UP], 390, "= 1/2", "= √3/2 ≈ 0.866"),
         ([Keys.HOME], 0, "= 0", "= 1"),
-        ([Keys.LEFT], 0, "= 0", "= 1"),
+        ([Keys.LEFT], -4, "≈ −0.070", "≈ 0.998"),
+        ([Keys.PAGE_DOWN], -30, "= −1/2", "= √3/2 ≈ 0.866"),
     ]
 
     def bar(self):
@@ -1113,8 +1116,9 @@ class Theta(BrowserTest):
                 self.press(keys)
                 state = theta(self.driver)
                 self.assertEqual(state["value"], degrees)
-                self.assertEqual(state["text"], f"{degrees}°")
-                self.assertIn(f"θ = {degrees}°", state["spoken"])
+                shown = f"{degrees}°".replace("-", "−")
+                self.assertEqual(state["text"], shown)
+                self.assertIn(f"θ = {shown}", state["spoken"])
                 self.assertIn(f"{choice} θ {sine if choice == 'sin' else cosine}", state["spoken"])
                 self.assertEqual(canvas_digest(self.driver, "QuorImage"), picture, "the lesson's pixels changed")
                 now = canvas_digest(self.driver, "TeachingLayer")
@@ -1138,9 +1142,9 @@ class Theta(BrowserTest):
                     value: [value.textContent, getComputedStyle(value).visibility],
                     beside: value.getBoundingClientRect().left >= input.getBoundingClientRect().right};""")
         self.assertEqual(state, {"bar": [828 + 1 + 8, 536, 167, 24],
-                                 "input": ["range", "0", "360", "1", "0", 11, True],
-                                 "name": "θ（角度）", "spoken": "θ = 0°　sin θ = 0", "value": ["0°", "visible"],
-                                 "beside": True})
+                                 "input": ["range", "-720", "720", "1", "0", 11, True],
+                                 "name": "θ（角度）", "spoken": "θ = 0°　sin θ = 0。Ｐ = (1, 0)　ｘ軸上　tan θ = 0",
+                                 "value": ["0°", "visible"], "beside": True})
         # Off until step 1 has drawn the circle; Tab then reaches it last.
         self.click_step(1)
         self.assertFalse(self.bar().get_property("disabled"))
@@ -1150,6 +1154,12 @@ class Theta(BrowserTest):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             focused.append(self.driver.execute_script("return document.activeElement.id"))
         self.assertEqual(focused[-1], "Theta", "after the pace controls ('もう一度' on once a step has run)")
+        # Then the unit's choice and 特別な角, below it.
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.driver.execute_script("return document.activeElement.labels[0].textContent"), "度")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.driver.execute_script("return document.activeElement.labels[0].textContent"),
+                         "特別な角")
 
     def test_off_until_step_one_has_run(self):
         """Before step 1 there is nothing to question: the bar is off, and a
@@ -1201,11 +1211,14 @@ class Theta(BrowserTest):
         time.sleep(1.0)
         self.assertEqual(handled_count(self.driver), before, "the step ended too soon to give it input")
         ActionChains(self.driver).send_keys(Keys.RIGHT).perform()
-        click_at(self.driver, self.bar())
+        # Beyond the thumb, which stands at 0°, the range's middle.
+        ActionChains(self.driver).move_to_element_with_offset(
+            self.bar(), self.driver.execute_script("return arguments[0].offsetWidth / 4", self.bar()), 0
+        ).click().perform()
         time.sleep(0.5)
         self.assertEqual((theta(self.driver)["value"], handled_count(self.driver)), (0, before), "held")
-        # The step returns, then the key (to 4°) and the click on the bar's
-        # middle, beyond the thumb: as Page Up, to 30°.
+        # The step returns, then the key (to 4°) and the click on the bar
+        # beyond the thumb: as Page Up, to 30°.
         wait_handled(self.driver, before + 3)
         self.assertEqual(self.driver.execute_script(
             "return performance.getEntriesByType('measure').map(m => m.name).slice(-3)"),
@@ -1307,6 +1320,61 @@ class Theta(BrowserTest):
         finally:
             self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
             set_viewport(self.driver, *self.viewport)
+
+    def unit_radio(self, caption):
+        return radio_label(self.driver, caption).find_element(By.TAG_NAME, "input")
+
+    def test_unit_and_special_angles_by_keyboard(self):
+        """Below θ, after it in the tab order: an arrow key on the unit's
+        choice takes ラジアン, and the bar's value, what it says and the
+        highlight speak radians at once; Space checks 特別な角."""
+        self.click_step(1)
+        self.driver.execute_script("arguments[0].focus()", self.bar())
+        self.press([Keys.END])
+        self.press([Keys.PAGE_UP])
+        self.assertEqual(theta(self.driver)["text"], "390°")
+        layer = canvas_digest(self.driver, "TeachingLayer")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.driver.switch_to.active_element, self.unit_radio("度"))
+        before = handled_count(self.driver)
+        ActionChains(self.driver).send_keys(Keys.RIGHT).perform()
+        wait_handled(self.driver, before + 1)
+        self.assertTrue(self.unit_radio("ラジアン").is_selected())
+        state = theta(self.driver)
+        self.assertEqual(state["text"], "13π/6")
+        self.assertTrue(state["spoken"].startswith("θ = 13π/6 = 2π + π/6　sin θ = 1/2。Ｐ = (√3/2, 1/2)"),
+                        state["spoken"])
+        self.assertNotEqual(canvas_digest(self.driver, "TeachingLayer"), layer, "the readout in radians")
+        self.assertIn("θ = 13π/6", page_texts(self.driver)["picture"][2])
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        special = self.driver.switch_to.active_element
+        self.assertEqual(special.get_attribute("type"), "checkbox")
+        before = handled_count(self.driver)
+        ActionChains(self.driver).send_keys(Keys.SPACE).perform()
+        wait_handled(self.driver, before + 1)
+        self.assertTrue(special.is_selected())
+        # And back to degrees.
+        before = handled_count(self.driver)
+        click_at(self.driver, radio_label(self.driver, "度"))
+        wait_handled(self.driver, before + 1)
+        self.assertEqual(theta(self.driver)["text"], "390°")
+        self.assertEqual(canvas_digest(self.driver, "TeachingLayer"), layer)
+
+    def test_angle_rad_in_the_address_opens_in_radians(self):
+        for address, radians in (("?angle=rad", True), ("?angle=deg", False), ("?lang=en&angle=rad", True)):
+            with self.subTest(address=address):
+                self.driver.get("file://" + os.path.abspath(PAGE) + address)
+                wait_form(self.driver)
+                virtual_time(self.driver)
+                unit = "Radians" if "lang=en" in address else "ラジアン"
+                self.assertEqual(radio_label(self.driver, unit).find_element(By.TAG_NAME, "input").is_selected(),
+                                 radians)
+                before = handled_count(self.driver)
+                button(self.driver, "Step 1" if "lang=en" in address else STEP_CAPTIONS[0]).click()
+                wait_handled(self.driver, before + 1)
+                self.driver.execute_script("arguments[0].focus()", self.bar())
+                self.press([Keys.PAGE_UP])
+                self.assertEqual(theta(self.driver)["text"], "π/6" if radians else "30°")
 
     def test_no_wcag_violation_with_theta_set(self):
         for language, name in (("ja", "θ（角度）"), ("en", "θ (angle)")):

@@ -193,8 +193,7 @@ TEST_F(ThetaTest, AssistiveTechnologyReadsTheReadoutAsTheValue)
     QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Slider());
     ASSERT_NE(Accessible, nullptr);
     EXPECT_EQ(Accessible->role(), QAccessible::Slider);
-    EXPECT_EQ(Accessible->text(QAccessible::Value).toStdString(),
-              TrFormat("{1}。{2}", {ThetaReadout(kTwoPi / 3, false, false), ThetaDetailsLine(kTwoPi / 3)}));
+    EXPECT_EQ(Accessible->text(QAccessible::Value).toStdString(), ThetaSpoken(kTwoPi / 3, false, false));
     ASSERT_NE(Accessible->valueInterface(), nullptr);
     Accessible->valueInterface()->setCurrentValue(90);
     EXPECT_EQ(ShownDegrees(), 90);
@@ -384,9 +383,9 @@ TEST_F(ThetaTest, LabelsLargeEscAndThetaInAnyOrderShowWhatIsChecked)
 
 namespace {
 
-// Where the pointer takes θ: as it goes down, the place in θ's own turn;
-// dragged on, the angle of the place nearest θ, so that the turns are
-// counted; on a special angle of any turn with "特別な角".
+// Where the pointer takes θ: the angle of the place nearest θ, so that the
+// turns are counted, but pressed within the first turn the place itself, as
+// it always was; on a special angle of any turn with "特別な角".
 TEST(ThetaDrag, CountsTheTurnsAndSnapsToTheSpecialAngles)
 {
     const struct {
@@ -400,7 +399,7 @@ TEST(ThetaDrag, CountsTheTurnsAndSnapsToTheSpecialAngles)
         {0, 300, false, true, -60},   {700, 10, false, true, 720},    {-700, 340, false, true, -720},
         {-359, 0, false, true, -360}, {715, 355, false, true, 715},   {0, 300, false, false, 300},
         {60, 150, false, false, 150}, {400, 30, false, false, 390},   {-30, 300, false, false, -60},
-        {360, 30, false, false, 30},  {-400, 10, false, false, -710}, {0, 37, true, true, 30},
+        {360, 30, false, false, 30},  {-400, 10, false, false, -350}, {0, 37, true, true, 30},
         {0, 40, true, true, 45},      {380, 40, true, true, 405},     {-40, 310, true, true, -45},
         {10, 8, true, false, 0},      {715, 359, true, true, 720},    {-715, 1, true, true, -720},
     };

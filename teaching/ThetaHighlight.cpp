@@ -39,7 +39,7 @@ constexpr double kSpiralGrowth = 0.15;
 constexpr int kContinuedMargin = 12;
 constexpr int kContinuedMostHeight = 110;
 constexpr int kContinuedLeast = 60;
-constexpr int kContinuedTextRow = 16;
+constexpr int kContinuedTextRow = 20;
 constexpr TPixel kPaper = 0xFFFEFEFEu;
 constexpr TPixel kContinuedAxis = 0xFFA0A0A0u;
 // Its texts in a grey at 5 : 1 against white.
@@ -451,10 +451,27 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
     C.Top = Pixel(ContinuedAt(Theta, CurveHeight(Curve, Theta)));
     C.Stretch = {Pixel(ContinuedAt(0, 0)), C.Foot};
 
-    // The paper, the axis and the turns' marks, the curve, then θ over them.
+    // The paper, the axis and the turns' marks, the curve, then θ over them:
+    // all but θ drawn once for the curve, the unit and the language, and
+    // copied in from then on.
+    MarkTiles(*Area);
+    const std::string TurnName(Tr("１回転（円柱の側面）"));
+    TBitmap& Drawn = FDrawing.Bitmap();
+    const auto Rows = [&](auto Copy) {
+        for (int Y = Area->Top; Y < Area->Bottom; ++Y)
+            Copy(Drawn.ScanLine(Y) + Area->Left,
+                 FPaper.Pixels.data() + static_cast<std::ptrdiff_t>(Y - Area->Top) * Area->Width());
+    };
+    const TRect& Was = FPaper.Area;
+    if (Was.Left == Area->Left && Was.Top == Area->Top && Was.Right == Area->Right &&
+        Was.Bottom == Area->Bottom && FPaper.Cosine == Curve.Cosine() &&
+        FPaper.InRadians == FAngleInRadians && FPaper.TurnName == TurnName && !FPaper.Pixels.empty()) {
+        Rows([&](TPixel* To, const TPixel* From) { std::copy_n(From, Area->Width(), To); });
+        DrawContinuedTheta(C);
+        return;
+    }
     FDrawing.Brush().SetColor(ColorOf(kPaper));
     FDrawing.FillRect(*Area);
-    MarkTiles(*Area);
     FDrawing.Pen().Color = ColorOf(kContinuedAxis);
     const int AxisY = static_cast<int>(std::lround(C.AxisY));
     FDrawing.MoveTo(Area->Left + kContinuedMargin / 2, AxisY);
@@ -466,7 +483,7 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
         FDrawing.LineTo(X, AxisY + Reach);
         const TSprite& Name = FReadout.Text(SignedAngleText(Turn * kTwoPi, FAngleInRadians), kContinuedText);
         Put(Name, std::clamp(X - Name.Width / 2, Area->Left, Area->Right - Name.Width),
-            Area->Bottom - kContinuedTextRow, kPaper);
+            Area->Bottom - std::max(kContinuedTextRow, Name.Height), kPaper);
     }
     // The lesson's period: a bracket over it, named.
     const int From = Pixel(ContinuedAt(0, 0)).X;
@@ -477,12 +494,20 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
     FDrawing.LineTo(From, BracketY);
     FDrawing.LineTo(To, BracketY);
     FDrawing.LineTo(To, BracketY + 5);
-    const TSprite& Turn = FReadout.Text(std::string(Tr("１回転（円柱の側面）")), kContinuedText);
-    Put(Turn, (From + To - Turn.Width) / 2, BracketY - Turn.Height, kPaper);
+    const TSprite& Turn = FReadout.Text(TurnName, kContinuedText);
+    Put(Turn, (From + To - Turn.Width) / 2, std::max(Area->Top, BracketY - Turn.Height), kPaper);
     FDrawing.Pen().Color = ColorOf(kContinuedInk);
     FDrawing.MoveTo(C.Curve.front().X, C.Curve.front().Y);
     for (const TPoint P : C.Curve)
         FDrawing.LineTo(P.X, P.Y);
+    FPaper = {*Area, Curve.Cosine(), FAngleInRadians, TurnName, {}};
+    FPaper.Pixels.resize(static_cast<std::size_t>(Area->Width()) * Area->Height());
+    Rows([&](const TPixel* From, TPixel* To) { std::copy_n(From, Area->Width(), To); });
+    DrawContinuedTheta(C);
+}
+
+void TThetaHighlight::DrawContinuedTheta(const TContinued& C)
+{
     for (const auto& [Colour, Half] : {std::pair{kInk, kLinePixels / 2}, std::pair{kCore, kCorePixels / 2}}) {
         FDrawing.Pen().Color = ColorOf(Colour);
         FDrawing.Brush().SetColor(ColorOf(Colour));

@@ -165,6 +165,8 @@ private:
     // unrolled side; none without room.
     std::optional<TRect> ContinuedArea(const TRect& Readout) const;
     void DrawContinued(TCurveChoice Curve, double Theta);
+    // θ's segment, foot and stretch on it.
+    void DrawContinuedTheta(const TContinued& C);
     // Sprite's pixels into the drawing at Left, Top, its halo on Paper.
     void Put(const TSprite& Sprite, int Left, int Top, TPixel Paper);
     // The readout's lines (Text's, between its line breaks) as one sprite,
@@ -199,6 +201,14 @@ private:
     TRect FReadoutArea;
     std::optional<TShown> FShown;
     std::optional<TContinued> FContinued;
+    // The continued curve but θ, as last drawn, and what it was drawn for.
+    struct TPaper {
+        TRect Area;
+        bool Cosine = false;
+        bool InRadians = false;
+        std::string TurnName;
+        std::vector<TPixel> Pixels;
+    } FPaper;
     TSprite FReadoutBoth;
     std::array<TFigure, 2> FFigures;
     // The layer in tiles of the picture: those that may hold opaque pixels.

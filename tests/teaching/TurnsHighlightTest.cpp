@@ -144,6 +144,10 @@ TEST_P(ContinuedCurveTest, PutsThetaWhereTheFormulaDoesAtEveryTurn)
         for (int Y = C.Area.Top; Y < C.Area.Bottom; ++Y)
             for (int X = C.Area.Left; X < C.Area.Right; ++X)
                 ASSERT_EQ(Lesson.Pixel(X, Y), 0xFFFFFFFFu) << "the lesson draws at " << X << "," << Y;
+        // Its texts and marks keep inside it: nothing just above or below.
+        for (const int Y : {C.Area.Top - 4, C.Area.Top - 1, C.Area.Bottom, C.Area.Bottom + 3})
+            for (int X = C.Area.Left; X < C.Area.Right; ++X)
+                ASSERT_EQ(Highlight.Layer().Pixel(X, Y) >> 24, 0u) << "outside the box at " << X << "," << Y;
         // Two turns each way, and one period of the lesson many pixels wide.
         const TThetaHighlight::TContinuedPoint From = Highlight.ContinuedAt(-2 * kTwoPi, 0);
         const TThetaHighlight::TContinuedPoint To = Highlight.ContinuedAt(2 * kTwoPi, 0);
@@ -187,6 +191,36 @@ TEST(TurnsHighlight, NoContinuedCurveBeforeStepFour)
         Highlight.Show(Stage, TCurveChoice::Of(false), Radians(390));
         EXPECT_FALSE(Highlight.Continued()) << Stage;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Moved from θ to θ, in either unit and for either curve, the highlight's
+// layer is the one a fresh highlight draws at the last θ: what the last θ
+// left, on the continued curve too, is gone.
+TEST(TurnsHighlight, MovedItShowsWhatAFreshOneShows)
+{
+    for (const bool Cosine : {false, true})
+        for (const bool InRadians : {false, true}) {
+            TThetaHighlight Moved(kPictureDesignSize, kViews, 1, InRadians);
+            for (const int Degrees : {30, 390, -400, 720, 10, -720, 200}) {
+                SCOPED_TRACE(::testing::Message() << (Cosine ? "cos " : "sin ")
+                                                  << (InRadians ? "rad " : "deg ") << Degrees << "°");
+                Moved.Show(4, TCurveChoice::Of(Cosine), Radians(Degrees));
+                TThetaHighlight Fresh(kPictureDesignSize, kViews, 1, InRadians);
+                Fresh.Show(4, TCurveChoice::Of(Cosine), Radians(Degrees));
+                EXPECT_TRUE(Moved.Layer() == Fresh.Layer());
+            }
+            // The unit changed on the way: the continued curve's turns are
+            // named in it.
+            Moved.SetAngleInRadians(!InRadians);
+            Moved.Show(4, TCurveChoice::Of(Cosine), Radians(390));
+            TThetaHighlight Fresh(kPictureDesignSize, kViews, 1, !InRadians);
+            Fresh.Show(4, TCurveChoice::Of(Cosine), Radians(390));
+            EXPECT_TRUE(Moved.Layer() == Fresh.Layer());
+        }
 }
 
 } // namespace

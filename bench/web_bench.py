@@ -45,6 +45,7 @@ STEP_FLOOR_S = {1: 0.0, 2: 90 * 0.1, 3: 91 * 0.01, 4: 89 * 0.1}
 STEP_CAPTIONS = ["ステップ１", "ステップ２", "ステップ３", "ステップ４"]
 # WebDriver's key value.
 ARROW_RIGHT = "\ue014"
+PAGE_UP = "\ue00e"
 VIEWPORT = (1366, 768)
 
 
@@ -118,11 +119,13 @@ THETA_WATCH = """
 
 
 def theta_latencies(browser, changes):
-    """Moves θ by → CHANGES times (the page stands after step 4); the time in
-    ms from each key to the frame that shows its layer."""
+    """Moves θ from 0 by Page Up and → in turn CHANGES times (the page stands
+    after step 4), on past a whole turn with the curve continued beside the
+    lesson's period; the time in ms from each key to the frame that shows its
+    layer."""
     browser.run(THETA_WATCH)
     for count in range(changes):
-        browser.press(ARROW_RIGHT)
+        browser.press(PAGE_UP if count % 2 == 0 else ARROW_RIGHT)
         browser.wait_until("return window.torumikaThetaWatch.times.length > arguments[0]", 10, 0.01, count)
     return browser.run("return window.torumikaThetaWatch.times")
 

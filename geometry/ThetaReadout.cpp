@@ -103,6 +103,18 @@ TThetaDetails ThetaDetails(double Theta)
     return Details;
 }
 
+std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRadians)
+{
+    const double Value = Cosine ? std::cos(Theta) : std::sin(Theta);
+    const std::string_view Function = Cosine ? Tr("cos θ") : Tr("sin θ");
+    const std::optional<std::string> Exact = ExactValueText(Value);
+    const TThetaDetails Details = ThetaDetails(Theta);
+    return {TrFormat("θ = {1}", {TurnsAngleText(Theta, InRadians)}),
+            Exact ? TrFormat("{1} = {2}", {Function, *Exact})
+                  : TrFormat("{1} ≈ {2}", {Function, DecimalText(Value, kValueDecimals)}),
+            Details.Point, Details.Place, Details.Tangent};
+}
+
 std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians)
 {
     return TrFormat("{1}。{2}", {ThetaReadout(Theta, Cosine, InRadians), ThetaDetailsLine(Theta)});

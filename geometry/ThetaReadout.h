@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the class reads for an angle set by hand: θ, and sin θ or cos θ
 // there, exactly where the value has a short exact form.
@@ -29,6 +30,10 @@ struct TThetaDetails {
     std::string Tangent;
 };
 TThetaDetails ThetaDetails(double Theta);
+// What the picture writes beside θ, a line each, as narrow as the lines
+// can be for the large readout: "θ = 390° = 360° + 30°", "sin θ = 1/2",
+// "Ｐ = (√3/2, 1/2)", "第１象限", "tan θ = √3/3 ≈ 0.577".
+std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRadians);
 // The details in one line: "Ｐ = (√3/2, 1/2)　第１象限　tan θ = √3/3 ≈ 0.577".
 std::string ThetaDetailsLine(double Theta);
 // All the class reads at Theta in one sentence, as assistive technology is

@@ -31,8 +31,9 @@ constexpr int kReadoutGapPixels = 12;
 
 constexpr int kFaceOnView = 0;
 constexpr int kObliqueView = 1;
-// Each turn past the first widens the spiral at O by this much.
-constexpr double kSpiralGrowth = 0.15;
+// Each turn past the first draws the spiral at O in by this much, inside
+// the first turn's arc, where the labels keep clear of it as of that arc.
+constexpr double kSpiralGrowth = -0.08;
 // The continued curve: its box's margin from the picture's edge and from
 // what stands beside it, its height at most, the rows of its texts, and
 // the paper it is drawn on, white but not the drawing's blank.
@@ -116,10 +117,10 @@ TThetaHighlight::TFigure TThetaHighlight::FigureIn(const TProjection& View, int 
             F.AngleArc.push_back(SpiralPoint(T));
         }
         F.AngleArc.push_back(SpiralPoint(Theta));
-        if (std::abs(Theta) >= kTwoPi)
-            F.Arc.push_back(View.Project(CirclePoint(1, 0)));
     }
-    F.Arc.push_back(F.P);
+    // Past a whole turn the arc is the whole circle, which ends at its start.
+    if (std::abs(Theta) < kTwoPi)
+        F.Arc.push_back(F.P);
     const double Height = CurveHeight(Curve, Theta);
     if (Stage >= 2)
         F.H = View.Project(PerpendicularFoot(Curve, C, S));
@@ -284,12 +285,11 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
     std::optional<TShown> Wanted;
     if (Theta && Stage >= 1 && !FLayer.IsNull()) {
         const double T = std::clamp(*Theta, -2 * kTwoPi, 2 * kTwoPi);
-        // θ and its value, where P stands, tan θ: a line each.
-        const TThetaDetails Details = ThetaDetails(T);
-        Wanted = TShown{Stage, Curve, T,
-                        ThetaReadout(T, Curve.Cosine(), FAngleInRadians) + "\n" +
-                            TrFormat("{1}、{2}", {Details.Point, Details.Place}) + "\n" + Details.Tangent,
-                        FLarge};
+        // θ, its value, where P stands, tan θ: a line each.
+        std::string Lines;
+        for (const std::string& Line : ThetaReadoutLines(T, Curve.Cosine(), FAngleInRadians))
+            Lines += (Lines.empty() ? "" : "\n") + Line;
+        Wanted = TShown{Stage, Curve, T, Lines, FLarge};
     }
     if (Wanted == FShown)
         return {};
@@ -329,8 +329,12 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
         const TPoint O = FaceOn.Project({});
         const int X = std::clamp(Left.X - kReadoutGapPixels - Sprite.Width, 0,
                                  std::max(0, FPictureSize.Width - Sprite.Width));
-        const int Y =
-            std::clamp(O.Y - Sprite.Height / 2, 0, std::max(0, FPictureSize.Height - Sprite.Height));
+        // Once the side is peeled, above it.
+        const int Lowest = Wanted->Stage >= 4
+                               ? std::min(FPictureSize.Height, PeeledSideTop(Left.X)) - kReadoutGapPixels / 2
+                               : FPictureSize.Height;
+        const int Y = std::clamp(std::min(O.Y - Sprite.Height / 2, Lowest - Sprite.Height), 0,
+                                 std::max(0, FPictureSize.Height - Sprite.Height));
         FReadoutSprite = &Sprite;
         FReadoutArea = TRect::FromSize(X, Y, Sprite.Width, Sprite.Height)
                            .Intersected({0, 0, FPictureSize.Width, FPictureSize.Height});
@@ -383,25 +387,52 @@ const TSprite& TThetaHighlight::ReadoutLines(const std::string& Text)
     return FReadoutBoth;
 }
 
+int TThetaHighlight::PeeledSideTop(int Right) const
+{
+    // The feet and the tops of the side's segments seen face on, left of
+    // Right.
+    const TProjection& FaceOn = FViews[kFaceOnView];
+    int Top = FPictureSize.Height;
+    for (int I = 0; I <= kPointCount; ++I) {
+        const TVector3 Foot = FinalFoot(I);
+        for (const double Z : {-1.0, 0.0, 1.0})
+            if (const TPoint At = FaceOn.Project({Foot.X, Foot.Y, Z}); At.X < Right)
+                Top = std::min(Top, At.Y);
+    }
+    return Top;
+}
+
 std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout) const
 {
     // Left of the circle seen face on, above the readout, below the lowest
-    // the lesson's unrolled side goes.
+    // the lesson's unrolled side goes; where the large readout leaves no
+    // room there, above the unrolled side, left of the circle seen
+    // obliquely.
     const TProjection& FaceOn = FViews[kFaceOnView];
     const TProjection& Oblique = FViews[kObliqueView];
-    const int Right = FaceOn.Project(CirclePoint(-1, 0)).X - kContinuedMargin;
     int Lowest = 0;
+    int Highest = FPictureSize.Height;
     for (int I = 0; I <= kPointCount; ++I) {
         const TVector3 Foot = UnrolledFoot(LessonAngle(I));
-        for (const double Z : {-1.0, 1.0})
+        for (const double Z : {-1.0, 1.0}) {
             Lowest = std::max(Lowest, Oblique.Project({Foot.X, Foot.Y, Z}).Y);
+            Highest = std::min(Highest, Oblique.Project({Foot.X, Foot.Y, Z}).Y);
+        }
     }
+    int ObliqueLeft = FPictureSize.Width;
+    for (int I = 0; I < kPointCount; ++I)
+        ObliqueLeft = std::min(
+            ObliqueLeft, Oblique.Project(CirclePoint(std::cos(LessonAngle(I)), std::sin(LessonAngle(I)))).X);
     const int Bottom = Readout.Top - kContinuedMargin / 2;
-    const int Top = std::max(Lowest + 2 * kContinuedMargin, Bottom - kContinuedMostHeight);
-    const TRect Area{kContinuedMargin, Top, Right, Bottom};
-    if (Area.Width() < 3 * kContinuedLeast || Area.Height() < kContinuedLeast)
-        return std::nullopt;
-    return Area;
+    const TRect Between{kContinuedMargin,
+                        std::max(Lowest + 2 * kContinuedMargin, Bottom - kContinuedMostHeight),
+                        FaceOn.Project(CirclePoint(-1, 0)).X - kContinuedMargin, Bottom};
+    const TRect Above{kContinuedMargin, kContinuedMargin, ObliqueLeft - kContinuedMargin,
+                      std::min(Highest - kContinuedMargin, kContinuedMargin + kContinuedMostHeight)};
+    for (const TRect& Area : {Between, Above})
+        if (Area.Width() >= 3 * kContinuedLeast && Area.Height() >= kContinuedLeast)
+            return Area;
+    return std::nullopt;
 }
 
 TThetaHighlight::TContinuedPoint TThetaHighlight::ContinuedAt(double Theta, double Height) const

@@ -164,6 +164,8 @@ private:
     // The continued curve's box, beside the readout and clear of the lesson's
     // unrolled side; none without room.
     std::optional<TRect> ContinuedArea(const TRect& Readout) const;
+    // The highest the peeled side stands seen face on, left of Right.
+    int PeeledSideTop(int Right) const;
     void DrawContinued(TCurveChoice Curve, double Theta);
     // θ's segment, foot and stretch on it.
     void DrawContinuedTheta(const TContinued& C);

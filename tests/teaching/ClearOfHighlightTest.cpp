@@ -22,7 +22,8 @@ double Radians(double Degrees) { return Degrees * kTwoPi / 360; }
 
 bool Opaque(TPixel P) { return (P >> 24) != 0; }
 
-// The multiples of 30° and 45°, which the class sets most, and a few others.
+// The multiples of 30° and 45°, which the class sets most, and a few others,
+// of every turn.
 std::vector<int> Degrees()
 {
     std::vector<int> All;
@@ -30,6 +31,9 @@ std::vector<int> Degrees()
         if (D % 30 == 0 || D % 45 == 0)
             All.push_back(D);
     for (const int D : {1, 17, 100, 164, 203, 291, 333, 359})
+        All.push_back(D);
+    // Past a whole turn and below zero, the curve continued after step 4.
+    for (const int D : {-720, -390, -30, 390, 540, 720})
         All.push_back(D);
     return All;
 }

@@ -73,7 +73,7 @@ double Winding(const std::vector<TPoint>& Line, TPoint O)
 }
 
 // The angle at O, seen face on, winds round O as far as θ and the way θ
-// turns; past the first turn it lies farther out.
+// turns; past the first turn it winds in, inside the first turn's arc.
 TEST(TurnsHighlight, TheAngleAtOIsASpiralOfThetasTurns)
 {
     for (const int Degrees : {-720, -390, -360, -30, 30, 300, 390, 700, 720}) {
@@ -82,10 +82,10 @@ TEST(TurnsHighlight, TheAngleAtOIsASpiralOfThetasTurns)
         const auto Far = [&F](std::size_t I) {
             return std::hypot(F.AngleArc[I].X - F.O.X, F.AngleArc[I].Y - F.O.Y);
         };
-        // Half a turn past the first and more: it ends well outside where it
-        // began.
+        // Half a turn past the first and more: it ends well inside where it
+        // began, clear of the first turn's arc.
         if (std::abs(Degrees) >= 540)
-            EXPECT_GT(Far(F.AngleArc.size() - 1), Far(0) + 5) << Degrees << "°";
+            EXPECT_LT(Far(F.AngleArc.size() - 1), Far(0) - 5) << Degrees << "°";
     }
     // Within the first turn the angle is the arc it always was.
     const auto Once = FigureAt(1, false, 300, 0);
@@ -131,51 +131,60 @@ TEST_P(ContinuedCurveTest, PutsThetaWhereTheFormulaDoesAtEveryTurn)
     const bool Cosine = GetParam();
     const TCurveChoice Curve = TCurveChoice::Of(Cosine);
     const TBitmap& Lesson = AfterStepFour();
-    for (const int Degrees : {-720, -400, -390, -30, 0, 30, 200, 390, 540, 700, 720}) {
-        SCOPED_TRACE(::testing::Message() << Degrees << "°");
-        const double Theta = Radians(Degrees);
-        TThetaHighlight Highlight(kPictureDesignSize, kViews, 1, false);
-        Highlight.Show(4, Curve, Theta);
-        ASSERT_TRUE(Highlight.Continued());
-        const TThetaHighlight::TContinued& C = *Highlight.Continued();
-        // In the picture's free area, clear of the readout.
-        EXPECT_EQ(C.Area.Intersected(Lesson.Rect()), C.Area);
-        EXPECT_TRUE(C.Area.Intersected(Highlight.ReadoutArea()).IsEmpty());
-        for (int Y = C.Area.Top; Y < C.Area.Bottom; ++Y)
-            for (int X = C.Area.Left; X < C.Area.Right; ++X)
-                ASSERT_EQ(Lesson.Pixel(X, Y), 0xFFFFFFFFu) << "the lesson draws at " << X << "," << Y;
-        // Its texts and marks keep inside it: nothing just above or below.
-        for (const int Y : {C.Area.Top - 4, C.Area.Top - 1, C.Area.Bottom, C.Area.Bottom + 3})
-            for (int X = C.Area.Left; X < C.Area.Right; ++X)
-                ASSERT_EQ(Highlight.Layer().Pixel(X, Y) >> 24, 0u) << "outside the box at " << X << "," << Y;
-        // Two turns each way, and one period of the lesson many pixels wide.
-        const TThetaHighlight::TContinuedPoint From = Highlight.ContinuedAt(-2 * kTwoPi, 0);
-        const TThetaHighlight::TContinuedPoint To = Highlight.ContinuedAt(2 * kTwoPi, 0);
-        EXPECT_GE(From.X, C.Area.Left);
-        EXPECT_LE(To.X, C.Area.Right);
-        EXPECT_GT(C.PixelsPerRadian * kTwoPi, 60);
-        // The curve: each point within a pixel of the formula's curve.
-        for (const TPoint P : C.Curve) {
-            double Nearest = 1e9;
-            for (double T = -2 * kTwoPi; T <= 2 * kTwoPi; T += 0.002) {
-                const auto Q = Highlight.ContinuedAt(T, CurveHeight(Curve, T));
-                Nearest = std::min(Nearest, std::hypot(P.X - Q.X, P.Y - Q.Y));
+    for (const bool Large : {false, true})
+        for (const int Degrees : {-720, -400, -390, -30, 0, 30, 200, 390, 540, 700, 720}) {
+            SCOPED_TRACE(::testing::Message() << Degrees << "°" << (Large ? ", large" : ""));
+            const double Theta = Radians(Degrees);
+            TThetaHighlight Highlight(kPictureDesignSize, kViews, 1, false, Large);
+            Highlight.Show(4, Curve, Theta);
+            ASSERT_TRUE(Highlight.Continued());
+            const TThetaHighlight::TContinued& C = *Highlight.Continued();
+            // The readout, at either size, stands where the lesson draws nothing.
+            const TRect Readout = Highlight.ReadoutArea();
+            for (int Y = Readout.Top; Y < Readout.Bottom; ++Y)
+                for (int X = Readout.Left; X < Readout.Right; ++X)
+                    ASSERT_EQ(Lesson.Pixel(X, Y), 0xFFFFFFFFu)
+                        << "the readout covers the lesson at " << X << "," << Y;
+            // In the picture's free area, clear of the readout.
+            EXPECT_EQ(C.Area.Intersected(Lesson.Rect()), C.Area);
+            EXPECT_TRUE(C.Area.Intersected(Highlight.ReadoutArea()).IsEmpty());
+            for (int Y = C.Area.Top; Y < C.Area.Bottom; ++Y)
+                for (int X = C.Area.Left; X < C.Area.Right; ++X)
+                    ASSERT_EQ(Lesson.Pixel(X, Y), 0xFFFFFFFFu) << "the lesson draws at " << X << "," << Y;
+            // Its texts and marks keep inside it: nothing just above or below.
+            for (const int Y : {C.Area.Top - 4, C.Area.Top - 1, C.Area.Bottom, C.Area.Bottom + 3})
+                for (int X = C.Area.Left; X < C.Area.Right; ++X)
+                    ASSERT_EQ(Highlight.Layer().Pixel(X, Y) >> 24, 0u)
+                        << "outside the box at " << X << "," << Y;
+            // Two turns each way, and one period of the lesson many pixels wide.
+            const TThetaHighlight::TContinuedPoint From = Highlight.ContinuedAt(-2 * kTwoPi, 0);
+            const TThetaHighlight::TContinuedPoint To = Highlight.ContinuedAt(2 * kTwoPi, 0);
+            EXPECT_GE(From.X, C.Area.Left);
+            EXPECT_LE(To.X, C.Area.Right);
+            EXPECT_GT(C.PixelsPerRadian * kTwoPi, 60);
+            // The curve: each point within a pixel of the formula's curve.
+            for (const TPoint P : C.Curve) {
+                double Nearest = 1e9;
+                for (double T = -2 * kTwoPi; T <= 2 * kTwoPi; T += 0.002) {
+                    const auto Q = Highlight.ContinuedAt(T, CurveHeight(Curve, T));
+                    Nearest = std::min(Nearest, std::hypot(P.X - Q.X, P.Y - Q.Y));
+                }
+                ASSERT_LE(Nearest, 1.0) << P.X << "," << P.Y;
             }
-            ASSERT_LE(Nearest, 1.0) << P.X << "," << P.Y;
+            // θ's foot on the axis and top on the curve, at θ itself.
+            const double FootX = C.ZeroX + Theta * C.PixelsPerRadian;
+            EXPECT_LE(std::hypot(C.Foot.X - FootX, C.Foot.Y - C.AxisY), 1.0);
+            const double TopY = C.AxisY - CurveHeight(Curve, Theta) * C.PixelsPerUnit;
+            EXPECT_LE(std::hypot(C.Top.X - FootX, C.Top.Y - TopY), 1.0);
+            EXPECT_TRUE(Inked(Highlight.Layer(), C.Foot));
+            EXPECT_TRUE(Inked(Highlight.Layer(), C.Top));
+            // The stretch from 0 to θ: the arc's length, |θ|, at the curve's scale.
+            ASSERT_EQ(C.Stretch.size(), 2u);
+            const double Stretch = std::abs(C.Stretch[1].X - C.Stretch[0].X) / C.PixelsPerRadian;
+            // Within 2 %, or the pixel its ends are rounded to.
+            EXPECT_NEAR(Stretch, std::abs(Theta), std::max(0.02 * std::abs(Theta), 1 / C.PixelsPerRadian));
+            EXPECT_TRUE(Inked(Highlight.Layer(), {(C.Stretch[0].X + C.Stretch[1].X) / 2, C.Stretch[0].Y}));
         }
-        // θ's foot on the axis and top on the curve, at θ itself.
-        const double FootX = C.ZeroX + Theta * C.PixelsPerRadian;
-        EXPECT_LE(std::hypot(C.Foot.X - FootX, C.Foot.Y - C.AxisY), 1.0);
-        const double TopY = C.AxisY - CurveHeight(Curve, Theta) * C.PixelsPerUnit;
-        EXPECT_LE(std::hypot(C.Top.X - FootX, C.Top.Y - TopY), 1.0);
-        EXPECT_TRUE(Inked(Highlight.Layer(), C.Foot));
-        EXPECT_TRUE(Inked(Highlight.Layer(), C.Top));
-        // The stretch from 0 to θ: the arc's length, |θ|, at the curve's scale.
-        ASSERT_EQ(C.Stretch.size(), 2u);
-        const double Stretch = std::abs(C.Stretch[1].X - C.Stretch[0].X) / C.PixelsPerRadian;
-        EXPECT_NEAR(Stretch, std::abs(Theta), 0.02 * std::max(std::abs(Theta), 1.0));
-        EXPECT_TRUE(Inked(Highlight.Layer(), {(C.Stretch[0].X + C.Stretch[1].X) / 2, C.Stretch[0].Y}));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SineAndCosine, ContinuedCurveTest, ::testing::Values(false, true),

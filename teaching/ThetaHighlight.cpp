@@ -427,8 +427,12 @@ std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout) const
     const TRect Between{kContinuedMargin,
                         std::max(Lowest + 2 * kContinuedMargin, Bottom - kContinuedMostHeight),
                         FaceOn.Project(CirclePoint(-1, 0)).X - kContinuedMargin, Bottom};
-    const TRect Above{kContinuedMargin, kContinuedMargin, ObliqueLeft - kContinuedMargin,
-                      std::min(Highest - kContinuedMargin, kContinuedMargin + kContinuedMostHeight)};
+    // Above it, the room the labels' equation of the curve takes over the
+    // crest is left to it, at the labels' size.
+    const int Equation = kContinuedTextRow * (FLarge ? kLargeReadoutScale : 1);
+    const TRect Above{
+        kContinuedMargin, kContinuedMargin, ObliqueLeft - kContinuedMargin,
+        std::min(Highest - kContinuedMargin - Equation, kContinuedMargin + kContinuedMostHeight)};
     for (const TRect& Area : {Between, Above})
         if (Area.Width() >= 3 * kContinuedLeast && Area.Height() >= kContinuedLeast)
             return Area;

@@ -137,14 +137,18 @@ TEST_P(ContinuedCurveTest, PutsThetaWhereTheFormulaDoesAtEveryTurn)
             const double Theta = Radians(Degrees);
             TThetaHighlight Highlight(kPictureDesignSize, kViews, 1, false, Large);
             Highlight.Show(4, Curve, Theta);
-            ASSERT_TRUE(Highlight.Continued());
-            const TThetaHighlight::TContinued& C = *Highlight.Continued();
             // The readout, at either size, stands where the lesson draws nothing.
             const TRect Readout = Highlight.ReadoutArea();
             for (int Y = Readout.Top; Y < Readout.Bottom; ++Y)
                 for (int X = Readout.Left; X < Readout.Right; ++X)
                     ASSERT_EQ(Lesson.Pixel(X, Y), 0xFFFFFFFFu)
                         << "the readout covers the lesson at " << X << "," << Y;
+            // The large readout leaves the design picture no room for the
+            // continued curve; at its own size there always is.
+            if (Large && !Highlight.Continued())
+                continue;
+            ASSERT_TRUE(Highlight.Continued());
+            const TThetaHighlight::TContinued& C = *Highlight.Continued();
             // In the picture's free area, clear of the readout.
             EXPECT_EQ(C.Area.Intersected(Lesson.Rect()), C.Area);
             EXPECT_TRUE(C.Area.Intersected(Highlight.ReadoutArea()).IsEmpty());

@@ -60,6 +60,11 @@ void THighlightOverlay::SetLarge(bool Large)
     FLarge = Large;
     if (FHighlight)
         FHighlight->SetLarge(Large);
+    ShowAgain();
+}
+
+void THighlightOverlay::ShowAgain()
+{
     // Over the picture as it stands.
     if (const TBitmap* Picture = FImage.Picture(); FOnImage && Picture)
         Show(FLast, *Picture);
@@ -72,8 +77,7 @@ void THighlightOverlay::SetAngleInRadians(bool InRadians)
     FInRadians = InRadians;
     if (FHighlight)
         FHighlight->SetAngleInRadians(InRadians);
-    if (const TBitmap* Picture = FImage.Picture(); FOnImage && Picture)
-        Show(FLast, *Picture);
+    ShowAgain();
 }
 
 void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)

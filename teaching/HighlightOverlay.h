@@ -48,6 +48,8 @@ private:
     // Shows Moment's angle, or takes the highlight off when it has none.
     void Show(const TLessonMoment& Moment, const TBitmap& Picture);
     void TakeOff();
+    // Shows the moment last shown again, while shown.
+    void ShowAgain();
 
     TImage& FImage;
     std::unique_ptr<TThetaHighlight> FHighlight;

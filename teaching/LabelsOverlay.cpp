@@ -38,7 +38,12 @@ void TLabelsOverlay::SetLarge(bool Large)
     // window's check box tells both, before the labels look at it.
     if (FHighlight)
         FHighlight->SetLarge(Large);
-    // A fresh layer at the new size, over the picture as it stands.
+    ShowAfresh();
+}
+
+void TLabelsOverlay::ShowAfresh()
+{
+    // A fresh layer, over the picture as it stands.
     const TBitmap* Picture = FImage.Picture();
     Detached();
     if (Picture)
@@ -50,13 +55,8 @@ void TLabelsOverlay::SetAngleInRadians(bool InRadians)
     if (InRadians == FInRadians)
         return;
     FInRadians = InRadians;
-    if (!FLayer)
-        return;
-    // A fresh layer in the new unit, over the picture as it stands.
-    const TBitmap* Picture = FImage.Picture();
-    Detached();
-    if (Picture)
-        Show(FLast, *Picture);
+    if (FLayer)
+        ShowAfresh();
 }
 
 void TLabelsOverlay::Attached(const TLessonMoment& Moment, const TBitmap& Picture) { Show(Moment, Picture); }

@@ -60,6 +60,8 @@ public:
 
 private:
     void Show(const TLessonMoment& Moment, const TBitmap& Picture);
+    // Shows the moment last shown again in a layer made afresh.
+    void ShowAfresh();
     // The highlight shown over the labels at Moment, or none: that of the
     // highlight set, brought to Moment first, whichever of the two overlays
     // the lesson tells first.

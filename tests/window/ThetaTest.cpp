@@ -28,6 +28,13 @@ protected:
         QTest::keyClick(Slider(), static_cast<Qt::Key>(QtKey), Modifiers);
         QCoreApplication::processEvents();
     }
+    // Where the circle seen face on has the angle Degrees, on the picture.
+    QPoint OnCircle(int Degrees) const
+    {
+        const double T = Degrees * kTwoPi / 360;
+        const TPoint P = Form.Lesson().ProjectionOf(0).Project({std::cos(T), std::sin(T), 0});
+        return QPoint(P.X, P.Y);
+    }
     std::optional<int> ShownDegrees() const
     {
         const std::optional<double> Theta = Form.Lesson().HandTheta();
@@ -207,12 +214,7 @@ TEST_F(ThetaTest, DraggingPAlongTheCircleSetsTheta)
     Slider()->setValue(60);
     QCoreApplication::processEvents();
     QWidget* Picture = QtWidget(*Form.QuorImage);
-    const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
-    const auto At = [&](int Degrees) {
-        const double T = Degrees * kTwoPi / 360;
-        const TPoint P = FaceOn.Project({std::cos(T), std::sin(T), 0});
-        return QPoint(P.X, P.Y);
-    };
+    const auto At = [this](int Degrees) { return OnCircle(Degrees); };
     QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, At(60));
     QTest::mouseMove(Picture, At(100));
     QTest::mouseMove(Picture, At(150));
@@ -416,12 +418,7 @@ TEST_F(ThetaTest, DraggingPTwiceRoundCountsTheTurns)
 {
     Press(1);
     QWidget* Picture = QtWidget(*Form.QuorImage);
-    const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
-    const auto At = [&](int Degrees) {
-        const double T = Degrees * kTwoPi / 360;
-        const TPoint P = FaceOn.Project({std::cos(T), std::sin(T), 0});
-        return QPoint(P.X, P.Y);
-    };
+    const auto At = [this](int Degrees) { return OnCircle(Degrees); };
     QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, At(0));
     ASSERT_EQ(ShownDegrees(), 0);
     int Was = 0;
@@ -448,12 +445,7 @@ TEST_F(ThetaTest, SpecialAnglesMakeADragStopAtThem)
     Press(1);
     QtCheckBox(*Form.CheckBoxSpecialAngles)->click();
     QWidget* Picture = QtWidget(*Form.QuorImage);
-    const TProjection FaceOn = Form.Lesson().ProjectionOf(0);
-    const auto At = [&](int Degrees) {
-        const double T = Degrees * kTwoPi / 360;
-        const TPoint P = FaceOn.Project({std::cos(T), std::sin(T), 0});
-        return QPoint(P.X, P.Y);
-    };
+    const auto At = [this](int Degrees) { return OnCircle(Degrees); };
     QTest::mousePress(Picture, Qt::LeftButton, Qt::NoModifier, At(0));
     std::set<int> Stops;
     for (int Degrees = 3; Degrees <= 420; Degrees += 3) {

@@ -445,7 +445,7 @@ void TFormMain::RadioGroupAngleUnitClick()
     DescribePicture();
     if (OnAngleUnit)
         OnAngleUnit(AngleInRadians());
-    ShowLabelsIfPaused();
+    ShowLabelsNow();
 }
 
 void TFormMain::SetAngleInRadians(bool InRadians)

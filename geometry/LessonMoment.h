@@ -22,7 +22,7 @@ struct TLessonMoment {
     // The steps run to their end so far (TLesson::Stage): what the picture
     // shows once no step runs.
     int Stage = 0;
-    // The angle the class has set by hand, in radians from 0 to 2π, while
+    // The angle the class has set by hand, in radians from −4π to 4π, while
     // no step runs; none until the class touches the control, and none
     // again once a step starts, the curve changes or it is hidden.
     std::optional<double> HandTheta{};

@@ -57,7 +57,7 @@ public:
     TButton* ButtonPause;
     TRadioGroup* RadioGroupSpeed;
     TButton* ButtonReplay;
-    // θ by hand, below the pace controls: 0 to 360 degrees, the value beside
+    // θ by hand, below the pace controls: −720 to 720 degrees, the value beside
     // it. It acts once step 1 has run (after a choice of curve, again once
     // step 1 has run) whenever no step runs (held like the step buttons while
     // one does); P can also be dragged on the picture. Until it is touched

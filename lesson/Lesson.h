@@ -89,8 +89,8 @@ public:
     void AttachOverlay(TLessonOverlay& Overlay);
     void DetachOverlay(TLessonOverlay& Overlay);
 
-    // The angle the class sets by hand, in radians from 0 to 2π, or none:
-    // brought to the overlays and painted at once. Ignored while a step
+    // The angle the class sets by hand, in radians from −4π to 4π (two turns
+    // each way), or none: brought to the overlays and painted at once. Ignored while a step
     // runs; a step, a replay and a change of curve take it away.
     void SetHandTheta(std::optional<double> Theta);
     std::optional<double> HandTheta() const { return FLastMoment.HandTheta; }

@@ -37,7 +37,7 @@ struct TExportOptions {
     // The language of the captions, the labels and the worksheet: one the
     // catalogue holds ("ja", "en").
     std::string Language = "ja";
-    // An angle set by hand, in radians from 0 to 2π: highlighted on the
+    // An angle set by hand, in radians from −4π to 4π: highlighted on the
     // picture and on the worksheet's pictures, at the stage each shows.
     std::optional<double> Theta;
 

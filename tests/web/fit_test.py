@@ -277,7 +277,10 @@ class Scrolled(unittest.TestCase):
                     x, y, scrolled = driver.execute_script("""
                         arguments[0].scrollIntoView({block: 'end'});
                         const b = arguments[0].getBoundingClientRect();
-                        return [b.left + b.width / 2, b.top + b.height / 2, document.querySelector('.Form').scrollTop];""",
+                        // The θ bar beyond its thumb, which stands at 0° in the range's middle.
+                        const across = arguments[0].id === 'Theta' ? 0.75 : 0.5;
+                        return [b.left + b.width * across, b.top + b.height / 2,
+                                document.querySelector('.Form').scrollTop];""",
                                                            target)
                     click_at_point(driver, x, y)
                     time.sleep(0.3)
@@ -299,7 +302,7 @@ class Scrolled(unittest.TestCase):
                     if acted == "ended":
                         self.assertTrue(state["ended"])
                     elif acted == "theta":
-                        # The bar's middle, beyond the thumb at 0°: as Page Up.
+                        # The bar beyond the thumb at 0°: as Page Up.
                         self.assertEqual(state["theta"], 30)
                     else:
                         self.assertIn("ステップ４", state["steps"])

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -558,17 +560,31 @@ TEST_F(LessonWindowTest, OpensCentredWithItsFrame)
     Manager.waitForFinished();
 }
 
+// A display number no X server on this machine serves (none has its socket
+// or its lock), so that a test may count on reaching none there.
+std::string UnservedDisplay()
+{
+    for (int Number = 99; Number < 1000; ++Number) {
+        const std::string Id = std::to_string(Number);
+        if (!QFileInfo::exists(QString::fromStdString("/tmp/.X11-unix/X" + Id)) &&
+            !QFileInfo::exists(QString::fromStdString("/tmp/.X" + Id + "-lock")))
+            return ":" + Id;
+    }
+    return ":999";
+}
+
 // Without a display to reach, the program says so in one line and ends with
 // exit code 1, rather than the toolkit's abort.
 TEST(LessonWindowStart, SaysInOneLineThatNoDisplayCanBeReached)
 {
     struct TCase {
         const char* Variable;
-        const char* Value;
-        const char* Said;
+        std::string Value;
+        std::string Said;
     };
+    const std::string Unserved = UnservedDisplay();
     const TCase Cases[] = {
-        {"DISPLAY", ":99", "could not connect to display :99"},
+        {"DISPLAY", Unserved, "could not connect to display " + Unserved},
         {"DISPLAY", "no such::display", "could not connect to display"},
         {"QT_QPA_PLATFORM", "bogus", "bogus"},
     };
@@ -577,8 +593,8 @@ TEST(LessonWindowStart, SaysInOneLineThatNoDisplayCanBeReached)
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         Environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        Environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
-        Environment.insert(QString::fromLatin1(Case.Variable), QString::fromLatin1(Case.Value));
+        Environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(Unserved));
+        Environment.insert(QString::fromLatin1(Case.Variable), QString::fromStdString(Case.Value));
         QProcess Program;
         Program.setProcessEnvironment(Environment);
         Program.start(QStringLiteral(TORUMIKA_PROGRAM), {});
@@ -588,7 +604,7 @@ TEST(LessonWindowStart, SaysInOneLineThatNoDisplayCanBeReached)
         const QString Said = QString::fromLocal8Bit(Program.readAllStandardError());
         EXPECT_EQ(Said.count(QLatin1Char('\n')), 1) << Said.toStdString();
         EXPECT_TRUE(Said.startsWith(QLatin1String("torumika: cannot start: "))) << Said.toStdString();
-        EXPECT_TRUE(Said.contains(QLatin1String(Case.Said))) << Said.toStdString();
+        EXPECT_TRUE(Said.contains(QString::fromStdString(Case.Said))) << Said.toStdString();
     }
 }
 

@@ -86,7 +86,11 @@ std::string Usage()
            "circle, its ellipse or (after step 4) the unrolled axis sets it too, counting\n"
            "the turns; with 特別な角 (Special angles) checked it stops at every multiple of\n"
            "30° and 45°. What has been drawn lights up at θ; after step 4 the curve is\n"
-           "shown continued from −4π to 4π. Esc, a step or the other curve hides it.\n";
+           "shown continued from −4π to 4π. Esc, a step or the other curve hides it.\n"
+           "Above the step buttons, もう一方も (Both curves) draws the other curve dashed\n"
+           "over the picture once step 4 has run, and sin θ = k a level line with every θ\n"
+           "from 0 to 2π where the curve takes k: its bar from -1 to 1, Page Up / Page\n"
+           "Down through 0, ±1/2, ±√2/2, ±√3/2, ±1, or the line dragged, sets k.\n";
 }
 
 std::string VersionLine() { return std::string("torumika ") + TORUMIKA_VERSION + "\n"; }

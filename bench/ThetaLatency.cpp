@@ -4,9 +4,12 @@
 // projector's (make bench-theta: Xvfb at 1920 x 1080, the window full screen).
 //
 // Prints "theta: median=… worst=… ms" over the key presses, and "cpu:
-// drag=…% step3=…%" (processor time over wall time), then "within=1" when
-// the worst press is on the screen within a 60 Hz frame and dragging costs no
-// more than step 3 does.
+// drag=…% step3=…%" (processor time over wall time); then, with the other
+// curve and the level line shown, "level: median=… worst=… ms" over presses
+// on the level's bar and "both: median=… worst=… ms" over presses on θ's;
+// then "within=1" when the worst θ press is on the screen within a 60 Hz
+// frame, dragging costs no more than step 3 does, and the medians of the
+// level's and θ's presses beside the lesson are within a frame too.
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSlider>
@@ -104,7 +108,9 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     const double StepShare = (CpuSeconds() - Cpu) / (WallSeconds() - Wall);
     Clock.Real = false;
-    Form.Lesson().RunStep(4);
+    // Step 4 as the window runs it: the controls beside the lesson act
+    // once it has.
+    Form.ButtonPhase1Click(Form.ButtonPhase4);
     QCoreApplication::processEvents();
 
     // Key presses: each ends once the picture with the moved highlight has
@@ -164,10 +170,52 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Beside the lesson: the other curve and the level line, k moved by its
+    // bar's keys, then θ with both curves and the line shown.
+    const auto PressAll = [&](QSlider* Bar, const auto& KeyAt) {
+        Bar->setFocus();
+        std::vector<double> Took;
+        for (int I = 0; I < kPresses; ++I) {
+            const double Start = WallSeconds();
+            QTest::keyClick(Bar, KeyAt(I));
+            QCoreApplication::processEvents();
+            Took.push_back((WallSeconds() - Start) * 1000.0);
+            // Round again from the start: every press moves the bar.
+            if (Bar->value() >= Bar->maximum())
+                QTest::keyClick(Bar, Qt::Key_Home);
+        }
+        return Took;
+    };
+    QtCheckBox(*Form.CheckBoxBoth)->click();
+    QtCheckBox(*Form.CheckBoxLevel)->click();
+    QCoreApplication::processEvents();
+    if (!Form.Lesson().Compare().Both || !Form.Lesson().Compare().Level) {
+        std::fprintf(stderr, "theta_latency: the other curve and the level line were not shown\n");
+        return 1;
+    }
+    // Up through the exact values and back down, a hundredth at a time
+    // between.
+    const std::vector<double> LevelMs = PressAll(QtSlider(*Form.TrackBarLevel), [](int I) {
+        const int Round = I % 20;
+        return Round < 5    ? Qt::Key_PageUp
+               : Round < 10 ? Qt::Key_Right
+               : Round < 15 ? Qt::Key_PageDown
+                            : Qt::Key_Left;
+    });
+    const std::vector<double> BothMs =
+        PressAll(Slider, [](int I) { return I % 10 == 9 ? Qt::Key_PageUp : Qt::Key_Right; });
+
     const double Worst = *std::max_element(Ms.begin(), Ms.end());
     std::printf("theta: median=%.2f worst=%.2f ms over %d presses (window %dx%d)\n", Median(Ms), Worst,
                 kPresses, Window->width(), Window->height());
     std::printf("cpu: drag=%.1f%% step3=%.1f%%\n", DragShare * 100, StepShare * 100);
-    std::printf("within=%d\n", Worst <= kFrameMs && DragShare <= StepShare ? 1 : 0);
+    std::printf("level: median=%.2f worst=%.2f ms over %d presses\n", Median(LevelMs),
+                *std::max_element(LevelMs.begin(), LevelMs.end()), kPresses);
+    std::printf("both: median=%.2f worst=%.2f ms over %d presses\n", Median(BothMs),
+                *std::max_element(BothMs.begin(), BothMs.end()), kPresses);
+    std::printf("within=%d\n", Worst <= kFrameMs && DragShare <= StepShare && Median(LevelMs) <= kFrameMs &&
+                                       Median(BothMs) <= kFrameMs
+                                   ? 1
+                                   : 0);
     return 0;
 }

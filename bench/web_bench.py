@@ -45,7 +45,9 @@ STEP_FLOOR_S = {1: 0.0, 2: 90 * 0.1, 3: 91 * 0.01, 4: 89 * 0.1}
 STEP_CAPTIONS = ["ステップ１", "ステップ２", "ステップ３", "ステップ４"]
 # WebDriver's key value.
 ARROW_RIGHT = "\ue014"
+ARROW_LEFT = "\ue012"
 PAGE_UP = "\ue00e"
+PAGE_DOWN = "\ue00f"
 VIEWPORT = (1366, 768)
 
 
@@ -102,7 +104,7 @@ def run_step(browser, number):
 # canvas (the program hands the page its layer through showLayer, and the
 # page puts it on the canvas in flush, both called by name).
 THETA_WATCH = """
-    const page = TorumikaPage, bar = document.getElementById('Theta');
+    const page = TorumikaPage, bar = document.querySelector(arguments[0]);
     const watch = window.torumikaThetaWatch = {key: 0, layer: false, times: []};
     bar.addEventListener('keydown', () => { watch.key = performance.now(); }, true);
     const showLayer = page.showLayer, flush = page.flush;
@@ -118,16 +120,27 @@ THETA_WATCH = """
     bar.focus();"""
 
 
-def theta_latencies(browser, changes):
-    """Moves θ from 0 by Page Up and → in turn CHANGES times (the page stands
-    after step 4), on past a whole turn with the curve continued beside the
-    lesson's period; the time in ms from each key to the frame that shows its
-    layer."""
-    browser.run(THETA_WATCH)
+def theta_latencies(browser, changes, bar="#Theta", keys=(PAGE_UP, ARROW_RIGHT)):
+    """Moves the bar BAR by KEYS in turn CHANGES times (the page stands after
+    step 4): θ's from 0 by Page Up and → in turn, on past a whole turn with the
+    curve continued beside the lesson's period; the time in ms from each key
+    to the frame that shows its layer."""
+    browser.run(THETA_WATCH, bar)
     for count in range(changes):
-        browser.press(PAGE_UP if count % 2 == 0 else ARROW_RIGHT)
+        browser.press(keys[count % len(keys)])
         browser.wait_until("return window.torumikaThetaWatch.times.length > arguments[0]", 10, 0.01, count)
     return browser.run("return window.torumikaThetaWatch.times")
+
+
+# The level's box and "もう一方も", checked by a click as the class would.
+CHECK_BESIDE = """
+    for (const input of document.querySelectorAll('.Form input[type=checkbox]'))
+      if (['もう一方も', 'sin θ = k', 'cos θ = k'].includes(input.parentElement.textContent) && !input.checked)
+        input.click();"""
+LEVEL_BAR = 'input[aria-label="k（高さ）"]'
+# Up through the exact values, then down a hundredth at a time and back:
+# every key moves the level.
+LEVEL_KEYS = (PAGE_UP, PAGE_UP, ARROW_LEFT, ARROW_LEFT, PAGE_DOWN, PAGE_DOWN, ARROW_RIGHT, ARROW_RIGHT)
 
 
 def page_cpu_seconds(browser):
@@ -211,6 +224,20 @@ def main():
               f"over {len(latencies)} changes, target <= {TARGET_THETA_MS} ms (median)")
         if theta_ms > TARGET_THETA_MS:
             misses.append("θ latency")
+        # Beside the lesson: the other curve and the level line shown, k
+        # moved by its bar's keys, then θ with both shown.
+        before = browser.run("return performance.getEntriesByType('measure')"
+                             ".filter(m => m.name.startsWith('torumika:')).length")
+        browser.run(CHECK_BESIDE)
+        browser.wait_until("return performance.getEntriesByType('measure')"
+                           ".filter(m => m.name.startsWith('torumika:')).length >= arguments[0]", 10, 0.05, before + 2)
+        for what, bar, keys in (("k", LEVEL_BAR, LEVEL_KEYS), ("θ with both and k", "#Theta", (ARROW_LEFT, ARROW_RIGHT))):
+            latencies = theta_latencies(browser, THETA_CHANGES, bar, keys)
+            median = statistics.median(latencies)
+            print(f"{what} by a key to the frame that shows it: median {median:.1f} ms, worst {max(latencies):.1f} ms "
+                  f"over {len(latencies)} changes, target <= {TARGET_THETA_MS} ms (median)")
+            if median > TARGET_THETA_MS:
+                misses.append(f"{what} latency")
         target_ratio = TARGET_STEP_RATIO[args.engine]
         print(f"worst step ratio {worst_ratio:.4f}, target <= {target_ratio}")
         print(f"busy share {max(busy_shares) * 100:.1f} % (worst lesson), target <= {TARGET_BUSY_SHARE * 100:.0f} %")

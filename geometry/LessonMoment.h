@@ -6,6 +6,7 @@
 #include "Formulas.h"
 #include "Graphics.h"
 #include "Projection.h"
+#include "Solve.h"
 
 // Where the lesson stands at a picture it shows: the lesson reports each
 // picture as it reaches the screen, with what it shows, to its listener
@@ -26,6 +27,10 @@ struct TLessonMoment {
     // no step runs; none until the class touches the control, and none
     // again once a step starts, the curve changes or it is hidden.
     std::optional<double> HandTheta{};
+    // What is shown beside the lesson while no step runs: the other curve
+    // and the level line, as the class has chosen them; nothing during a
+    // step.
+    TCompareChoice Compare{};
     // Steps 2 and 3: the index of the point P (0 to kPointCount) and its
     // angle. Step 4: the index of the line of contact the side is peeled to.
     int Point = 0;

@@ -1,5 +1,6 @@
 #include "Projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,4 +61,22 @@ TPoint TProjection::Project(const TVector3& P) const
     TPoint Pixel;
     ChartToPixelAbout(Origin, Dots, CX, CY, Pixel.X, Pixel.Y);
     return Pixel;
+}
+
+TPixelSpot PixelSpot(const TProjection& View, const TVector3& P)
+{
+    double CX = 0;
+    double CY = 0;
+    View.SpaceToChart(P, CX, CY);
+    return {View.Dots * CX + View.Origin.X, View.Origin.Y - View.Dots * CY};
+}
+
+double SegmentDistance(TPoint Pixel, TPixelSpot A, TPixelSpot B)
+{
+    const double Dx = B.X - A.X;
+    const double Dy = B.Y - A.Y;
+    const double Squared = Dx * Dx + Dy * Dy;
+    const double T =
+        Squared > 0 ? std::clamp(((Pixel.X - A.X) * Dx + (Pixel.Y - A.Y) * Dy) / Squared, 0.0, 1.0) : 0.0;
+    return std::hypot(Pixel.X - (A.X + T * Dx), Pixel.Y - (A.Y + T * Dy));
 }

@@ -57,3 +57,16 @@ struct TProjection {
     // P in chart coordinates (before rounding to pixels).
     void SpaceToChart(const TVector3& P, double& CX, double& CY) const;
 };
+
+// A place on the picture in pixels before rounding to one.
+struct TPixelSpot {
+    double X = 0;
+    double Y = 0;
+};
+
+// Where View puts P on the picture before rounding: the pixel Project rounds
+// it to is the one nearest.
+TPixelSpot PixelSpot(const TProjection& View, const TVector3& P);
+
+// How far Pixel lies from the segment from A to B, in pixels.
+double SegmentDistance(TPoint Pixel, TPixelSpot A, TPixelSpot B);

@@ -62,14 +62,26 @@ std::string CoordinateText(double Value)
     return ExactForm(Value, kSineForms, false).value_or(DecimalText(Value, kValueDecimals));
 }
 
+// "sin θ = 1/2", or "sin θ ≈ 0.174".
+std::string ValueText(double Theta, bool Cosine)
+{
+    const double Value = Cosine ? std::cos(Theta) : std::sin(Theta);
+    const std::string_view Function = Cosine ? Tr("cos θ") : Tr("sin θ");
+    const std::optional<std::string> Exact = ExactForm(Value, kSineForms, true);
+    return Exact ? TrFormat("{1} = {2}", {Function, *Exact})
+                 : TrFormat("{1} ≈ {2}", {Function, DecimalText(Value, kValueDecimals)});
+}
+
 } // namespace
 
 std::optional<std::string> ExactValueText(double Value) { return ExactForm(Value, kSineForms, true); }
 
-std::string ThetaReadout(double Theta, bool Cosine, bool InRadians)
+std::string ThetaReadout(double Theta, bool Cosine, bool InRadians, bool Both)
 {
     const double Value = Cosine ? std::cos(Theta) : std::sin(Theta);
     const std::string Angle = TurnsAngleText(Theta, InRadians);
+    if (Both)
+        return TrFormat("θ = {1}　{2}, {3}", {Angle, ValueText(Theta, false), ValueText(Theta, true)});
     const std::string_view Function = Cosine ? Tr("cos θ") : Tr("sin θ");
     if (const std::optional<std::string> Exact = ExactValueText(Value))
         return TrFormat("θ = {1}　{2} = {3}", {Angle, Function, *Exact});
@@ -103,21 +115,23 @@ TThetaDetails ThetaDetails(double Theta)
     return Details;
 }
 
-std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRadians)
+std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRadians, bool Both)
 {
-    const double Value = Cosine ? std::cos(Theta) : std::sin(Theta);
-    const std::string_view Function = Cosine ? Tr("cos θ") : Tr("sin θ");
-    const std::optional<std::string> Exact = ExactValueText(Value);
     const TThetaDetails Details = ThetaDetails(Theta);
-    return {TrFormat("θ = {1}", {TurnsAngleText(Theta, InRadians)}),
-            Exact ? TrFormat("{1} = {2}", {Function, *Exact})
-                  : TrFormat("{1} ≈ {2}", {Function, DecimalText(Value, kValueDecimals)}),
-            Details.Point, Details.Place, Details.Tangent};
+    std::vector<std::string> Lines{TrFormat("θ = {1}", {TurnsAngleText(Theta, InRadians)})};
+    if (Both) {
+        Lines.push_back(ValueText(Theta, false));
+        Lines.push_back(ValueText(Theta, true));
+    } else {
+        Lines.push_back(ValueText(Theta, Cosine));
+    }
+    Lines.insert(Lines.end(), {Details.Point, Details.Place, Details.Tangent});
+    return Lines;
 }
 
-std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians)
+std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians, bool Both)
 {
-    return TrFormat("{1}。{2}", {ThetaReadout(Theta, Cosine, InRadians), ThetaDetailsLine(Theta)});
+    return TrFormat("{1}。{2}", {ThetaReadout(Theta, Cosine, InRadians, Both), ThetaDetailsLine(Theta)});
 }
 
 std::string ThetaDetailsLine(double Theta)

@@ -17,8 +17,9 @@ std::optional<std::string> ExactValueText(double Value);
 // of any sign and any number of turns, named in degrees or as a fraction of
 // π as the lesson names angles (TurnsAngleText: "θ = 390° = 360° + 30°");
 // the value exact where it has an exact form, and to three decimals
-// otherwise ("θ = 10°, sin θ ≈ 0.174").
-std::string ThetaReadout(double Theta, bool Cosine, bool InRadians);
+// otherwise ("θ = 10°, sin θ ≈ 0.174"). With Both, the values of both
+// curves, the sine's first ("θ = 30°, sin θ = 1/2, cos θ = √3/2 ≈ 0.866").
+std::string ThetaReadout(double Theta, bool Cosine, bool InRadians, bool Both = false);
 
 // What else the class reads at Theta, in the language shown, exact where
 // the value has a short exact form: where P stands, "P = (√3/2, 1/2)"; the
@@ -32,10 +33,11 @@ struct TThetaDetails {
 TThetaDetails ThetaDetails(double Theta);
 // What the picture writes beside θ, a line each, as narrow as the lines
 // can be for the large readout: "θ = 390° = 360° + 30°", "sin θ = 1/2",
-// "Ｐ = (√3/2, 1/2)", "第１象限", "tan θ = √3/3 ≈ 0.577".
-std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRadians);
+// "Ｐ = (√3/2, 1/2)", "第１象限", "tan θ = √3/3 ≈ 0.577". With Both, the
+// sine's value and the cosine's, a line each.
+std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRadians, bool Both = false);
 // The details in one line: "Ｐ = (√3/2, 1/2)　第１象限　tan θ = √3/3 ≈ 0.577".
 std::string ThetaDetailsLine(double Theta);
 // All the class reads at Theta in one sentence, as assistive technology is
 // told it: ThetaReadout, then the details.
-std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians);
+std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians, bool Both = false);

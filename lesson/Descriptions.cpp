@@ -1,7 +1,9 @@
 // What the lesson's picture is and shows, told to assistive technology: the
 // page and the window read these, but never show them.
 
+#include "AngleText.h"
 #include "FormMain.h"
+#include "Solve.h"
 #include "Texts.h"
 #include "ThetaReadout.h"
 
@@ -26,10 +28,17 @@ std::string TFormMain::StepDescription(int Step, bool Cosine)
     }
 }
 
-std::string TFormMain::PictureDescription(int Step, std::optional<double> Theta, bool Cosine, bool InRadians)
+std::string TFormMain::PictureDescription(int Step, std::optional<double> Theta, bool Cosine, bool InRadians,
+                                          TCompareChoice Compare)
 {
-    const std::string Drawn = StepDescription(Step, Cosine);
+    std::string Said = StepDescription(Step, Cosine);
+    if (Compare.Both)
+        Said = TrFormat("{1}。もう一方の曲線 y = {2} を点線で重ね、山から山へ {3} の矢印",
+                        {Said, Cosine ? Tr("sin θ") : Tr("cos θ"), AngleText(TDegrees{90}, true)});
+    if (Compare.Level)
+        Said =
+            TrFormat("{1}。{2}", {Said, LevelReadout(TCurveChoice::Of(Cosine), *Compare.Level, InRadians)});
     if (!Theta)
-        return Drawn;
-    return TrFormat("{1}。強調表示：{2}", {Drawn, ThetaSpoken(*Theta, Cosine, InRadians)});
+        return Said;
+    return TrFormat("{1}。強調表示：{2}", {Said, ThetaSpoken(*Theta, Cosine, InRadians, Compare.Both)});
 }

@@ -51,6 +51,16 @@ constexpr int kAngleUnitTabOrder = kThetaTabOrder + 1;
 constexpr int kSpecialTabOrder = kThetaTabOrder + 2;
 constexpr int kAngleUnitHeight = 30;
 constexpr int kThetaBandGap = 2;
+// The controls beside the lesson stand in the band between the choice of
+// curve and the first step button, after the choice in the tab order: the
+// two boxes one under the other, the level's bar under them.
+constexpr int kCompareTop = 68;
+constexpr int kCompareMargin = 8;
+constexpr int kCompareBoxHeight = 17;
+constexpr int kCompareGap = 4;
+constexpr int kCompareTabOrder = 5;
+// ← / → move the level by a hundredth, ten of the bar's thousandths.
+constexpr int kLevelArrowSteps = 10;
 constexpr char kPauseKey = 'P';
 constexpr char kReplayKey = 'R';
 
@@ -139,6 +149,14 @@ void TFormMain::CreateControls()
     CheckBoxSpecialAngles->SetCaption(std::string(Tr("特別な角")));
     CheckBoxSpecialAngles->SetTabOrder(kSpecialTabOrder);
     CheckBoxSpecialAngles->SetActsDuringStep(true);
+    // "もう一方も" before the θ bar and the level's box and bar after it (the
+    // first bar being θ's), so that a panel that flows its controls (the page
+    // held upright) sets the first in a row with the others, and the level's
+    // bar beside its box.
+    CheckBoxBoth = new TCheckBox(PanelMain);
+    CheckBoxBoth->SetCaption(std::string(Tr("もう一方も")));
+    CheckBoxBoth->SetTabOrder(kCompareTabOrder);
+    CheckBoxBoth->SetEnabled(false);
     TrackBarTheta = new TTrackBar(PanelMain);
     TrackBarTheta->SetRange(-kThetaLimitDegrees, kThetaLimitDegrees);
     TrackBarTheta->SetTabOrder(kThetaTabOrder);
@@ -147,6 +165,18 @@ void TFormMain::CreateControls()
     // Until step 1 has drawn the circle there is nothing to question.
     TrackBarTheta->SetEnabled(false);
     SayTheta(0);
+    CheckBoxLevel = new TCheckBox(PanelMain);
+    CheckBoxLevel->SetCaption(std::string(Tr("sin θ = k")));
+    CheckBoxLevel->SetTabOrder(kCompareTabOrder);
+    CheckBoxLevel->SetEnabled(false);
+    TrackBarLevel = new TTrackBar(PanelMain);
+    TrackBarLevel->SetRange(-kLevelSteps, kLevelSteps);
+    TrackBarLevel->SetPosition(kLevelSteps / 2);
+    TrackBarLevel->SetTabOrder(kCompareTabOrder);
+    TrackBarLevel->SetAccessibleName(std::string(Tr("k（高さ）")));
+    TrackBarLevel->OnKey = &TFormMain::LevelAfterKey;
+    TrackBarLevel->SetEnabled(false);
+    SayLevel();
 
     ButtonClose->OnClick = [this] { ButtonCloseClick(); };
     RadioGroupSinCos->OnClick = [this] { RadioGroupSinCosClick(); };
@@ -157,6 +187,9 @@ void TFormMain::CreateControls()
     ButtonReplay->OnClick = [this] { ButtonReplayClick(); };
     TrackBarTheta->OnChange = [this] { TrackBarThetaChange(); };
     RadioGroupAngleUnit->OnClick = [this] { RadioGroupAngleUnitClick(); };
+    CheckBoxBoth->OnClick = [this] { CheckBoxBothClick(); };
+    CheckBoxLevel->OnClick = [this] { CheckBoxLevelClick(); };
+    TrackBarLevel->OnChange = [this] { TrackBarLevelChange(); };
     QuorImage->OnPointer = [this](TImage::TPointer Kind, TPoint At) { PictureDragged(Kind, At); };
     OnResize = [this] { ApplyLayout(); };
 
@@ -177,6 +210,14 @@ void TFormMain::ApplyLayout()
     const int Border = PanelMain->BorderWidth();
     const int Inner = kPanelWidth - 2 * Border;
     RadioGroupSinCos->SetBounds(Border, Border, Inner, kRadioGroupHeight);
+    const int CompareLeft = Border + kCompareMargin;
+    const int CompareWidth = Inner - 2 * kCompareMargin;
+    int CompareTop = kCompareTop;
+    CheckBoxBoth->SetBounds(CompareLeft, CompareTop, CompareWidth, kCompareBoxHeight);
+    CompareTop += kCompareBoxHeight + kCompareGap;
+    CheckBoxLevel->SetBounds(CompareLeft, CompareTop, CompareWidth, kCompareBoxHeight);
+    CompareTop += kCompareBoxHeight + kCompareGap;
+    TrackBarLevel->SetBounds(CompareLeft, CompareTop, CompareWidth, kThetaHeight);
     PanelClose->SetBounds(Border, H - Border - kClosePanelHeight, Inner, kClosePanelHeight);
     ButtonClose->SetBounds(kCloseButtonRect.Left, kCloseButtonRect.Top, kCloseButtonRect.Width(),
                            kCloseButtonRect.Height());
@@ -220,6 +261,11 @@ void TFormMain::RadioGroupSinCosClick()
         Button->SetHint(std::string(StepHint(Step, Cosine)));
     }
     SayTheta(TrackBarTheta->Position());
+    // What was shown beside the lesson goes with it.
+    CheckBoxBoth->SetChecked(false);
+    CheckBoxLevel->SetChecked(false);
+    CheckBoxLevel->SetCaption(std::string(Cosine ? Tr("cos θ = k") : Tr("sin θ = k")));
+    ApplyCompare();
     DescribePicture();
 }
 
@@ -282,6 +328,10 @@ void TFormMain::StepEnded()
     TrackBarTheta->SetEnabled(FLesson->Stage() > 0);
     FDescribedStep = Tag;
     FDescribedCosine = Cos() != 0;
+    // The other curve waits for the side to be peeled again.
+    if (FLesson->Stage() < 4)
+        CheckBoxBoth->SetChecked(false);
+    ApplyCompare();
     DescribePicture();
     // A replay leaves the step buttons as they were.
     if (!FStepReplay) {
@@ -426,8 +476,8 @@ void TFormMain::ShowTheta(int Degrees)
 
 void TFormMain::DescribePicture()
 {
-    QuorImage->SetDescription(
-        PictureDescription(FDescribedStep, FLesson->HandTheta(), FDescribedCosine, AngleInRadians()));
+    QuorImage->SetDescription(PictureDescription(FDescribedStep, FLesson->HandTheta(), FDescribedCosine,
+                                                 AngleInRadians(), FLesson->Compare()));
 }
 
 void TFormMain::SayTheta(int Degrees)
@@ -435,13 +485,14 @@ void TFormMain::SayTheta(int Degrees)
     const double Theta = Degrees * kTwoPi / kFullTurnDegrees;
     const bool InRadians = AngleInRadians();
     TrackBarTheta->SetValueText(SignedAngleText(Theta, InRadians));
-    TrackBarTheta->SetAccessibleValue(
-        ThetaSpoken(Theta, FLesson ? FLesson->Curve().Cosine() : false, InRadians));
+    TrackBarTheta->SetAccessibleValue(ThetaSpoken(Theta, FLesson ? FLesson->Curve().Cosine() : false,
+                                                  InRadians, FLesson && FLesson->Compare().Both));
 }
 
 void TFormMain::RadioGroupAngleUnitClick()
 {
     SayTheta(TrackBarTheta->Position());
+    SayLevel();
     DescribePicture();
     if (OnAngleUnit)
         OnAngleUnit(AngleInRadians());
@@ -509,6 +560,91 @@ int TFormMain::DraggedDegrees(int FromDegrees, double Picked, bool Snap, bool Dr
     return std::clamp(static_cast<int>(std::lround(Degrees)), -kThetaLimitDegrees, kThetaLimitDegrees);
 }
 
+double TFormMain::LevelAtPosition(int Position)
+{
+    const double Level = static_cast<double>(Position) / kLevelSteps;
+    return ExactLevelNear(Level, 0.5 / kLevelSteps).value_or(Level);
+}
+
+std::optional<int> TFormMain::LevelAfterKey(TTrackKey Key, bool Shift, int Position)
+{
+    const auto PositionOf = [](double Level) { return static_cast<int>(std::lround(Level * kLevelSteps)); };
+    int To = Position;
+    switch (Key) {
+    case TTrackKey::Left:
+    case TTrackKey::Right:
+        To += (Key == TTrackKey::Right ? 1 : -1) * (Shift ? 1 : kLevelArrowSteps);
+        break;
+    case TTrackKey::PageUp:
+        To = kLevelSteps;
+        for (const double Level : ExactLevels())
+            if (PositionOf(Level) > Position) {
+                To = PositionOf(Level);
+                break;
+            }
+        break;
+    case TTrackKey::PageDown:
+        To = -kLevelSteps;
+        for (const double Level : ExactLevels())
+            if (PositionOf(Level) < Position)
+                To = PositionOf(Level);
+        break;
+    case TTrackKey::Home:
+        To = -kLevelSteps;
+        break;
+    case TTrackKey::End:
+        To = kLevelSteps;
+        break;
+    }
+    return std::clamp(To, -kLevelSteps, kLevelSteps);
+}
+
+TCompareChoice TFormMain::CompareChosen() const
+{
+    TCompareChoice Chosen;
+    Chosen.Both = CheckBoxBoth->Checked() && FLesson->Stage() >= 4;
+    if (CheckBoxLevel->Checked() && FLesson->Stage() >= 1)
+        Chosen.Level = LevelAtPosition(TrackBarLevel->Position());
+    return Chosen;
+}
+
+void TFormMain::ApplyCompare()
+{
+    const int Stage = FLesson->Stage();
+    CheckBoxBoth->SetEnabled(Stage >= 4);
+    CheckBoxLevel->SetEnabled(Stage >= 1);
+    TrackBarLevel->SetEnabled(Stage >= 1 && CheckBoxLevel->Checked());
+    FLesson->SetCompare(CompareChosen());
+    SayTheta(TrackBarTheta->Position());
+    SayLevel();
+}
+
+void TFormMain::SayLevel()
+{
+    const double Level = LevelAtPosition(TrackBarLevel->Position());
+    TrackBarLevel->SetValueText(LevelText(Level));
+    TrackBarLevel->SetAccessibleValue(
+        LevelReadout(FLesson ? FLesson->Curve() : TCurveChoice{}, Level, FLesson && AngleInRadians()));
+}
+
+void TFormMain::CheckBoxBothClick()
+{
+    ApplyCompare();
+    DescribePicture();
+}
+
+void TFormMain::CheckBoxLevelClick()
+{
+    ApplyCompare();
+    DescribePicture();
+}
+
+void TFormMain::TrackBarLevelChange()
+{
+    ApplyCompare();
+    DescribePicture();
+}
+
 void TFormMain::EscapePressed() { HideHighlight(); }
 
 bool TFormMain::HideHighlight()
@@ -522,12 +658,27 @@ bool TFormMain::HideHighlight()
 
 void TFormMain::PictureDragged(TImage::TPointer Kind, TPoint At)
 {
-    if (!TrackBarTheta->Enabled())
-        return;
     if (Kind == TImage::TPointer::Up) {
         FDragging = false;
+        FLevelGrip.reset();
         return;
     }
+    // The level line, where it is shown and the pointer takes it, before P.
+    if (Kind == TImage::TPointer::Down && TrackBarLevel->Enabled() && FLesson->Compare().Level)
+        FLevelGrip = GripLevel(At, FLesson->Stage(), FLesson->Curve(), *FLesson->Compare().Level,
+                               FLesson->Projections(), kPickReachPixels);
+    if (FLevelGrip) {
+        if (!TrackBarLevel->Enabled())
+            return;
+        const int Position = static_cast<int>(std::lround(FLevelGrip->LevelAt(At) * kLevelSteps));
+        if (Position == TrackBarLevel->Position())
+            return;
+        TrackBarLevel->SetPosition(Position);
+        TrackBarLevelChange();
+        return;
+    }
+    if (!TrackBarTheta->Enabled())
+        return;
     // A drag once begun follows the pointer wherever it goes.
     const double Reach = FDragging ? std::numeric_limits<double>::infinity() : kPickReachPixels;
     const std::optional<double> Theta = ThetaAtPixel(At, FLesson->Stage(), FLesson->Projections(), Reach);

@@ -14,6 +14,7 @@
 #include "LessonMoment.h"
 #include "LessonOverlay.h"
 #include "QuorImage.h"
+#include "Solve.h"
 
 // The lesson window: the drawing control on the left, the sine/cosine choice,
 // the four step buttons, the labels box and the Close button on the right.
@@ -70,6 +71,16 @@ public:
     // makes a drag of P stop at every multiple of 30° and 45° of any turn.
     TRadioGroup* RadioGroupAngleUnit;
     TCheckBox* CheckBoxSpecialAngles;
+    // Beside the lesson, below the choice of curve: "もう一方も" draws the
+    // other curve over the picture once step 4 has run; "sin θ = k" (or
+    // "cos θ = k") draws the level line k, set on the bar below it (-1 to 1,
+    // in thousandths; the thousandth nearest an exact value is that value)
+    // or dragged on the picture, with the angles where the curve takes it.
+    // They act whenever no step runs (held like the step buttons while one
+    // does); the choice of curve clears them.
+    TCheckBox* CheckBoxBoth;
+    TCheckBox* CheckBoxLevel;
+    TTrackBar* TrackBarLevel;
 
     void FormCreate();
     void RadioGroupSinCosClick();
@@ -114,6 +125,21 @@ public:
     bool AngleInRadians() const { return RadioGroupAngleUnit->ItemIndex() == 1; }
     // Told the unit whenever it changes, as the large labels' choice is.
     std::function<void(bool InRadians)> OnAngleUnit;
+    void CheckBoxBothClick();
+    void CheckBoxLevelClick();
+    void TrackBarLevelChange();
+    // The level bar's positions: thousandths of the level.
+    static constexpr int kLevelSteps = 1000;
+    // The level at a position of the bar: the exact value whose nearest
+    // thousandth it is, or the thousandths themselves.
+    static double LevelAtPosition(int Position);
+    // Where a key moves the level bar from Position: ← / → by a hundredth
+    // (a thousandth with Shift), Page Up / Page Down to the next or previous
+    // exact value (-1, -√3/2, -√2/2, -1/2, 0, 1/2, √2/2, √3/2, 1), Home /
+    // End to -1 and 1.
+    static std::optional<int> LevelAfterKey(TTrackKey Key, bool Shift, int Position);
+    // What is shown beside the lesson as the controls stand.
+    TCompareChoice CompareChosen() const;
     // Hides the highlight (Esc), keeping the control where it is.
     void EscapePressed() override;
     // Hides the highlight as Esc does; whether one was shown. In full screen
@@ -170,9 +196,11 @@ public:
     static std::string StepDescription(int Step, bool Cosine);
     // What the picture shows once step Step has run, and what is highlighted
     // on it: θ set by hand (radians) and its value, as the θ control says
-    // them. The window and the page describe the picture with it.
+    // them, and what is shown beside the lesson (the other curve, the level
+    // line and its solutions). The window and the page describe the picture
+    // with it.
     static std::string PictureDescription(int Step, std::optional<double> Theta, bool Cosine,
-                                          bool InRadians = false);
+                                          bool InRadians = false, TCompareChoice Compare = {});
 
     bool HoldInput(TControl& To, std::function<void()>& Action) override;
 
@@ -198,6 +226,11 @@ private:
     // Shows θ at Degrees on the picture, and says it beside the control.
     void ShowTheta(int Degrees);
     void SayTheta(int Degrees);
+    // The level bar's value and what it says to assistive technology.
+    void SayLevel();
+    // Brings the lesson to what the controls beside it choose, and sets
+    // which of them act at the stage reached.
+    void ApplyCompare();
     // Shows a change of the labels at once while a step runs or is paused.
     void ShowLabelsNow();
     // Tells assistive technology what the picture shows now.
@@ -214,4 +247,6 @@ private:
     bool FStepReplay = false;
     // P is being dragged on the picture.
     bool FDragging = false;
+    // The level line, while it is dragged on the picture.
+    std::optional<TLevelGrip> FLevelGrip;
 };

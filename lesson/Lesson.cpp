@@ -33,6 +33,7 @@ void TLesson::SetCurve(TCurveChoice Curve)
     if (FRunning)
         return;
     SetHandTheta(std::nullopt);
+    SetCompare({});
     FSin = Curve.Sin;
     FCos = Curve.Cos;
     // The lesson starts afresh with the other curve: no step to run again.
@@ -48,6 +49,7 @@ bool TLesson::StartStep(int Step, bool Replay)
     if (Replay && FStepStart.Step != Step)
         return false;
     SetHandTheta(std::nullopt);
+    SetCompare({});
     FRunning = true;
     // The screen shows the step's frames whole, and nothing drawn between two.
     FImage.SetFramesOnly(true);
@@ -191,6 +193,19 @@ void TLesson::SetHandTheta(std::optional<double> Theta)
     if (FRunning || Theta == FLastMoment.HandTheta)
         return;
     FLastMoment.HandTheta = Theta;
+    StandingChanged();
+}
+
+void TLesson::SetCompare(TCompareChoice Compare)
+{
+    if (FRunning || Compare == FLastMoment.Compare)
+        return;
+    FLastMoment.Compare = Compare;
+    StandingChanged();
+}
+
+void TLesson::StandingChanged()
+{
     FLastMoment.Stage = FStage;
     FLastMoment.Curve = Curve();
     if (!FImage.HasPicture())

@@ -94,6 +94,11 @@ public:
     // runs; a step, a replay and a change of curve take it away.
     void SetHandTheta(std::optional<double> Theta);
     std::optional<double> HandTheta() const { return FLastMoment.HandTheta; }
+    // The other curve and the level line shown beside the lesson: brought to
+    // the overlays and painted at once, as the angle set by hand is. Ignored
+    // while a step runs; a step and a change of curve take them away.
+    void SetCompare(TCompareChoice Compare);
+    TCompareChoice Compare() const { return FLastMoment.Compare; }
 
     // The projection of View (0 below, 1 above, as in ViewTable) onto the
     // picture about its pixel origin.
@@ -109,6 +114,9 @@ private:
         TLessonMoment Moment;
     };
 
+    // The moment the lesson stands at changed while no step runs: the
+    // overlays are brought to it and the picture painted.
+    void StandingChanged();
     void KeepStepStart(int Step);
     void RestoreStepStart();
     void ShowInView(const TViewSetup& View);

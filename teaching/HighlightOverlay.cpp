@@ -7,6 +7,13 @@
 
 namespace {
 
+// Whether the highlight shows anything at Moment: an angle set by hand, or
+// what is shown beside the lesson.
+bool ShowsAnything(const TLessonMoment& Moment)
+{
+    return Moment.Stage >= 1 && (Moment.HandTheta || Moment.Compare.ShowsAt(Moment.Stage));
+}
+
 // In the window and the page the highlight stands at the picture's own
 // size.
 constexpr int kZoom = 1;
@@ -19,7 +26,7 @@ THighlightOverlay::~THighlightOverlay() { Detached(); }
 
 const TBitmap* THighlightOverlay::ShownAt(const TLessonMoment& Moment, const TBitmap& Picture)
 {
-    if (!FAttached || !Moment.HandTheta || Moment.Stage < 1)
+    if (!FAttached || !ShowsAnything(Moment))
         return nullptr;
     Show(Moment, Picture);
     return FOnImage ? &FHighlight->Layer() : nullptr;
@@ -28,7 +35,7 @@ const TBitmap* THighlightOverlay::ShownAt(const TLessonMoment& Moment, const TBi
 void THighlightOverlay::MomentDrawn(const TLessonMoment& Moment, const TBitmap& Picture)
 {
     FAttached = true;
-    if (Moment.HandTheta)
+    if (ShowsAnything(Moment))
         Show(Moment, Picture);
     else
         TakeOff();
@@ -82,7 +89,7 @@ void THighlightOverlay::SetAngleInRadians(bool InRadians)
 
 void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture)
 {
-    if (!Moment.HandTheta || Moment.Stage < 1) {
+    if (!ShowsAnything(Moment)) {
         TakeOff();
         return;
     }
@@ -93,7 +100,8 @@ void THighlightOverlay::Show(const TLessonMoment& Moment, const TBitmap& Picture
                                                        kZoom, FInRadians, FLarge);
     }
     FLast = Moment;
-    const std::vector<TRect> Changed = FHighlight->Show(Moment.Stage, Moment.Curve, Moment.HandTheta);
+    const std::vector<TRect> Changed =
+        FHighlight->Show(Moment.Stage, Moment.Curve, Moment.HandTheta, Moment.Compare);
     if (!FHighlight->Shown()) {
         TakeOff();
         return;

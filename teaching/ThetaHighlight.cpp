@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "AngleText.h"
@@ -243,21 +244,23 @@ std::vector<TRect> TThetaHighlight::TileRuns(const std::vector<bool>& Tiles) con
 bool TThetaHighlight::Transfer(const TRect& Tile)
 {
     const TBitmap& Drawn = FDrawing.Bitmap();
-    const TRect Readout = FReadoutSprite ? FReadoutArea.Intersected(Tile) : TRect{};
     const int Width = Tile.Width();
     std::array<TPixel, kTilePixels> Row{};
     bool Changed = false;
     for (int Y = Tile.Top; Y < Tile.Bottom; ++Y) {
-        // The tile's row as it is to be: the drawing, and the readout over it.
+        // The tile's row as it is to be: the drawing, and the texts over it.
         const TPixel* From = Drawn.ScanLine(Y) + Tile.Left;
         for (int I = 0; I < Width; ++I)
             Row[static_cast<std::size_t>(I)] = From[I] == kBlank ? kClear : From[I];
-        if (Y >= Readout.Top && Y < Readout.Bottom) {
-            const TSprite& Sprite = *FReadoutSprite;
+        for (const TPlacedSprite& Placed : FSpritesShown) {
+            const TRect Text = Placed.Area.Intersected(Tile);
+            if (Y < Text.Top || Y >= Text.Bottom)
+                continue;
+            const TSprite& Sprite = *Placed.Sprite;
             const TPixel* Letters = Sprite.Pixels.data() +
-                                    static_cast<std::ptrdiff_t>(Y - FReadoutArea.Top) * Sprite.Width -
-                                    FReadoutArea.Left;
-            for (int X = Readout.Left; X < Readout.Right; ++X)
+                                    static_cast<std::ptrdiff_t>(Y - Placed.Area.Top) * Sprite.Width -
+                                    Placed.Area.Left;
+            for (int X = Text.Left; X < Text.Right; ++X)
                 if (Letters[X] != kClear)
                     Row[static_cast<std::size_t>(X - Tile.Left)] = Letters[X];
         }
@@ -280,16 +283,28 @@ bool TThetaHighlight::Transfer(const TRect& Tile)
     return Changed;
 }
 
-std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::optional<double> Theta)
+std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::optional<double> Theta,
+                                         TCompareChoice Compare)
 {
+    // The other curve is there once the side is peeled; the level within
+    // the curves' range.
+    Compare.Both = Compare.Both && Stage >= 4;
+    if (Compare.Level)
+        Compare.Level = std::clamp(*Compare.Level, -1.0, 1.0);
     std::optional<TShown> Wanted;
-    if (Theta && Stage >= 1 && !FLayer.IsNull()) {
-        const double T = std::clamp(*Theta, -2 * kTwoPi, 2 * kTwoPi);
-        // θ, its value, where P stands, tan θ: a line each.
-        std::string Lines;
-        for (const std::string& Line : ThetaReadoutLines(T, Curve.Cosine(), FAngleInRadians))
-            Lines += (Lines.empty() ? "" : "\n") + Line;
-        Wanted = TShown{Stage, Curve, T, Lines, FLarge};
+    if ((Theta || Compare.ShowsAt(Stage)) && Stage >= 1 && !FLayer.IsNull()) {
+        Wanted = TShown{Stage, Curve, std::nullopt, {}, FLarge, Compare, {}, FReadouts};
+        if (Theta) {
+            const double T = std::clamp(*Theta, -2 * kTwoPi, 2 * kTwoPi);
+            Wanted->Theta = T;
+            // θ, its value (both curves' with both), where P stands, tan θ:
+            // a line each.
+            for (const std::string& Line :
+                 ThetaReadoutLines(T, Curve.Cosine(), FAngleInRadians, Compare.Both))
+                Wanted->Readout += (Wanted->Readout.empty() ? "" : "\n") + Line;
+        }
+        if (Compare.Level)
+            Wanted->LevelReadout = LevelReadout(Curve, *Compare.Level, FAngleInRadians);
     }
     if (Wanted == FShown)
         return {};
@@ -301,46 +316,61 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
     for (const TRect& Run : TileRuns(Tiles))
         FDrawing.FillRect(Run);
     FShown = Wanted;
-    FReadoutSprite = nullptr;
+    FSpritesShown.clear();
+    FReadoutArea = FLevelReadoutArea = FOtherNameArea = FShiftMarkArea = TRect{};
+    FCompareFigures = {};
+    FContinuedLevel.clear();
+    FContinuedCrossings.clear();
     FContinued.reset();
     if (Wanted) {
-        for (std::size_t View = 0; View < FViews.size(); ++View)
-            FFigures[View] = FigureIn(FViews[View], Wanted->Stage, Wanted->Curve, Wanted->Theta);
+        // Beside the lesson first, so that the highlight of θ stands over it.
+        DrawCompare(*Wanted);
+        if (Wanted->Theta)
+            for (std::size_t View = 0; View < FViews.size(); ++View)
+                FFigures[View] = FigureIn(FViews[View], Wanted->Stage, Wanted->Curve, *Wanted->Theta);
         // Every line's ink in both views, then every line's core, so that
         // where lines meet their cores run together as one double line;
         // the dots over them.
         for (const auto& [Colour, Half] :
              {std::pair{kInk, kLinePixels / 2}, std::pair{kCore, kCorePixels / 2}}) {
-            FDrawing.Pen().Color = ColorOf(Colour);
-            FDrawing.Brush().SetColor(ColorOf(Colour));
-            for (const TFigure& Figure : FFigures)
-                for (const std::vector<TPoint>& Line : Lines(Figure, Wanted->Stage))
-                    Stroke(Line, Half);
+            Ink(Colour);
+            if (Wanted->Theta)
+                for (const TFigure& Figure : FFigures)
+                    for (const std::vector<TPoint>& Line : Lines(Figure, Wanted->Stage))
+                        Stroke(Line, Half);
         }
-        FDrawing.Pen().Color = ColorOf(kInk);
-        FDrawing.Brush().SetColor(ColorOf(kInk));
-        for (const TFigure& Figure : FFigures)
-            DrawDots(Figure, Wanted->Stage);
+        Ink(kInk);
+        if (Wanted->Theta)
+            for (const TFigure& Figure : FFigures)
+                DrawDots(Figure, Wanted->Stage);
+        if (Wanted->Theta && Wanted->Compare.Both)
+            DrawOtherValue();
         // The readout left of the circle seen face on, level with O, inside
-        // the picture.
-        const TSprite& Sprite = Readout(ReadoutLines(Wanted->Readout));
+        // the picture; once the side is peeled, above it. The solutions stand
+        // above it, right-aligned with it, or where it would stand.
         const TProjection& FaceOn = FViews[kFaceOnView];
         const TPoint Left = FaceOn.Project(CirclePoint(-1, 0));
         const TPoint O = FaceOn.Project({});
-        const int X = std::clamp(Left.X - kReadoutGapPixels - Sprite.Width, 0,
-                                 std::max(0, FPictureSize.Width - Sprite.Width));
-        // Once the side is peeled, above it.
         const int Lowest = Wanted->Stage >= 4
                                ? std::min(FPictureSize.Height, PeeledSideTop(Left.X)) - kReadoutGapPixels / 2
                                : FPictureSize.Height;
-        const int Y = std::clamp(std::min(O.Y - Sprite.Height / 2, Lowest - Sprite.Height), 0,
-                                 std::max(0, FPictureSize.Height - Sprite.Height));
-        FReadoutSprite = &Sprite;
-        FReadoutArea = TRect::FromSize(X, Y, Sprite.Width, Sprite.Height)
-                           .Intersected({0, 0, FPictureSize.Width, FPictureSize.Height});
-        MarkTiles(FReadoutArea);
-        if (Wanted->Stage >= 4)
-            DrawContinued(Wanted->Curve, Wanted->Theta);
+        if (Wanted->Theta && Wanted->Readouts) {
+            const TSprite& Sprite = Readout(ReadoutLines(Wanted->Readout), FLargeReadout);
+            FReadoutArea = Place(Sprite, {Left.X - kReadoutGapPixels - Sprite.Width,
+                                          std::min(O.Y - Sprite.Height / 2, Lowest - Sprite.Height)});
+        }
+        if (Wanted->Compare.Level && Wanted->Readouts) {
+            const TSprite& Sprite = Readout(FLevelText.Text(Wanted->LevelReadout, kLevelInk), FLargeLevel);
+            const int Top = FReadoutArea.IsEmpty() ? std::min(O.Y - Sprite.Height / 2, Lowest - Sprite.Height)
+                                                   : FReadoutArea.Top - Sprite.Height;
+            const int Right = FReadoutArea.IsEmpty() ? Left.X - kReadoutGapPixels : FReadoutArea.Right;
+            FLevelReadoutArea = Place(Sprite, {Right - Sprite.Width, Top});
+        }
+        // The continued curve keeps clear of both readouts.
+        if (Wanted->Theta && Wanted->Readouts && Wanted->Stage >= 4)
+            DrawContinued(Wanted->Curve, *Wanted->Theta);
+        if (FContinued && Wanted->Compare.Level)
+            DrawContinuedLevel(Wanted->Curve, *Wanted->Compare.Level);
     }
     // The strokes and dots have marked their tiles themselves: the canvas's
     // own account of what changed merges into one box beyond a few areas.
@@ -358,6 +388,203 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
                          .Intersected(Bounds));
     }
     return InLayer(TileRuns(Tiles));
+}
+
+TRect TThetaHighlight::Place(const TSprite& Sprite, TPoint At)
+{
+    const int X = std::clamp(At.X, 0, std::max(0, FPictureSize.Width - Sprite.Width));
+    const int Y = std::clamp(At.Y, 0, std::max(0, FPictureSize.Height - Sprite.Height));
+    const TRect Area = TRect::FromSize(X, Y, Sprite.Width, Sprite.Height)
+                           .Intersected({0, 0, FPictureSize.Width, FPictureSize.Height});
+    FSpritesShown.push_back({&Sprite, Area});
+    MarkTiles(Area);
+    return Area;
+}
+
+TThetaHighlight::TCompareFigure TThetaHighlight::CompareFigureIn(const TProjection& View, const TShown& Shown)
+{
+    TCompareFigure F;
+    const TCurveChoice Other = TCurveChoice::Of(!Shown.Curve.Cosine());
+    if (Shown.Compare.Both) {
+        for (int I = 0; I <= kPointCount; ++I) {
+            const double T = LessonAngle(I);
+            F.OtherFeet.push_back(View.Project(UnrolledFoot(T)));
+            F.OtherTops.push_back(View.Project(UnrolledTop(Other, T)));
+        }
+        F.ArrowFrom = View.Project(UnrolledTop(TCurveChoice::Of(false), std::numbers::pi / 2));
+        F.ArrowTo = View.Project(UnrolledTop(TCurveChoice::Of(true), 0));
+        if (Shown.Theta) {
+            const double T = *Shown.Theta;
+            F.OtherFoot = View.Project(UnrolledFoot(T));
+            F.OtherTop = View.Project(UnrolledTop(Other, T));
+            F.P = View.Project(CirclePoint(std::cos(T), std::sin(T)));
+            F.OtherH = View.Project(PerpendicularFoot(Other, std::cos(T), std::sin(T)));
+        }
+    }
+    if (Shown.Compare.Level) {
+        const double K = *Shown.Compare.Level;
+        const double Half = std::sqrt(std::max(0.0, 1 - K * K));
+        const bool Cosine = Shown.Curve.Cosine();
+        const auto AtLevel = [Cosine, K](double Across) {
+            return Cosine ? TVector3{K, Across, 0} : TVector3{Across, K, 0};
+        };
+        F.Chord = {View.Project(AtLevel(-Half)), View.Project(AtLevel(Half))};
+        if (Shown.Stage >= 4)
+            for (const double Corner : UnrolledAxisCorners()) {
+                const TVector3 Foot = UnrolledFoot(Corner);
+                F.LevelLine.push_back(View.Project({Foot.X, Foot.Y, K}));
+            }
+        for (const double T : LevelSolutions(Shown.Curve, K)) {
+            F.CircleCrossings.push_back(View.Project(CirclePoint(std::cos(T), std::sin(T))));
+            if (Shown.Stage == 3)
+                F.CurveCrossings.push_back(
+                    View.Project({std::cos(T), std::sin(T), CurveHeight(Shown.Curve, T)}));
+            else if (Shown.Stage >= 4)
+                F.CurveCrossings.push_back(View.Project(UnrolledTop(Shown.Curve, T)));
+        }
+    }
+    return F;
+}
+
+void TThetaHighlight::Ink(TPixel Colour)
+{
+    FDrawing.Pen().Color = ColorOf(Colour);
+    FDrawing.Brush().SetColor(ColorOf(Colour));
+}
+
+void TThetaHighlight::DashedStroke(TPoint From, TPoint To, int Half, int Dash, int Gap)
+{
+    const int Length = std::max(std::abs(To.X - From.X), std::abs(To.Y - From.Y));
+    if (Length == 0) {
+        Stroke({From}, Half);
+        return;
+    }
+    const auto At = [&](int Along) {
+        return TPoint{From.X + static_cast<int>(std::lround(double(To.X - From.X) * Along / Length)),
+                      From.Y + static_cast<int>(std::lround(double(To.Y - From.Y) * Along / Length))};
+    };
+    for (int Along = 0; Along < Length; Along += Dash + Gap)
+        Stroke({At(Along), At(std::min(Along + Dash - 1, Length))}, Half);
+}
+
+void TThetaHighlight::Arrow(TPoint From, TPoint To)
+{
+    Stroke({From, To}, 0);
+    const double Dx = From.X - To.X;
+    const double Dy = From.Y - To.Y;
+    const double Length = std::hypot(Dx, Dy);
+    if (Length < 1)
+        return;
+    // The head: two strokes back from the tip, either side of the shaft.
+    constexpr double kHeadPixels = 9;
+    constexpr double kHeadSpread = 0.45;
+    for (const double Turn : {kHeadSpread, -kHeadSpread}) {
+        const double C = std::cos(Turn);
+        const double S = std::sin(Turn);
+        const TPoint Back{To.X + static_cast<int>(std::lround((Dx * C - Dy * S) / Length * kHeadPixels)),
+                          To.Y + static_cast<int>(std::lround((Dx * S + Dy * C) / Length * kHeadPixels))};
+        Stroke({To, Back}, 0);
+    }
+}
+
+void TThetaHighlight::DrawCompare(const TShown& Shown)
+{
+    for (std::size_t View = 0; View < FViews.size(); ++View)
+        FCompareFigures[View] = CompareFigureIn(FViews[View], Shown);
+    if (Shown.Compare.Both) {
+        // The other curve's dashes: from each even lesson point's top to
+        // the next, so that every point's top stands on one; its segments
+        // dashed at every third point; the arrow of the shift; with θ, its
+        // value lit on the unrolled side and on the circle.
+        constexpr int kSegmentEvery = 3;
+        constexpr int kDashPixels = 3;
+        constexpr int kCurveHalf = 1;
+        Ink(kOtherInk);
+        for (const TCompareFigure& F : FCompareFigures) {
+            for (std::size_t I = 0; I + 1 < F.OtherTops.size(); I += 2)
+                Stroke({F.OtherTops[I], F.OtherTops[I + 1]}, kCurveHalf);
+            // The last point, when it is left after the pairs, ends a dash too.
+            if (F.OtherTops.size() % 2 == 1 && F.OtherTops.size() > 1)
+                Stroke({F.OtherTops[F.OtherTops.size() - 2], F.OtherTops.back()}, kCurveHalf);
+            for (std::size_t I = 0; I < F.OtherTops.size(); I += kSegmentEvery)
+                DashedStroke(F.OtherFeet[I], F.OtherTops[I], 0, kDashPixels, kDashPixels);
+            Arrow(F.ArrowFrom, F.ArrowTo);
+        }
+    }
+    if (Shown.Compare.Level) {
+        // The level line three pixels wide, its crossings as dots, each
+        // crossing with the circle joined by a dotted line to the one with
+        // the segments or the curve at the same angle.
+        constexpr int kLevelHalf = 1;
+        constexpr int kJoinDash = 2;
+        constexpr int kJoinGap = 3;
+        Ink(kLevelInk);
+        for (const TCompareFigure& F : FCompareFigures) {
+            Stroke(F.Chord, kLevelHalf);
+            Stroke(F.LevelLine, kLevelHalf);
+            for (std::size_t I = 0; I < F.CurveCrossings.size(); ++I)
+                DashedStroke(F.CircleCrossings[I], F.CurveCrossings[I], 0, kJoinDash, kJoinGap);
+            for (const TPoint At : F.CircleCrossings)
+                Dot(At);
+            for (const TPoint At : F.CurveCrossings)
+                Dot(At);
+        }
+    }
+    if (!Shown.Compare.Both)
+        return;
+    // The name at the other curve, below its trough in the oblique view,
+    // where the lesson's curve is far from it; the shift's mark above the
+    // arrow.
+    constexpr int kObliqueView = 1;
+    const TProjection& Oblique = FViews[kObliqueView];
+    const TCurveChoice Other = TCurveChoice::Of(!Shown.Curve.Cosine());
+    const double Trough = Other.Cosine() ? std::numbers::pi : 3 * std::numbers::pi / 2;
+    const TPoint Low = Oblique.Project(UnrolledTop(Other, Trough));
+    const TSprite& Name =
+        Readout(FNameText.Text(Other.Cosine() ? "y = cos θ" : "y = sin θ", kOtherInk), FLargeName);
+    FOtherNameArea = Place(Name, {Low.X - Name.Width / 2, Low.Y + kReadoutGapPixels});
+    const TCompareFigure& F = FCompareFigures[kObliqueView];
+    const TSprite& Mark =
+        Readout(FShiftText.Text(AngleText(TDegrees{90}, FAngleInRadians), kOtherInk), FLargeShift);
+    FShiftMarkArea =
+        Place(Mark, {(F.ArrowFrom.X + F.ArrowTo.X) / 2 - Mark.Width / 2,
+                     std::min(F.ArrowFrom.Y, F.ArrowTo.Y) - kReadoutGapPixels / 2 - Mark.Height});
+}
+
+void TThetaHighlight::DrawOtherValue()
+{
+    // The other curve's value at θ over the highlight, which stands on the
+    // same foot and the same P: its segment on the unrolled side and its
+    // perpendicular from P, narrower than the highlight's lines so that both
+    // show where they overlap.
+    constexpr int kValueHalf = 1;
+    Ink(kOtherInk);
+    for (const TCompareFigure& F : FCompareFigures) {
+        Stroke({F.OtherFoot, F.OtherTop}, kValueHalf);
+        Stroke({F.OtherH, F.P}, kValueHalf);
+        Dot(F.OtherTop);
+        Dot(F.OtherH);
+    }
+}
+
+void TThetaHighlight::DrawContinuedLevel(TCurveChoice Curve, double K)
+{
+    // Across the whole continued curve at height k, and its crossings at
+    // every turn's solutions.
+    const auto Pixel = [](TContinuedPoint P) {
+        return TPoint{static_cast<int>(std::lround(P.X)), static_cast<int>(std::lround(P.Y))};
+    };
+    FContinuedLevel = {Pixel(ContinuedAt(kContinuedFrom, K)), Pixel(ContinuedAt(kContinuedTo, K))};
+    for (const double Solution : LevelSolutions(Curve, K))
+        for (int Turn = -2; Turn <= 2; ++Turn) {
+            const double T = Solution + Turn * kTwoPi;
+            if (T >= kContinuedFrom && T <= kContinuedTo)
+                FContinuedCrossings.push_back(Pixel(ContinuedAt(T, K)));
+        }
+    Ink(kLevelInk);
+    Stroke(FContinuedLevel, 0);
+    for (const TPoint At : FContinuedCrossings)
+        Dot(At);
 }
 
 const TSprite& TThetaHighlight::ReadoutLines(const std::string& Text)
@@ -465,7 +692,7 @@ void TThetaHighlight::Put(const TSprite& Sprite, int Left, int Top, TPixel Paper
 
 void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
 {
-    const std::optional<TRect> Area = ContinuedArea(FReadoutArea);
+    const std::optional<TRect> Area = ContinuedArea(FReadoutArea.United(FLevelReadoutArea));
     if (!Area)
         return;
     TContinued& C = FContinued.emplace();
@@ -554,19 +781,19 @@ void TThetaHighlight::DrawContinuedTheta(const TContinued& C)
     Dot(C.Foot);
 }
 
-const TSprite& TThetaHighlight::Readout(const TSprite& Own)
+const TSprite& TThetaHighlight::Readout(const TSprite& Own, TSprite& Large) const
 {
     if (!FLarge)
         return Own;
     constexpr int S = kLargeReadoutScale;
-    FLargeReadout.Width = Own.Width * S;
-    FLargeReadout.Height = Own.Height * S;
-    FLargeReadout.Pixels.resize(static_cast<std::size_t>(FLargeReadout.Width) * FLargeReadout.Height);
-    for (int Y = 0; Y < FLargeReadout.Height; ++Y)
-        for (int X = 0; X < FLargeReadout.Width; ++X)
-            FLargeReadout.Pixels[static_cast<std::size_t>(Y) * FLargeReadout.Width + X] =
+    Large.Width = Own.Width * S;
+    Large.Height = Own.Height * S;
+    Large.Pixels.resize(static_cast<std::size_t>(Large.Width) * Large.Height);
+    for (int Y = 0; Y < Large.Height; ++Y)
+        for (int X = 0; X < Large.Width; ++X)
+            Large.Pixels[static_cast<std::size_t>(Y) * Large.Width + X] =
                 Own.Pixels[static_cast<std::size_t>(Y / S) * Own.Width + X / S];
-    return FLargeReadout;
+    return Large;
 }
 
 std::vector<TRect> TThetaHighlight::InLayer(std::vector<TRect> Areas) const

@@ -11,6 +11,7 @@
 #include "Graphics.h"
 #include "Projection.h"
 #include "ReadoutSprite.h"
+#include "Solve.h"
 
 // What an angle θ set by hand shows over the lesson's picture: in both views
 // P on the circle, the arc from 0 to θ, the radius OP and the angle at O;
@@ -21,7 +22,10 @@
 // it (θ from −4π to 4π, as far as θ goes, at a smaller scale, each turn of the cylinder's side
 // marked), with θ's segment, its foot and the stretch of the axis from 0 to
 // θ, as long as the arc with all its turns; and the readout of θ, its sine
-// or cosine, and where P stands.
+// or cosine, and where P stands. Beside the lesson it shows, when chosen, the
+// other curve on the unrolled side (dashed, with its name and the shift of
+// π/2 between the two crests) and the level line sin θ = k or cos θ = k with
+// its crossings and the readout of its solutions.
 //
 // θ may be any angle within two turns each way: P, H and the segments
 // stand where θ lands on the circle, as at θ ± 360°; the angle at O is
@@ -52,6 +56,14 @@ public:
     // How many times the large readout's pixels are magnified: as the large
     // labels' (TTeachingLayer::kLargeScale).
     static constexpr int kLargeReadoutScale = 2;
+    // The other curve's colour: a purple apart from the lesson's red, blue,
+    // grey and black and from the highlight's green, at 7.0 : 1 against
+    // white; its curve is dashed, so that it stays apart from the lesson's
+    // in grey too.
+    static constexpr TPixel kOtherInk = 0xFF8E24AAu;
+    // The level line's colour: a deep orange at 5.5 : 1 against white,
+    // drawn three pixels wide where the lesson's lines are one.
+    static constexpr TPixel kLevelInk = 0xFFB34700u;
 
     // What it shows in one view, in picture pixels, where the lesson's
     // projection of that view puts each point.
@@ -96,6 +108,25 @@ public:
     };
     TContinuedPoint ContinuedAt(double Theta, double Height) const;
 
+    // What is shown beside the lesson in one view, in picture pixels.
+    struct TCompareFigure {
+        // Both curves, at stage 4: the other curve's tops at every lesson
+        // point, index 0 to kPointCount, and the feet its segments stand
+        // on; the arrow of the shift along the axis, from the sine's crest
+        // at π/2 to the cosine's at 0; with θ set by hand, the other
+        // curve's segment at θ on the unrolled side, and on the circle the
+        // perpendicular from P that shows its value.
+        std::vector<TPoint> OtherTops, OtherFeet;
+        TPoint ArrowFrom, ArrowTo;
+        TPoint OtherFoot, OtherTop, OtherH, P;
+        // The level line, from stage 1 on: the chord at height k across
+        // the circle (for the cosine, the line x = k); at stage 4 the line
+        // at height k across the unrolled side. Its crossings, in the order
+        // of LevelSolutions: with the circle, and with the segments standing
+        // on it (stage 3) or with the curve (stage 4).
+        std::vector<TPoint> Chord, LevelLine, CircleCrossings, CurveCrossings;
+    };
+
     // PictureSize is the lesson's picture, unmagnified; Views the lesson's
     // two views in ViewTable's order, as projected onto that picture.
     // Large: the readout at twice its size, each of its pixels a 2 x 2
@@ -113,13 +144,19 @@ public:
     void SetAngleInRadians(bool InRadians) { FAngleInRadians = InRadians; }
     // Whether it shows anything.
     bool Shown() const { return FShown.has_value(); }
+    // Whether the readouts (θ's and the solutions') are written, from the
+    // next Show on; they are by default. A question on paper leaves them out.
+    void SetReadouts(bool Written) { FReadouts = Written; }
 
     // Shows θ (radians, −4π to 4π) as the picture stands after Stage steps
     // of Curve; none, or stage 0, shows nothing. Returns the areas of the
     // layer that changed, in its pixels: those of the marks taken away and
     // of the marks put in their place where their pixels differ, nothing
     // when all stays as it was.
-    std::vector<TRect> Show(int Stage, TCurveChoice Curve, std::optional<double> Theta);
+    // Compare adds what is shown beside the lesson: the other curve (from
+    // stage 4 on) and the level line; it alone shows them with no θ.
+    std::vector<TRect> Show(int Stage, TCurveChoice Curve, std::optional<double> Theta,
+                            TCompareChoice Compare = {});
 
     // The layer's pixels: Zoom times the picture's size, 0xAARRGGBB, alpha
     // 0 or 255; none when the memory for it could not be had.
@@ -138,23 +175,60 @@ public:
     // The continued curve as shown, none before stage 4 or where the picture
     // has no room for it.
     const std::optional<TContinued>& Continued() const { return FContinued; }
+    // What is shown beside the lesson in each view, and where its texts
+    // stand (the solutions' readout, the other curve's name, the shift's
+    // mark), in picture pixels; empty where not shown. On the continued
+    // curve, the level line's ends and its crossings.
+    const std::array<TCompareFigure, 2>& CompareFigures() const { return FCompareFigures; }
+    TRect LevelReadoutArea() const { return FLevelReadoutArea; }
+    TRect OtherNameArea() const { return FOtherNameArea; }
+    TRect ShiftMarkArea() const { return FShiftMarkArea; }
+    const std::vector<TPoint>& ContinuedLevel() const { return FContinuedLevel; }
+    const std::vector<TPoint>& ContinuedCrossings() const { return FContinuedCrossings; }
 
 private:
     // What was last shown.
     struct TShown {
         int Stage;
         TCurveChoice Curve;
-        double Theta;
+        std::optional<double> Theta;
         std::string Readout;
         bool Large;
+        TCompareChoice Compare;
+        std::string LevelReadout;
+        bool Readouts;
         bool operator==(const TShown& Other) const
         {
             return Stage == Other.Stage && Curve.Sin == Other.Curve.Sin && Curve.Cos == Other.Curve.Cos &&
-                   Theta == Other.Theta && Readout == Other.Readout && Large == Other.Large;
+                   Theta == Other.Theta && Readout == Other.Readout && Large == Other.Large &&
+                   Compare == Other.Compare && LevelReadout == Other.LevelReadout &&
+                   Readouts == Other.Readouts;
         }
     };
 
+    // A text's sprite placed on the layer.
+    struct TPlacedSprite {
+        const TSprite* Sprite;
+        TRect Area;
+    };
+
     TFigure FigureIn(const TProjection& View, int Stage, TCurveChoice Curve, double Theta) const;
+    static TCompareFigure CompareFigureIn(const TProjection& View, const TShown& Shown);
+    // Draws what is shown beside the lesson, and places its texts.
+    void DrawCompare(const TShown& Shown);
+    // With θ and both curves: the other curve's value at θ, over the rest.
+    void DrawOtherValue();
+    // Lines and dots from now on in Colour.
+    void Ink(TPixel Colour);
+    // Line in pieces Dash pixels long, Gap pixels apart, Half pixels wide
+    // on each side of the lesson's own.
+    void DashedStroke(TPoint From, TPoint To, int Half, int Dash, int Gap);
+    void Arrow(TPoint From, TPoint To);
+    // Places Sprite with its top-left at At, held inside the picture, and
+    // marks its tiles; its area.
+    TRect Place(const TSprite& Sprite, TPoint At);
+    // The level line across the continued curve, with its crossings there.
+    void DrawContinuedLevel(TCurveChoice Curve, double K);
     // The figure's lines, in the order they are drawn.
     static std::vector<std::vector<TPoint>> Lines(const TFigure& Figure, int Stage);
     void DrawDots(const TFigure& Figure, int Stage);
@@ -174,8 +248,9 @@ private:
     // The readout's lines (Text's, between its line breaks) as one sprite,
     // each flush right.
     const TSprite& ReadoutLines(const std::string& Text);
-    // The readout's sprite Own at the readout's size.
-    const TSprite& Readout(const TSprite& Own);
+    // The readout's sprite Own at the readout's size, magnified into Large
+    // when large.
+    const TSprite& Readout(const TSprite& Own, TSprite& Large) const;
     // The tiles Area of the picture touches become marked.
     void MarkTiles(const TRect& Area);
     // The marked tiles as rectangles of the picture, a run of them in a row
@@ -196,11 +271,20 @@ private:
     // nothing: lines drawn as the lesson draws its own.
     TCanvas FDrawing;
     bool FLarge;
+    bool FReadouts = true;
     TReadoutSprite FReadout;
     // The readout magnified, while large.
     TSprite FLargeReadout;
-    const TSprite* FReadoutSprite = nullptr;
     TRect FReadoutArea;
+    // The texts beside the lesson: the solutions, the other curve's name,
+    // the shift's mark; each magnified, while large.
+    TReadoutSprite FLevelText, FNameText, FShiftText;
+    TSprite FLargeLevel, FLargeName, FLargeShift;
+    TRect FLevelReadoutArea, FOtherNameArea, FShiftMarkArea;
+    // The texts shown, in the order they are put over the drawing.
+    std::vector<TPlacedSprite> FSpritesShown;
+    std::array<TCompareFigure, 2> FCompareFigures;
+    std::vector<TPoint> FContinuedLevel, FContinuedCrossings;
     std::optional<TShown> FShown;
     std::optional<TContinued> FContinued;
     // The continued curve but θ, as last drawn, and what it was drawn for.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <type_traits>
 
 #include "PacedClock.h"
@@ -92,6 +93,44 @@ std::optional<double> ReadTheta(std::string_view Text)
         return std::nullopt;
     return *Degrees * kTwoPi / kFullTurnDegrees;
 }
+
+} // namespace
+
+std::optional<double> ReadLevel(std::string_view Text)
+{
+    // A level this near an exact one is it.
+    constexpr double kSameLevel = 1e-9;
+    std::string_view Rest = Text;
+    double Sign = 1;
+    if (Rest.starts_with('-') || Rest.starts_with('+')) {
+        Sign = Rest.front() == '-' ? -1 : 1;
+        Rest.remove_prefix(1);
+    }
+    // [sqrt2 | sqrt3 | decimal] [/ whole].
+    const std::size_t Over = Rest.find('/');
+    const std::string_view Top = Rest.substr(0, Over);
+    std::optional<double> Value;
+    if (Top == "sqrt2")
+        Value = std::numbers::sqrt2;
+    else if (Top == "sqrt3")
+        Value = std::numbers::sqrt3;
+    else if (!Top.starts_with('-'))
+        Value = ReadReal(Top);
+    if (!Value)
+        return std::nullopt;
+    if (Over != std::string_view::npos) {
+        const std::optional<int> Denominator = ReadInt(Rest.substr(Over + 1));
+        if (!Denominator || *Denominator <= 0)
+            return std::nullopt;
+        *Value /= *Denominator;
+    }
+    *Value *= Sign;
+    if (*Value < -1 - kSameLevel || *Value > 1 + kSameLevel)
+        return std::nullopt;
+    return ExactLevelNear(*Value, kSameLevel).value_or(std::clamp(*Value, -1.0, 1.0));
+}
+
+namespace {
 
 // What an option's value is wrong by: the option, the value as given, and
 // what to give.
@@ -195,6 +234,16 @@ std::vector<TOptionEntry> ExportOptionTable(TExportOptions& O)
                               "fraction of pi from -4pi to 4pi (e.g. 2pi/3, -pi/6, 13pi/6)");
              return {};
          }},
+        FlagOption("--both", O.Compare.Both),
+        {"--level", "K",
+         [&O](std::string_view V) -> std::string {
+             O.Compare.Level = ReadLevel(V);
+             if (!O.Compare.Level)
+                 return Wrong("--level", V,
+                              "give a level from -1 to 1 as a decimal number (0.3) or an exact value "
+                              "(1/2, -sqrt3/2, sqrt2/2)");
+             return {};
+         }},
         PathOption("--png", "FILE", O.PngPath),
         PathOption("--gif", "FILE", O.GifPath),
         {"--video", "FILE",
@@ -240,6 +289,9 @@ TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
     }
     if (!Options.AnyOutput())
         return Fail("no output asked for: give at least one of --png, --gif, --video, --frames, --pdf");
+    if (Options.Compare.Both && Options.Steps < 4)
+        return Fail("--both: the other curve is drawn once step 4 has run; leave out --steps " +
+                    std::to_string(Options.Steps) + " or give --steps 4");
     if (!Options.GifPath.empty() && Options.Fps > kMaxGifFps)
         return Fail("--fps " + std::to_string(Options.Fps) + ": a GIF shows at most " +
                     std::to_string(kMaxGifFps) + " frames a second");
@@ -257,7 +309,7 @@ std::string ExportUsage()
     return "usage: torumika-export [--choice sin|cos] [--steps N] [--size WxH] [--fps N] [--repaint-ms X] "
            "[--quiet]\n"
            "                       [--labels] [--angle deg|rad] [--zoom N] [--hold S] [--lang en|ja]\n"
-           "                       [--speed 1|1/2|1/4] [--theta DEG|Npi/M]\n"
+           "                       [--speed 1|1/2|1/4] [--theta DEG|Npi/M] [--both] [--level K]\n"
            "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
            "       torumika-export -h | --help | --version\n"
            "Runs the lesson headless and writes what the window shows.\n"
@@ -284,6 +336,11 @@ std::string ExportUsage()
            "                    -720 to 720 as a decimal number (90, 45.5, -30, 390) or a fraction\n"
            "                    of pi within 4pi either way (pi, 3pi/2, 13pi/6; below 0 with a minus\n"
            "                    sign before it)\n"
+           "  --both            the other curve beside the lesson's after step 4, dashed, with the\n"
+           "                    shift of pi/2 between the two; with --theta both values\n"
+           "  --level K         the level line sin = K (or cos = K), K from -1 to 1 as a decimal\n"
+           "                    number or an exact value (1/2, sqrt3/2 with a minus, sqrt2/2), with its\n"
+           "                    crossings and every solution from 0 to 2pi\n"
            "  --png FILE        the picture after the last step\n"
            "  --gif FILE        the animation, looping\n"
            "  --video FILE      the animation as H.264 (.mp4) or VP9 (.webm)\n"

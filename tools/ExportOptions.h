@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include "OptionReader.h"
+#include "Solve.h"
 #include "Views.h"
 
 // What one run of the exporter is asked to do.
@@ -40,6 +41,9 @@ struct TExportOptions {
     // An angle set by hand, in radians from −4π to 4π: highlighted on the
     // picture and on the worksheet's pictures, at the stage each shows.
     std::optional<double> Theta;
+    // Beside the lesson, on the picture and the worksheet's pictures: the
+    // other curve (--both, after step 4) and the level line k (--level).
+    TCompareChoice Compare;
 
     std::string PngPath;
     std::string GifPath;
@@ -67,6 +71,11 @@ std::vector<TOptionEntry> ExportOptionTable(TExportOptions& Options);
 // Reads the arguments after the program name. Checks every value, and that
 // at least one output is asked for, before anything is done.
 TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args);
+
+// A level as --level takes it: a decimal number or an exact value written
+// with sqrt ("1/2", "-sqrt3/2", "sqrt2/2", "0.25"), from -1 to 1; an exact
+// value is that value to the last bit.
+std::optional<double> ReadLevel(std::string_view Text);
 
 // The synopsis and the options, for --help and after an error.
 std::string ExportUsage();

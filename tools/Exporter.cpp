@@ -53,8 +53,9 @@ double StepDone(const TLessonMoment& Moment)
         return static_cast<double>(Moment.Point) / kPointCount;
     case 4: {
         constexpr int kPeeled = kLastContactFromStart + (kPointCount - kLastContactFromEnd);
-        const int Done = Moment.Point <= kLastContactFromStart ? Moment.Point
-                                                               : kLastContactFromStart + kPointCount - Moment.Point;
+        const int Done = Moment.Point <= kLastContactFromStart
+                             ? Moment.Point
+                             : kLastContactFromStart + kPointCount - Moment.Point;
         return static_cast<double>(Done) / kPeeled;
     }
     default:
@@ -100,7 +101,7 @@ TBitmap Highlighted(const TBitmap& Picture, const TExportOptions& Options,
                               Options.AngleInRadians);
     if (Shown.IsNull() || Highlight.Layer().IsNull())
         throw TExportError("no memory for the highlighted picture");
-    Highlight.Show(Options.Steps, TCurveChoice::Of(Options.Cosine), Options.Theta);
+    Highlight.Show(Options.Steps, TCurveChoice::Of(Options.Cosine), Options.Theta, Options.Compare);
     Highlight.Compose(Shown, Shown.Rect());
     return Shown;
 }
@@ -249,9 +250,10 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     std::optional<TWorksheet> Worksheet;
     std::optional<TWorksheetPages> WorksheetPages;
     if (Pdf) {
-        Worksheet.emplace(Options.Cosine, Options.AngleInRadians, QString::fromStdString(Recorder.ChoiceText()));
-        WorksheetPages.emplace(*Worksheet, Options.Size, Recorder.Views(), Options.Cosine, Options.AngleInRadians,
-                               Recorder.StepTexts(), Options.Theta);
+        Worksheet.emplace(Options.Cosine, Options.AngleInRadians,
+                          QString::fromStdString(Recorder.ChoiceText()));
+        WorksheetPages.emplace(*Worksheet, Options.Size, Recorder.Views(), Options.Cosine,
+                               Options.AngleInRadians, Recorder.StepTexts(), Options.Theta);
         Recorder.AddSink(&*WorksheetPages);
     }
 
@@ -289,12 +291,13 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     if (Png) {
         // With an angle set, the labels give way to its highlight, as the
         // window's do.
-        if (Options.Theta && Teaching)
-            Teaching->ShowHandTheta(Recorder.Picture(), *Options.Theta);
+        const bool Highlights = Options.Theta || Options.Compare.ShowsAt(Options.Steps);
+        if (Highlights && Teaching)
+            Teaching->ShowHandTheta(Recorder.Picture(), Options.Theta, Options.Compare);
         const TBitmap& Picture = Teaching ? Teaching->Picture() : Recorder.Picture();
         // The picture itself is encoded where it stands; only a highlighted
         // one is a copy.
-        if (Options.Theta)
+        if (Highlights)
             WritePng(Highlighted(Picture, Options, Recorder.Views()), *Png);
         else
             WritePng(Picture, *Png);
@@ -346,7 +349,8 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
         const std::vector<std::string> Problems = Placed.RollBack();
         if (Problems.empty())
             throw;
-        throw TExportError(Lines(std::string("stopped by a signal (") + strsignal(Stopped.Signal) + ")", Problems));
+        throw TExportError(
+            Lines(std::string("stopped by a signal (") + strsignal(Stopped.Signal) + ")", Problems));
     }
     if (const std::vector<std::string> Problems = Placed.Settle(); !Problems.empty())
         throw TExportError(Lines({}, Problems));

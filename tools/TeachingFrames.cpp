@@ -99,7 +99,8 @@ void TTeachingFrames::ShowLayer(const TBitmap& Picture, const TLessonMoment& Mom
         FLayer->Compose(FShown, Area);
 }
 
-void TTeachingFrames::ShowHandTheta(const TBitmap& Picture, double Theta)
+void TTeachingFrames::ShowHandTheta(const TBitmap& Picture, std::optional<double> Theta,
+                                    TCompareChoice Compare)
 {
     if (!FHaveShown)
         return;
@@ -107,6 +108,7 @@ void TTeachingFrames::ShowHandTheta(const TBitmap& Picture, double Theta)
     // labels keep clear of the highlight that goes over them.
     FChanged.clear();
     FLast.HandTheta = Theta;
+    FLast.Compare = Compare;
     FLast.Changed.clear();
     if (!FLayer)
         return;
@@ -114,7 +116,7 @@ void TTeachingFrames::ShowHandTheta(const TBitmap& Picture, double Theta)
                               FLayer->Large());
     if (Highlight.Layer().IsNull())
         throw TExportError("no memory for the highlighted picture");
-    static_cast<void>(Highlight.Show(FLast.Step, FLast.Curve, Theta));
+    static_cast<void>(Highlight.Show(FLast.Step, FLast.Curve, Theta, Compare));
     ShowLayer(Picture, FLast, &Highlight.Layer());
 }
 

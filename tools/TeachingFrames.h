@@ -36,7 +36,9 @@ public:
     // angle give way to the highlight's, and the others keep clear of its
     // lines, dots and readout. The highlight itself is not put over it. The
     // sinks are not told: the animations end on the lesson's own picture.
-    void ShowHandTheta(const TBitmap& Picture, double Theta);
+    // Compare: what is shown beside the lesson, which the labels keep clear
+    // of too.
+    void ShowHandTheta(const TBitmap& Picture, std::optional<double> Theta, TCompareChoice Compare = {});
 
 private:
     // Magnifies Area of Picture into the exported picture and notes it as

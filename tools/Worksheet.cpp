@@ -19,8 +19,9 @@
 #include "ExportError.h"
 #include "ExportOptions.h"
 #include "QtFonts.h"
-#include "Texts.h"
+#include "Solve.h"
 #include "TeachingFrames.h"
+#include "Texts.h"
 #include "ThetaReadout.h"
 #include "Views.h"
 
@@ -150,6 +151,40 @@ void TWorksheet::AddStep(int Step, const QString& Heading, TBitmap Picture)
     FSteps.push_back({Step, Heading, std::move(Picture)});
 }
 
+void TWorksheet::AddSolvePage(TBitmap Picture) { FSolvePicture = std::move(Picture); }
+
+QString TWorksheet::SolveHeading() const
+{
+    const QString Level = QString::fromStdString(LevelText(kSolveLevel));
+    return FCosine ? Localised("cos θ ＝ {1} を円とグラフで解く", {Level})
+                   : Localised("sin θ ＝ {1} を円とグラフで解く", {Level});
+}
+
+std::vector<QString> TWorksheet::SolveGuidance() const
+{
+    const QString Level = QString::fromStdString(LevelText(kSolveLevel));
+    const QString Function = FCosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
+    return {FCosine ? Localised("・直線 x ＝ {1} は単位円と、Ｐのｘ座標 cos θ が {1} になる点で交わります。",
+                                {Level})
+                    : Localised("・直線 y ＝ {1} は単位円と、Ｐのｙ座標 sin θ が {1} になる点で交わります。",
+                                {Level}),
+            Localised("・高さ {1} の線はグラフと同じ θ "
+                      "のところで交わります。点線でつないだ交点どうしを確かめましょう。",
+                      {Level}),
+            Localised("・{1} ≦ θ ＜ {2} で {3} ＝ {4} となる θ をすべて求めましょう。",
+                      {Angle(0), Angle(360), Function, Level})};
+}
+
+QString TWorksheet::SolveAnswer() const
+{
+    QStringList Angles;
+    for (const double Theta : LevelSolutions(TCurveChoice::Of(FCosine), kSolveLevel))
+        Angles << QString::fromStdString(AngleText(TRadians{Theta}, FAngleInRadians));
+    const QString Level = QString::fromStdString(LevelText(kSolveLevel));
+    const QString Function = FCosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
+    return Localised("{1} ＝ {2} の答え：θ ＝ {3} です。", {Function, Level, ListText(Angles)});
+}
+
 QString TWorksheet::Angle(int Degrees) const
 {
     return QString::fromStdString(AngleText(TDegrees{Degrees}, FAngleInRadians));
@@ -180,10 +215,11 @@ QString TWorksheet::QuestionAnswer() const
         Angles << Angle(Degrees);
         Values << ValueText(Degrees, FCosine);
     }
-    return FCosine ? Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｘ座標 cos θ はそれぞれ {2} です。",
-                               {ListText(Angles), ListText(Values)})
-                   : Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｙ座標 sin θ はそれぞれ {2} です。",
-                               {ListText(Angles), ListText(Values)});
+    return FCosine
+               ? Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｘ座標 cos θ はそれぞれ {2} です。",
+                           {ListText(Angles), ListText(Values)})
+               : Localised("ステップ２の問いの答え：θ が {1} のとき、Ｐのｙ座標 sin θ はそれぞれ {2} です。",
+                           {ListText(Angles), ListText(Values)});
 }
 
 std::vector<QString> TWorksheet::Guidance(int Step) const
@@ -216,14 +252,16 @@ std::vector<QString> TWorksheet::Guidance(int Step) const
         // of these angles has its degrees beside it at its first mention.
         const int From = kLastContactFromStart * kPointDegrees;
         const int To = kLastContactFromEnd * kPointDegrees;
-        return {Localised("・円柱の側面を切り開いて広げると、円周（長さ 2π）が横軸になります。"),
-                Localised("・図の横軸は一本の直線ではありません。θ が {1} までの部分は θ ＝ {2} で、"
-                          "{3} からの部分は θ ＝ {4} で円柱に接する平面に広げてあるので、"
-                          "横軸は {5} のところで {6} 折れ曲がっています。",
-                          {AngleWithDegrees(From), Angle(From), AngleWithDegrees(To), Angle(To),
-                           Angle((From + To) / 2), AngleWithDegrees(To - From)}),
-                Localised("・横軸の θ の位置に高さ {1} の線分が立ち、その先端が y ＝ {1} のグラフを描きます。", {F}),
-                Localised("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
+        return {
+            Localised("・円柱の側面を切り開いて広げると、円周（長さ 2π）が横軸になります。"),
+            Localised("・図の横軸は一本の直線ではありません。θ が {1} までの部分は θ ＝ {2} で、"
+                      "{3} からの部分は θ ＝ {4} で円柱に接する平面に広げてあるので、"
+                      "横軸は {5} のところで {6} 折れ曲がっています。",
+                      {AngleWithDegrees(From), Angle(From), AngleWithDegrees(To), Angle(To),
+                       Angle((From + To) / 2), AngleWithDegrees(To - From)}),
+            Localised("・横軸の θ の位置に高さ {1} の線分が立ち、その先端が y ＝ {1} のグラフを描きます。",
+                      {F}),
+            Localised("・目盛りの 0、π/2、π、3π/2、2π で、グラフの高さがいくつか読み取りましょう。")};
     }
     }
 }
@@ -264,13 +302,16 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
         return Bottom + Gap;
     };
 
-    for (const TStepPage& Step : FSteps) {
+    // A page of a picture: its heading, the picture, what to look at and
+    // lines to write on.
+    const auto PicturePage = [&](const QString& PageHeading, const TBitmap& PagePicture,
+                                 const std::vector<QString>& Lines) {
         int Top = StartPage();
-        Top = DrawText(Painter, MinchoAt(kHeadingPoints), QRect(0, Top, Width, Height), Step.Heading) + Gap;
+        Top = DrawText(Painter, MinchoAt(kHeadingPoints), QRect(0, Top, Width, Height), PageHeading) + Gap;
 
         // The picture fills the width, or its share of the height, and keeps
         // its proportions.
-        const QImage Picture = ImageOver(Step.Picture);
+        const QImage Picture = ImageOver(PagePicture);
         const double Scale =
             std::min(double(Width) / Picture.width(), kPictureShare * Height / Picture.height());
         const QRectF Target(0, Top, Picture.width() * Scale, Picture.height() * Scale);
@@ -286,7 +327,7 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
         Top = DrawText(Painter, MinchoAt(kHeadingPoints * 0.8), QRect(0, Top, Width, Height),
                        Localised("見るところ")) +
               Gap / 2;
-        for (const QString& Line : Guidance(Step.Step))
+        for (const QString& Line : Lines)
             Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), Line) + Gap / 2;
         Top += Gap;
         Top = DrawText(Painter, MinchoAt(kHeadingPoints * 0.8), QRect(0, Top, Width, Height),
@@ -299,12 +340,17 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
              Y += RuleStep)
             Painter.drawLine(0, Y, Width, Y);
         Painter.setPen(Qt::black);
-    }
+    };
+    for (const TStepPage& Step : FSteps)
+        PicturePage(Step.Heading, Step.Picture, Guidance(Step.Step));
+    if (HasSolvePage())
+        PicturePage(SolveHeading(), FSolvePicture, SolveGuidance());
 
     // The table, first to fill in, then with the answers.
     for (const bool Answers : {false, true}) {
         int Top = StartPage();
-        const QString Heading = Answers ? Localised("解答　θ と {1} の値", {Function}) : Localised("θ と {1} の値の表", {Function});
+        const QString Heading = Answers ? Localised("解答　θ と {1} の値", {Function})
+                                        : Localised("θ と {1} の値の表", {Function});
         Top = DrawText(Painter, MinchoAt(kHeadingPoints), QRect(0, Top, Width, Height), Heading) + Gap;
         const QString Intro =
             Answers ? Localised("前のページの表の答えです。ステップ４の図の目盛りとも比べてみましょう。")
@@ -315,6 +361,9 @@ void TWorksheet::Write(QIODevice& Device, const std::string& Name) const
             std::any_of(FSteps.begin(), FSteps.end(), [](const TStepPage& S) { return S.Step == 2; });
         if (Answers && AskedInStep2)
             Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), QuestionAnswer()) +
+                  Gap / 2;
+        if (Answers && HasSolvePage())
+            Top = DrawText(Painter, MinchoAt(kBodyPoints), QRect(0, Top, Width, Height), SolveAnswer()) +
                   Gap / 2;
         Top += 3 * Gap / 2;
 
@@ -367,41 +416,63 @@ TTeachingLayer::TTexts TWorksheetPages::WorksheetTexts(TTeachingLayer::TTexts Te
 
 TWorksheetPages::TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize,
                                  const std::array<TProjection, 2>& Views, bool Cosine, bool AngleInRadians,
-                                 TTeachingLayer::TTexts Texts, std::optional<double> Theta)
-    : FWorksheet(Worksheet), FLayer({PictureSize.width(), PictureSize.height()}, Views,
-                                    TWorksheet::PictureZoom(PictureSize), Cosine, AngleInRadians,
-                                    WorksheetTexts(std::move(Texts))),
-      FTheta(Theta)
+                                 TTeachingLayer::TTexts Texts, std::optional<double> Theta,
+                                 TCompareChoice Compare)
+    : FWorksheet(Worksheet),
+      FLayer({PictureSize.width(), PictureSize.height()}, Views, TWorksheet::PictureZoom(PictureSize), Cosine,
+             AngleInRadians, WorksheetTexts(std::move(Texts))),
+      FTheta(Theta), FCompare(Compare),
+      FSolveHighlight(TSize{PictureSize.width(), PictureSize.height()}, Views, FLayer.Zoom(), AngleInRadians)
 {
     if (FLayer.Layer().IsNull())
         throw TExportError("no memory for the worksheet's labels");
-    if (FTheta) {
-        FHighlight.emplace(TSize{PictureSize.width(), PictureSize.height()}, Views, FLayer.Zoom(), AngleInRadians);
+    if (FTheta || FCompare != TCompareChoice{}) {
+        FHighlight.emplace(TSize{PictureSize.width(), PictureSize.height()}, Views, FLayer.Zoom(),
+                           AngleInRadians);
         if (FHighlight->Layer().IsNull())
             throw TExportError("no memory for the worksheet's highlight");
     }
+    if (FSolveHighlight.Layer().IsNull())
+        throw TExportError("no memory for the worksheet's highlight");
+    FSolveHighlight.SetReadouts(false);
 }
 
-void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame, const std::vector<TRect>&)
+TBitmap TWorksheetPages::PagePicture(const TBitmap& Picture, const TLessonMoment& Moment,
+                                     TThetaHighlight* Highlight)
 {
-    if (!Frame.Moment.Finished)
-        return;
     const int Zoom = FLayer.Zoom();
     TBitmap Page(Picture.Width() * Zoom, Picture.Height() * Zoom);
     if (Page.IsNull())
         throw TExportError("no memory for the worksheet's picture");
     ZoomArea(Picture, Page, Picture.Rect(), Zoom);
+    // The labels keep clear of the highlight, which goes over them; the
+    // picture a step leaves stands at that step.
+    if (Highlight)
+        static_cast<void>(Highlight->Show(Moment.Step, Moment.Curve, Moment.HandTheta, Moment.Compare));
+    static_cast<void>(FLayer.Show(Moment, Picture, Highlight ? &Highlight->Layer() : nullptr));
+    FLayer.Compose(Page, Page.Rect());
+    if (Highlight)
+        Highlight->Compose(Page, Page.Rect());
+    return Page;
+}
+
+void TWorksheetPages::FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
+                                 const std::vector<TRect>&)
+{
+    if (!Frame.Moment.Finished)
+        return;
     // With an angle set, the labels give way to its highlight, as the
-    // window's do, and keep clear of it; the picture a step leaves stands
-    // at that step.
+    // window's do.
     TLessonMoment Moment = Frame.Moment;
     Moment.HandTheta = FTheta;
-    if (FHighlight)
-        static_cast<void>(FHighlight->Show(Frame.Moment.Step, Frame.Moment.Curve, FTheta));
-    static_cast<void>(FLayer.Show(Moment, Picture, FHighlight ? &FHighlight->Layer() : nullptr));
-    FLayer.Compose(Page, Page.Rect());
-    if (FHighlight)
-        FHighlight->Compose(Page, Page.Rect());
+    Moment.Compare = FCompare;
+    TBitmap Page = PagePicture(Picture, Moment, FHighlight ? &*FHighlight : nullptr);
     FWorksheet.AddStep(Frame.Moment.Step, QString::fromStdString(FLayer.Heading(Frame.Moment.Step)),
                        std::move(Page));
+    if (Frame.Moment.Step != 4)
+        return;
+    // The solving page: the level line alone over the finished lesson.
+    TLessonMoment Solve = Frame.Moment;
+    Solve.Compare.Level = TWorksheet::kSolveLevel;
+    FWorksheet.AddSolvePage(PagePicture(Picture, Solve, &FSolveHighlight));
 }

@@ -41,7 +41,15 @@ public:
 
     // Heading is the step's caption and hint; Picture the labelled picture.
     void AddStep(int Step, const QString& Heading, TBitmap Picture);
-    int PageCount() const { return static_cast<int>(FSteps.size()) + 2; }
+    // The page that solves sin θ = kSolveLevel (cos θ with the cosine) on
+    // the circle and on the graph, with Picture the labelled picture of step
+    // 4 with the level line and its crossings, the solutions left out; its
+    // answer goes on the answers' page.
+    static constexpr double kSolveLevel = 0.5;
+    void AddSolvePage(TBitmap Picture);
+    bool HasSolvePage() const { return !FSolvePicture.IsNull(); }
+    const TBitmap& SolvePicture() const { return FSolvePicture; }
+    int PageCount() const { return static_cast<int>(FSteps.size()) + (HasSolvePage() ? 1 : 0) + 2; }
     // The picture of the Index-th step's page, from 0, as it is printed.
     const TBitmap& StepPicture(std::size_t Index) const { return FSteps.at(Index).Picture; }
     // Writes the PDF into Device. Name is the output's name for messages.
@@ -53,6 +61,10 @@ public:
     // its answer as the answers' page gives it.
     QString Question() const;
     QString QuestionAnswer() const;
+    // The solving page's heading, its lines and its answer.
+    QString SolveHeading() const;
+    std::vector<QString> SolveGuidance() const;
+    QString SolveAnswer() const;
 
 private:
     struct TStepPage {
@@ -69,6 +81,7 @@ private:
     bool FAngleInRadians;
     QString FChoiceText;
     std::vector<TStepPage> FSteps;
+    TBitmap FSolvePicture;
 };
 
 // Takes the picture each step leaves, magnifies it and labels it as that
@@ -77,10 +90,12 @@ private:
 class TWorksheetPages : public TFrameSink {
 public:
     // Views are the lesson's two views on its picture, in ViewTable's order;
-    // Theta the angle set by hand, in radians, or none.
+    // Theta the angle set by hand, in radians, or none; Compare what is
+    // shown beside the lesson. The picture step 4 leaves makes the solving
+    // page's too.
     TWorksheetPages(TWorksheet& Worksheet, QSize PictureSize, const std::array<TProjection, 2>& Views,
                     bool Cosine, bool AngleInRadians, TTeachingLayer::TTexts Texts,
-                    std::optional<double> Theta = std::nullopt);
+                    std::optional<double> Theta = std::nullopt, TCompareChoice Compare = {});
 
     void FrameShown(const TBitmap& Picture, const TTimelineFrame& Frame,
                     const std::vector<TRect>& Changed) override;
@@ -90,8 +105,15 @@ public:
     static TTeachingLayer::TTexts WorksheetTexts(TTeachingLayer::TTexts Texts);
 
 private:
+    // The picture Picture shows at Moment, magnified and labelled, with
+    // Highlight over it when there is one.
+    TBitmap PagePicture(const TBitmap& Picture, const TLessonMoment& Moment, TThetaHighlight* Highlight);
+
     TWorksheet& FWorksheet;
     TTeachingLayer FLayer;
     std::optional<double> FTheta;
+    TCompareChoice FCompare;
     std::optional<TThetaHighlight> FHighlight;
+    // The level line of the solving page, its solutions not written.
+    TThetaHighlight FSolveHighlight;
 };

@@ -91,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"ThetaInWords", {"--theta", "right", "--png", "a.png"}, "--theta 'right'"},
         TUsageCase{"ThetaWithAnExponent", {"--theta", "1e2", "--png", "a.png"}, "--theta '1e2'"},
         TUsageCase{"ThetaOfInfinity", {"--theta=inf", "--png", "a.png"}, "--theta 'inf'"},
+        TUsageCase{"LevelAboveOne",
+                   {"--level", "1.5", "--png", "a.png"},
+                   "--level '1.5': give a level from -1 to 1"},
+        TUsageCase{"LevelBelowMinusOne", {"--level", "-3/2", "--png", "a.png"}, "--level '-3/2'"},
+        TUsageCase{"LevelOfAnotherRoot", {"--level", "sqrt5/2", "--png", "a.png"}, "--level 'sqrt5/2'"},
+        TUsageCase{"LevelInWords", {"--level=half", "--png", "a.png"}, "--level 'half'"},
+        TUsageCase{"LevelWithAnExponent", {"--level", "5e-1", "--png", "a.png"}, "--level '5e-1'"},
+        TUsageCase{"LevelOverZero", {"--level", "1/0", "--png", "a.png"}, "--level '1/0'"},
+        TUsageCase{"LevelMissing", {"--png", "a.png", "--level"}, "--level"},
+        TUsageCase{"BothWithAValue", {"--both=1", "--png", "a.png"}, "--both"},
+        TUsageCase{
+            "BothBeforeStepFour", {"--both", "--steps", "3", "--png", "a.png"}, "--both: the other curve"},
         TUsageCase{"HoldWithAnExponent", {"--hold", "1e1", "--gif", "a.gif"}, "--hold '1e1'"},
         TUsageCase{"EmptyArgument", {"--png", "a.png", ""}, "unexpected argument ''"},
         TUsageCase{"EmptyChoice", {"--choice=", "--png", "a.png"}, "--choice '': choose sin or cos"},
@@ -381,7 +393,62 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TExportOptions& O) { return ThetaIs(O, 0.5 * std::numbers::pi / 180); }},
         TAcceptedCase{"ThetaZero",
                       {"--theta", "0", "--png", "a.png"},
-                      [](const TExportOptions& O) { return ThetaIs(O, 0); }}),
+                      [](const TExportOptions& O) { return ThetaIs(O, 0); }},
+        TAcceptedCase{"NothingBesideTheLessonUnlessAsked",
+                      {"--png", "a.png"},
+                      [](const TExportOptions& O) { return O.Compare == TCompareChoice{}; }},
+        TAcceptedCase{"BothCurves",
+                      {"--both", "--png", "a.png"},
+                      [](const TExportOptions& O) { return O.Compare.Both && !O.Compare.Level; }},
+        TAcceptedCase{"LevelExact",
+                      {"--level", "-sqrt3/2", "--png", "a.png"},
+                      [](const TExportOptions& O) { return O.Compare.Level == -std::numbers::sqrt3 / 2; }},
+        TAcceptedCase{"LevelAsAFraction",
+                      {"--level=1/2", "--both", "--pdf", "a.pdf"},
+                      [](const TExportOptions& O) { return O.Compare.Level == 0.5 && O.Compare.Both; }},
+        TAcceptedCase{"LevelDecimal",
+                      {"--level", "-0.25", "--steps", "2", "--png", "a.png"},
+                      [](const TExportOptions& O) { return O.Compare.Level == -0.25 && O.Steps == 2; }}),
     [](const ::testing::TestParamInfo<TAcceptedCase>& Info) { return Info.param.Name; });
+
+// The exporter's levels: decimals and exact values, -1 to 1; anything else
+// refused.
+TEST(ReadLevel, TakesDecimalsAndExactValues)
+{
+    const struct {
+        const char* Text;
+        std::optional<double> Level;
+    } Cases[] = {
+        {"1/2", 0.5},
+        {"-1/2", -0.5},
+        {"sqrt2/2", std::numbers::sqrt2 / 2},
+        {"-sqrt3/2", -std::numbers::sqrt3 / 2},
+        {"+sqrt3/2", std::numbers::sqrt3 / 2},
+        {"0.3", 0.3},
+        {"-0.25", -0.25},
+        {"1", 1.0},
+        {"-1", -1.0},
+        {"0", 0.0},
+        {".5", 0.5},
+        {"0.8660254037844386", std::numbers::sqrt3 / 2},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1.5", std::nullopt},
+        {"-1.01", std::nullopt},
+        {"3/2", std::nullopt},
+        {"sqrt5/2", std::nullopt},
+        {"sqrt3", std::nullopt},
+        {"1e-1", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1/0", std::nullopt},
+        {"1/-2", std::nullopt},
+        {"1/2x", std::nullopt},
+        {"half", std::nullopt},
+        {"0.5 ", std::nullopt},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ReadLevel(Case.Text), Case.Level) << '"' << Case.Text << '"';
+}
 
 } // namespace

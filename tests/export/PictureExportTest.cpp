@@ -169,10 +169,12 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
     Options.PdfPath = Folder.filePath("worksheet.pdf").toStdString();
     ExportHere(Options);
 
+    // After step 4 a page solves sin θ = 1/2 (cos θ = 1/2) with its picture.
+    const int Solving = Case.Steps == 4 ? 1 : 0;
     const TPdfFacts Facts = ReadPdfFacts(Folder.filePath("worksheet.pdf"));
-    EXPECT_EQ(Facts.Pages, Case.Steps + 2);
-    EXPECT_EQ(Facts.CountEntry, Case.Steps + 2);
-    ASSERT_EQ(Facts.ImageWidths.size(), static_cast<std::size_t>(Case.Steps));
+    EXPECT_EQ(Facts.Pages, Case.Steps + Solving + 2);
+    EXPECT_EQ(Facts.CountEntry, Case.Steps + Solving + 2);
+    ASSERT_EQ(Facts.ImageWidths.size(), static_cast<std::size_t>(Case.Steps + Solving));
     for (const int Width : Facts.ImageWidths) {
         EXPECT_GE(Width, kPixelsFor300DpiAcrossA4);
         // Magnified by whole pixels, never resampled.
@@ -181,7 +183,7 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
     EXPECT_TRUE(Facts.MinchoEmbedded) << "the Japanese text needs the Mincho face embedded";
 
     const QStringList Pages = PdfPageTexts(Folder.filePath("worksheet.pdf"));
-    ASSERT_EQ(Pages.size(), Case.Steps + 2) << "pdftotext (poppler-utils) must read the worksheet";
+    ASSERT_EQ(Pages.size(), Case.Steps + Solving + 2) << "pdftotext (poppler-utils) must read the worksheet";
     const QString Function = Case.Cosine ? QStringLiteral("cos θ") : QStringLiteral("sin θ");
     static const char* const kCaptions[] = {"ステップ１", "ステップ２", "ステップ３", "ステップ４"};
     // PH is dropped to the x axis for the sine, to the y axis for the cosine.
@@ -201,8 +203,21 @@ TEST_P(WorksheetExportTest, HasAPageForEachStepTheTableToFillInAndTheAnswersAsTe
         EXPECT_TRUE(StepPages.contains(Unbroken(QString::fromUtf8(Phrase)))) << Phrase;
     for (const char* Phrase : Case.NeverSays)
         EXPECT_FALSE(StepPages.contains(Unbroken(QString::fromUtf8(Phrase)))) << Phrase;
-    const QString& Table = Pages[Case.Steps];
-    const QString& Answers = Pages[Case.Steps + 1];
+    const QString& Table = Pages[Case.Steps + Solving];
+    const QString& Answers = Pages[Case.Steps + Solving + 1];
+    if (Solving) {
+        const QString Solve = Unbroken(Pages[Case.Steps]);
+        EXPECT_TRUE(Solve.contains(Unbroken(Function + QStringLiteral("＝1/2を円とグラフで解く"))))
+            << Solve.toStdString();
+        EXPECT_TRUE(Solve.contains(QStringLiteral("をすべて求めましょう"))) << Solve.toStdString();
+        const char* const Solutions = Case.Cosine ? (Case.Radians ? "π/3、5π/3" : "60°、300°")
+                                                  : (Case.Radians ? "π/6、5π/6" : "30°、150°");
+        // The question leaves the answer to the class; the answers give it.
+        EXPECT_FALSE(Solve.contains(Unbroken(QString::fromUtf8(Solutions)))) << Solve.toStdString();
+        EXPECT_TRUE(Unbroken(Answers).contains(
+            Unbroken(Function + QStringLiteral(" ＝ 1/2 の答え：θ ＝ ") + QString::fromUtf8(Solutions))))
+            << Answers.toStdString();
+    }
     EXPECT_TRUE(Table.contains(Function) && Answers.contains(Function));
     for (const char* Phrase : Case.AnswersSay)
         EXPECT_TRUE(Unbroken(Answers).contains(Unbroken(QString::fromUtf8(Phrase)))) << Phrase;
@@ -237,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
         TWorksheetCase{false,
                        false,
                        4,
-                       {{"30°", "1/2"}, {"60°", "√3/2 ≈ 0.866"}, {"180°", "0"}, {"225°", "−√2/2 ≈ −0.707"},
+                       {{"30°", "1/2"},
+                        {"60°", "√3/2 ≈ 0.866"},
+                        {"180°", "0"},
+                        {"225°", "−√2/2 ≈ −0.707"},
                         {"270°", "−1"}},
                        {"θ ＝ 0° から 4° ずつ", "90°、180°、270°、360° のとき", "180° ＜ θ ＜ 360°",
                         // Step 2 asks for P's coordinate, which is signed, never
@@ -252,23 +270,26 @@ INSTANTIATE_TEST_SUITE_P(
         TWorksheetCase{true,
                        false,
                        1,
-                       {{"0°", "1"}, {"60°", "1/2"}, {"150°", "−√3/2 ≈ −0.866"}, {"270°", "0"},
+                       {{"0°", "1"},
+                        {"60°", "1/2"},
+                        {"150°", "−√3/2 ≈ −0.866"},
+                        {"270°", "0"},
                         {"315°", "√2/2 ≈ 0.707"}},
                        {},
                        {"ｘ軸に下ろ"}},
         // In radians, the degrees stand in brackets beside the angles that
         // are no tick of the picture.
-        TWorksheetCase{true,
-                       true,
-                       4,
-                       {{"0", "1"}, {"π/3", "1/2"}, {"5π/6", "−√3/2 ≈ −0.866"}, {"3π/2", "0"},
-                        {"7π/4", "√2/2 ≈ 0.707"}},
-                       {"ｙ軸に下ろした垂線", "θ ＝ 0 から π/45（4°）ずつ",
-                        "θ が 0、π/2、π、3π/2 のとき、Ｐのｘ座標 cos θ はいくつでしょう", "π/2 ＜ θ ＜ 3π/2",
-                        "67π/45（268°）までの部分は θ ＝ 67π/45 で", "68π/45（272°）からの部分は θ ＝ 68π/45 で",
-                        "3π/2 のところで π/45（4°）折れ曲がっています"},
-                       {"ｘ軸に下ろ", "θ ＝ 0°", "90°", "270°", "まっすぐな横軸", "ＰＨの長さはいくつ"},
-                       {"θ が 0、π/2、π、3π/2 のとき、Ｐのｘ座標 cos θ はそれぞれ 1、0、−1、0 です"}},
+        TWorksheetCase{
+            true,
+            true,
+            4,
+            {{"0", "1"}, {"π/3", "1/2"}, {"5π/6", "−√3/2 ≈ −0.866"}, {"3π/2", "0"}, {"7π/4", "√2/2 ≈ 0.707"}},
+            {"ｙ軸に下ろした垂線", "θ ＝ 0 から π/45（4°）ずつ",
+             "θ が 0、π/2、π、3π/2 のとき、Ｐのｘ座標 cos θ はいくつでしょう", "π/2 ＜ θ ＜ 3π/2",
+             "67π/45（268°）までの部分は θ ＝ 67π/45 で", "68π/45（272°）からの部分は θ ＝ 68π/45 で",
+             "3π/2 のところで π/45（4°）折れ曲がっています"},
+            {"ｘ軸に下ろ", "θ ＝ 0°", "90°", "270°", "まっすぐな横軸", "ＰＨの長さはいくつ"},
+            {"θ が 0、π/2、π、3π/2 のとき、Ｐのｘ座標 cos θ はそれぞれ 1、0、−1、0 です"}},
         TWorksheetCase{false,
                        true,
                        2,

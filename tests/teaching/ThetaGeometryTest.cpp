@@ -2,11 +2,13 @@
 // puts the foot at any θ, the θ a pointer on the picture asks for, and the
 // readout of θ and its sine or cosine in each language and unit.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 #include "AngleText.h"
 #include "ReadoutSprite.h"
+#include "Solve.h"
 #include "Texts.h"
 #include "ThetaPick.h"
 #include "ThetaReadout.h"
@@ -391,6 +394,120 @@ TEST(ThetaDetails, TheTangentHasNoValueOnlyOnTheYAxis)
         EXPECT_EQ(ThetaDetails(Radians(Degrees)).Tangent == "tan θ: no value", OnY) << Degrees;
         EXPECT_EQ(ThetaDetails(Radians(Degrees)).Place == "on the y axis", OnY) << Degrees;
     }
+}
+
+// With both curves shown the readout gives both values, the sine's first.
+TEST_P(ThetaReadoutTest, ReadsBothValuesWithBothCurves)
+{
+    const TLanguage Shown(GetParam().Code);
+    const std::string Between = GetParam().Between;
+    for (const bool Cosine : {false, true}) {
+        EXPECT_EQ(ThetaReadout(Radians(30), Cosine, false, true),
+                  "θ = 30°" + Between + "sin θ = 1/2, cos θ = √3/2 ≈ 0.866");
+        EXPECT_EQ(ThetaReadout(Radians(135), Cosine, true, true),
+                  "θ = 3π/4" + Between + "sin θ = √2/2 ≈ 0.707, cos θ = −√2/2 ≈ −0.707");
+        EXPECT_EQ(ThetaReadout(Radians(10), Cosine, false, true),
+                  "θ = 10°" + Between + "sin θ ≈ 0.174, cos θ ≈ 0.985");
+    }
+}
+
+// The picture's readout with both curves: θ, then the sine's value and the
+// cosine's a line each, then where P stands.
+TEST_P(ThetaReadoutTest, WritesBothValuesALineEach)
+{
+    const TLanguage Shown(GetParam().Code);
+    const std::vector<std::string> One = ThetaReadoutLines(Radians(390), true, false);
+    const std::vector<std::string> Both = ThetaReadoutLines(Radians(390), true, false, true);
+    ASSERT_EQ(Both.size(), One.size() + 1);
+    EXPECT_EQ(Both[0], One[0]);
+    EXPECT_EQ(Both[1], "sin θ = 1/2");
+    EXPECT_EQ(Both[2], "cos θ = √3/2 ≈ 0.866");
+    EXPECT_EQ(Both[2], One[1]);
+    EXPECT_EQ(std::vector<std::string>(Both.begin() + 3, Both.end()),
+              std::vector<std::string>(One.begin() + 2, One.end()));
+}
+
+// Every exact level: its text, and every solution in 0 ≤ θ < 2π, for both
+// curves in both units.
+struct TLevelRow {
+    double Level;
+    const char* Text;
+    const char* SineDegrees;
+    const char* SineRadians;
+    const char* CosineDegrees;
+    const char* CosineRadians;
+};
+
+const TLevelRow kExactLevelRows[] = {
+    {-1, "−1", "270°", "3π/2", "180°", "π"},
+    {-std::numbers::sqrt3 / 2, "−√3/2", "240°, 300°", "4π/3, 5π/3", "150°, 210°", "5π/6, 7π/6"},
+    {-std::numbers::sqrt2 / 2, "−√2/2", "225°, 315°", "5π/4, 7π/4", "135°, 225°", "3π/4, 5π/4"},
+    {-0.5, "−1/2", "210°, 330°", "7π/6, 11π/6", "120°, 240°", "2π/3, 4π/3"},
+    {0, "0", "0°, 180°", "0, π", "90°, 270°", "π/2, 3π/2"},
+    {0.5, "1/2", "30°, 150°", "π/6, 5π/6", "60°, 300°", "π/3, 5π/3"},
+    {std::numbers::sqrt2 / 2, "√2/2", "45°, 135°", "π/4, 3π/4", "45°, 315°", "π/4, 7π/4"},
+    {std::numbers::sqrt3 / 2, "√3/2", "60°, 120°", "π/3, 2π/3", "30°, 330°", "π/6, 11π/6"},
+    {1, "1", "90°", "π/2", "0°", "0"},
+};
+
+class LevelReadoutTest : public ::testing::TestWithParam<TReadoutLanguage> {};
+
+void PrintTo(const TLevelRow& Row, std::ostream* Out) { *Out << Row.Text; }
+
+TEST_P(LevelReadoutTest, ListsEverySolutionExactlyAtTheExactLevels)
+{
+    const TLanguage Shown(GetParam().Code);
+    // "sin θ = 1/2　θ = …" in Japanese, "sin θ = 1/2: θ = …" in English.
+    const std::string After = std::string_view(GetParam().Code) == "ja" ? "　θ = " : ": θ = ";
+    ASSERT_EQ(std::size(kExactLevelRows), ExactLevels().size());
+    for (std::size_t I = 0; I < std::size(kExactLevelRows); ++I) {
+        const TLevelRow& Row = kExactLevelRows[I];
+        EXPECT_EQ(ExactLevels()[I], Row.Level);
+        EXPECT_EQ(LevelText(Row.Level), Row.Text);
+        const std::string Level = std::string(" = ") + Row.Text + After;
+        const TCurveChoice Sine = TCurveChoice::Of(false);
+        const TCurveChoice Cosine = TCurveChoice::Of(true);
+        EXPECT_EQ(LevelReadout(Sine, Row.Level, false), "sin θ" + Level + Row.SineDegrees);
+        EXPECT_EQ(LevelReadout(Sine, Row.Level, true), "sin θ" + Level + Row.SineRadians);
+        EXPECT_EQ(LevelReadout(Cosine, Row.Level, false), "cos θ" + Level + Row.CosineDegrees);
+        EXPECT_EQ(LevelReadout(Cosine, Row.Level, true), "cos θ" + Level + Row.CosineRadians);
+    }
+}
+
+// Between the exact levels: the level and its angles to three decimals.
+TEST_P(LevelReadoutTest, ListsOtherSolutionsToThreeDecimals)
+{
+    const TLanguage Shown(GetParam().Code);
+    const std::string After = std::string_view(GetParam().Code) == "ja" ? "　θ ≈ " : ": θ ≈ ";
+    EXPECT_EQ(LevelReadout(TCurveChoice::Of(false), 0.3, false),
+              "sin θ = 0.300" + After + "17.458°, 162.542°");
+    EXPECT_EQ(LevelReadout(TCurveChoice::Of(false), 0.3, true), "sin θ = 0.300" + After + "0.305, 2.837");
+    EXPECT_EQ(LevelReadout(TCurveChoice::Of(true), -0.25, false),
+              "cos θ = −0.250" + After + "104.478°, 255.522°");
+    EXPECT_EQ(LevelReadout(TCurveChoice::Of(true), 0.999, true), "cos θ = 0.999" + After + "0.045, 6.238");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LevelReadoutTest,
+                         ::testing::Values(TReadoutLanguage{"ja", "　"}, TReadoutLanguage{"en", ", "}),
+                         ::testing::PrintToStringParamName());
+
+// The solutions are where the curve takes the level, in 0 ≤ θ < 2π, in
+// order; one at ±1, two elsewhere.
+TEST(LevelSolutions, AreWhereTheCurveTakesTheLevel)
+{
+    for (const bool Cosine : {false, true})
+        for (int Thousandths = -1000; Thousandths <= 1000; Thousandths += 25) {
+            const double K = Thousandths / 1000.0;
+            const TCurveChoice Curve = TCurveChoice::Of(Cosine);
+            const std::vector<double> Solutions = LevelSolutions(Curve, K);
+            ASSERT_EQ(Solutions.size(), std::abs(Thousandths) == 1000 ? 1u : 2u) << K;
+            for (const double Theta : Solutions) {
+                EXPECT_GE(Theta, 0);
+                EXPECT_LT(Theta, kTwoPi);
+                EXPECT_NEAR(CurveHeight(Curve, Theta), K, 1e-12) << K;
+            }
+            EXPECT_TRUE(std::is_sorted(Solutions.begin(), Solutions.end()));
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ThetaReadoutTest,

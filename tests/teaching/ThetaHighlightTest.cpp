@@ -33,28 +33,6 @@ std::vector<int> SpecialDegrees()
     return Degrees;
 }
 
-// Where View puts P, in pixels before rounding.
-struct TSpot {
-    double X, Y;
-};
-TSpot SpotOf(const TProjection& View, const TVector3& P)
-{
-    double CX = 0;
-    double CY = 0;
-    View.SpaceToChart(P, CX, CY);
-    return {View.Dots * CX + View.Origin.X, View.Origin.Y - View.Dots * CY};
-}
-
-double DistanceToSegment(TPoint P, TSpot A, TSpot B)
-{
-    const double DX = B.X - A.X;
-    const double DY = B.Y - A.Y;
-    const double Length2 = DX * DX + DY * DY;
-    const double S =
-        Length2 > 0 ? std::clamp(((P.X - A.X) * DX + (P.Y - A.Y) * DY) / Length2, 0.0, 1.0) : 0.0;
-    return std::hypot(P.X - (A.X + S * DX), P.Y - (A.Y + S * DY));
-}
-
 double PolylineLength(const std::vector<TPoint>& Line)
 {
     double Length = 0;
@@ -188,8 +166,8 @@ TEST_P(HighlightStageTest, StandsOnWhatTheLessonDrew)
                 const TPoint Shown = Highlight.Figures()[View].*Kind.Shown;
                 SCOPED_TRACE(std::string(Kind.Name) + " in view " + std::to_string(View) + " at " +
                              std::to_string(Angle.Theta / kTwoPi * 360) + "°");
-                EXPECT_LE(DistanceToSegment(Shown, SpotOf(Views[View], Kind.At(Curve, Angle.Before)),
-                                            SpotOf(Views[View], Kind.At(Curve, Angle.After))),
+                EXPECT_LE(SegmentDistance(Shown, PixelSpot(Views[View], Kind.At(Curve, Angle.Before)),
+                                          PixelSpot(Views[View], Kind.At(Curve, Angle.After))),
                           1.0);
                 if (Angle.Before == Angle.After && Kind.Kept && Shows(Kind, View, Angle.Before)) {
                     EXPECT_TRUE(RedOrBlueNear(Drawn, Shown)) << Shown.X << "," << Shown.Y;

@@ -294,8 +294,8 @@ class Window(BrowserTest):
         for i in range(4):
             expected.append((STEP_CAPTIONS[i], i == 0, STEP_HINTS[i], i + 1, [828 + 60, 150 + 52 * i, 75, 25]))
         # Then the pace's buttons, below the labels box (class Pace).
-        expected += [("一時停止", True, None, 8, [828 + 60, 410, 75, 25]),
-                     ("もう一度", False, None, 10, [828 + 60, 501, 75, 25])]
+        expected += [("一時停止", True, None, 11, [828 + 60, 410, 75, 25]),
+                     ("もう一度", False, None, 13, [828 + 60, 501, 75, 25])]
         self.assertEqual([(b["caption"], b["enabled"], b["hint"], b["tab"], b["box"]) for b in c["buttons"]],
                          expected)
 
@@ -483,9 +483,9 @@ class Pace(BrowserTest):
                     replay: [box(replay), replay.tabIndex, !replay.disabled, replay.getAttribute('aria-keyshortcuts')],
                     speed: [box(speed), speed.querySelector('legend').textContent,
                             Array.from(speed.querySelectorAll('input')).map(i => [i.parentElement.textContent, i.checked, i.tabIndex])]};""")
-        self.assertEqual(state["pause"], [[828 + 60, 410, 75, 25], 8, True, "P"])
-        self.assertEqual(state["speed"], [[829, 445, 183, 46], "速さ", [["1 x", True, 9], ["1/2 x", False, 9], ["1/4 x", False, 9]]])
-        self.assertEqual(state["replay"], [[828 + 60, 501, 75, 25], 10, False, "R"])
+        self.assertEqual(state["pause"], [[828 + 60, 410, 75, 25], 11, True, "P"])
+        self.assertEqual(state["speed"], [[829, 445, 183, 46], "速さ", [["1 x", True, 12], ["1/2 x", False, 12], ["1/4 x", False, 12]]])
+        self.assertEqual(state["replay"], [[828 + 60, 501, 75, 25], 13, False, "R"])
         focused = []
         for _ in range(5):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
@@ -644,7 +644,7 @@ class Labels(BrowserTest):
             const r = label.getBoundingClientRect(), f = form.getBoundingClientRect();
             return {caption: label.textContent, checked: input.checked, enabled: !input.disabled, tab: input.tabIndex,
                     box: [r.left - f.left, r.top - f.top, r.width, r.height]};""")
-        self.assertEqual(box, {"caption": "ラベル", "checked": False, "enabled": True, "tab": 6,
+        self.assertEqual(box, {"caption": "ラベル", "checked": False, "enabled": True, "tab": 9,
                                "box": [828 + 60, 358, 60, 17]})
         focused = []
         for _ in range(3):
@@ -1142,7 +1142,7 @@ class Theta(BrowserTest):
                     value: [value.textContent, getComputedStyle(value).visibility],
                     beside: value.getBoundingClientRect().left >= input.getBoundingClientRect().right};""")
         self.assertEqual(state, {"bar": [828 + 1 + 8, 536, 167, 24],
-                                 "input": ["range", "-720", "720", "1", "0", 11, True],
+                                 "input": ["range", "-720", "720", "1", "0", 14, True],
                                  "name": "θ（角度）", "spoken": "θ = 0°　sin θ = 0。Ｐ = (1, 0)　ｘ軸上　tan θ = 0",
                                  "value": ["0°", "visible"], "beside": True})
         # Off until step 1 has drawn the circle; Tab then reaches it last.
@@ -1150,7 +1150,8 @@ class Theta(BrowserTest):
         self.assertFalse(self.bar().get_property("disabled"))
         self.driver.execute_script("document.activeElement.blur()")
         focused = []
-        for _ in range(7):
+        # With the level's box, on once step 1 has run, after the choice.
+        for _ in range(8):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             focused.append(self.driver.execute_script("return document.activeElement.id"))
         self.assertEqual(focused[-1], "Theta", "after the pace controls ('もう一度' on once a step has run)")
@@ -1392,6 +1393,120 @@ class Theta(BrowserTest):
                 self.assertIn("120°", spoken)
                 self.assertIn("√3/2", spoken)
                 self.assertEqual(self.bar().get_attribute("aria-label"), name)
+                self.assertEqual(axe_violations(self.driver), [])
+
+
+def level(driver):
+    """The level's box and bar as the page shows them and tells assistive
+    technology, with their places in the form's pixels."""
+    return driver.execute_script("""
+        const form = document.querySelector('.Form');
+        const box = (e) => { let x = 0, y = 0;
+                             for (let n = e; n && n !== form; n = n.offsetParent) { x += n.offsetLeft; y += n.offsetTop; }
+                             return [x, y, e.offsetWidth, e.offsetHeight]; };
+        const boxes = Array.from(form.querySelectorAll('input[type=checkbox]'))
+                          .filter(i => ['もう一方も', 'Both curves', 'sin θ = k', 'cos θ = k']
+                                           .includes(i.parentElement.textContent));
+        const bar = Array.from(form.querySelectorAll('input[type=range]')).find(
+            i => ['k（高さ）', 'k (level)'].includes(i.getAttribute('aria-label')));
+        return {boxes: boxes.map(i => [i.parentElement.textContent, i.checked, !i.disabled, i.tabIndex,
+                                       box(i.parentElement)]),
+                bar: [bar.value, !bar.disabled, bar.tabIndex, box(bar.parentElement), bar.getAttribute('aria-label')],
+                text: bar.nextElementSibling.textContent, spoken: bar.getAttribute('aria-valuetext')};""")
+
+
+class Compare(BrowserTest):
+    """Beside the lesson: "もう一方も" and the level line's box and bar in the
+    band between the choice of curve and the step buttons, after the choice
+    in the tab order, by keyboard; the bar says the solutions; only the layer
+    over the picture shows them; axe-core finds nothing."""
+
+    virtual = True
+
+    def press(self, keys):
+        before = handled_count(self.driver)
+        ActionChains(self.driver).send_keys(*keys).perform()
+        wait_handled(self.driver, before + 1)
+
+    def focused(self):
+        return self.driver.execute_script(
+            "const e = document.activeElement; return e.type === 'range' ? e.getAttribute('aria-label') "
+            ": e.type === 'button' ? e.textContent : e.parentElement.textContent")
+
+    def test_in_the_band_off_until_their_stage(self):
+        state = level(self.driver)
+        self.assertEqual(state["boxes"], [["もう一方も", False, False, 6, [828 + 1 + 8, 68, 167, 17]],
+                                          ["sin θ = k", False, False, 7, [828 + 1 + 8, 89, 167, 17]]])
+        self.assertEqual(state["bar"], ["500", False, 8, [828 + 1 + 8, 110, 167, 24], "k（高さ）"])
+        for _, _, _, _, (x, y, w, h) in state["boxes"]:
+            self.assertTrue(66 <= y and y + h <= 146)
+        self.assertTrue(state["bar"][3][1] + state["bar"][3][3] <= 146)
+        self.click_step(1)
+        self.assertEqual([b[2] for b in level(self.driver)["boxes"]], [False, True], "the level from step 1")
+        for step in range(2, 5):
+            self.click_step(step)
+        self.assertEqual([b[2] for b in level(self.driver)["boxes"]], [True, True], "both curves from step 4")
+
+    def test_by_keyboard_the_bar_says_the_solutions(self):
+        for step in range(1, 5):
+            self.click_step(step)
+        picture = canvas_digest(self.driver, "QuorImage")
+        # From the choice of curve, Tab reaches the two boxes, Space checks them.
+        self.driver.execute_script("document.querySelector('.Form input[type=radio]:checked').focus()")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.focused(), "もう一方も")
+        self.press([Keys.SPACE])
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.focused(), "sin θ = k")
+        self.press([Keys.SPACE])
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.focused(), "k（高さ）")
+        state = level(self.driver)
+        self.assertEqual([b[1] for b in state["boxes"]], [True, True])
+        self.assertEqual((state["text"], state["spoken"]), ("1/2", "sin θ = 1/2　θ = 30°, 150°"))
+        self.assertFalse(canvas_digest(self.driver, "TeachingLayer")[2], "the layer shows them")
+        layer = canvas_digest(self.driver, "TeachingLayer")
+        # (key, value beside the bar, what it says)
+        for key, text, spoken in ((Keys.PAGE_UP, "√2/2", "sin θ = √2/2　θ = 45°, 135°"),
+                                  (Keys.PAGE_UP, "√3/2", "sin θ = √3/2　θ = 60°, 120°"),
+                                  (Keys.END, "1", "sin θ = 1　θ = 90°"),
+                                  (Keys.LEFT, "0.990", "sin θ = 0.990　θ ≈ 81.890°, 98.110°"),
+                                  (Keys.HOME, "−1", "sin θ = −1　θ = 270°"),
+                                  (Keys.PAGE_UP, "−√3/2", "sin θ = −√3/2　θ = 240°, 300°")):
+            with self.subTest(key=key):
+                self.press([key])
+                state = level(self.driver)
+                self.assertEqual((state["text"], state["spoken"]), (text, spoken))
+                now = canvas_digest(self.driver, "TeachingLayer")
+                self.assertNotEqual(now, layer, "the layer moves the line")
+                layer = now
+                self.assertEqual(canvas_digest(self.driver, "QuorImage"), picture, "the lesson's pixels changed")
+        # The choice of curve takes them away, as it starts the lesson afresh.
+        before = handled_count(self.driver)
+        radio_label(self.driver, "ｃｏｓθ").click()
+        wait_handled(self.driver, before + 1)
+        state = level(self.driver)
+        self.assertEqual(state["boxes"], [["もう一方も", False, False, 6, [828 + 1 + 8, 68, 167, 17]],
+                                          ["cos θ = k", False, False, 7, [828 + 1 + 8, 89, 167, 17]]])
+
+    def test_no_wcag_violation_with_both_curves_and_the_level(self):
+        for language, names in (("ja", ("もう一方も", "k（高さ）")), ("en", ("Both curves", "k (level)"))):
+            with self.subTest(language=language):
+                self.driver.get("file://" + os.path.abspath(PAGE) + "?lang=" + language)
+                wait_form(self.driver)
+                virtual_time(self.driver)
+                for step in range(4):
+                    before = handled_count(self.driver)
+                    button(self.driver, TEXTS[language]["steps"][step]).click()
+                    wait_handled(self.driver, before + 1)
+                for box in level(self.driver)["boxes"]:
+                    before = handled_count(self.driver)
+                    radio_label(self.driver, box[0]).click()
+                    wait_handled(self.driver, before + 1)
+                state = level(self.driver)
+                self.assertEqual(state["boxes"][0][0], names[0])
+                self.assertEqual(state["bar"][4], names[1])
+                self.assertIn("θ = 30°, 150°", state["spoken"])
                 self.assertEqual(axe_violations(self.driver), [])
 
 

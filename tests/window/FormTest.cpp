@@ -115,7 +115,11 @@ TEST_F(LessonTest, TabGoesThroughTheStepButtonsTheChoiceTheLabelsThePaceThetaAnd
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase2)), QtButton(*Form.ButtonPhase3));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase3)), QtButton(*Form.ButtonPhase4));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPhase4)), QtRadioItem(*Form.RadioGroupSinCos, 0));
-    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSinCos, 1)), QtCheckBox(*Form.CheckBoxLabels));
+    // The controls beside the lesson, below the choice.
+    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSinCos, 1)), QtCheckBox(*Form.CheckBoxBoth));
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxBoth)), QtCheckBox(*Form.CheckBoxLevel));
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLevel)), QtSlider(*Form.TrackBarLevel));
+    EXPECT_EQ(NextTabStop(QtSlider(*Form.TrackBarLevel)), QtCheckBox(*Form.CheckBoxLabels));
     // Then the pace controls below the box, and round again.
     EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLabels)), QtCheckBox(*Form.CheckBoxLargeLabels));
     EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLargeLabels)), QtButton(*Form.ButtonPause));

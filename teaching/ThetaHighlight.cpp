@@ -318,6 +318,7 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
     FShown = Wanted;
     FSpritesShown.clear();
     FReadoutArea = FLevelReadoutArea = FOtherNameArea = FShiftMarkArea = TRect{};
+    FOtherName = nullptr;
     FCompareFigures = {};
     FContinuedLevel.clear();
     FContinuedCrossings.clear();
@@ -371,6 +372,8 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
             DrawContinued(Wanted->Curve, *Wanted->Theta);
         if (FContinued && Wanted->Compare.Level)
             DrawContinuedLevel(Wanted->Curve, *Wanted->Compare.Level);
+        if (Wanted->Compare.Both && FOtherName)
+            PlaceOtherName();
     }
     // The strokes and dots have marked their tiles themselves: the canvas's
     // own account of what changed merges into one box beyond a few areas.
@@ -540,15 +543,41 @@ void TThetaHighlight::DrawCompare(const TShown& Shown)
     const TCurveChoice Other = TCurveChoice::Of(!Shown.Curve.Cosine());
     const double Trough = Other.Cosine() ? std::numbers::pi : 3 * std::numbers::pi / 2;
     const TPoint Low = Oblique.Project(UnrolledTop(Other, Trough));
-    const TSprite& Name =
-        Readout(FNameText.Text(Other.Cosine() ? "y = cos θ" : "y = sin θ", kOtherInk), FLargeName);
-    FOtherNameArea = Place(Name, {Low.X - Name.Width / 2, Low.Y + kReadoutGapPixels});
+    FOtherName = &Readout(FNameText.Text(Other.Cosine() ? "y = cos θ" : "y = sin θ", kOtherInk), FLargeName);
+    FOtherNameBelow = {Low.X, Low.Y + kReadoutGapPixels};
     const TCompareFigure& F = FCompareFigures[kObliqueView];
     const TSprite& Mark =
         Readout(FShiftText.Text(AngleText(TDegrees{90}, FAngleInRadians), kOtherInk), FLargeShift);
     FShiftMarkArea =
         Place(Mark, {(F.ArrowFrom.X + F.ArrowTo.X) / 2 - Mark.Width / 2,
                      std::min(F.ArrowFrom.Y, F.ArrowTo.Y) - kReadoutGapPixels / 2 - Mark.Height});
+}
+
+void TThetaHighlight::PlaceOtherName()
+{
+    // Below the other curve's trough; where a readout or the continued curve
+    // stands there, beside the trough, left or right of it, then above it.
+    const TSprite& Name = *FOtherName;
+    const TPoint Below = FOtherNameBelow;
+    const int Gap = kReadoutGapPixels;
+    const TPoint Places[] = {{Below.X - Name.Width / 2, Below.Y},
+                             {Below.X - Name.Width - Gap, Below.Y - Gap - Name.Height},
+                             {Below.X + Gap, Below.Y - Gap - Name.Height},
+                             {Below.X - Name.Width / 2, Below.Y - 2 * Gap - 2 * Name.Height}};
+    std::vector<TRect> Taken{FReadoutArea, FLevelReadoutArea, FShiftMarkArea};
+    if (FContinued)
+        Taken.push_back(FContinued->Area);
+    const TRect Bounds{0, 0, FPictureSize.Width, FPictureSize.Height};
+    for (const TPoint At : Places) {
+        const TRect Area = TRect::FromSize(At.X, At.Y, Name.Width, Name.Height);
+        const bool Clear = std::none_of(Taken.begin(), Taken.end(),
+                                        [&](const TRect& T) { return !T.Intersected(Area).IsEmpty(); });
+        if (Clear && Area.Intersected(Bounds) == Area) {
+            FOtherNameArea = Place(Name, At);
+            return;
+        }
+    }
+    FOtherNameArea = Place(Name, Places[0]);
 }
 
 void TThetaHighlight::DrawOtherValue()

@@ -216,6 +216,9 @@ private:
     static TCompareFigure CompareFigureIn(const TProjection& View, const TShown& Shown);
     // Draws what is shown beside the lesson, and places its texts.
     void DrawCompare(const TShown& Shown);
+    // The other curve's name, once the readouts and the continued curve
+    // have their places: clear of them.
+    void PlaceOtherName();
     // With θ and both curves: the other curve's value at θ, over the rest.
     void DrawOtherValue();
     // Lines and dots from now on in Colour.
@@ -281,6 +284,9 @@ private:
     TReadoutSprite FLevelText, FNameText, FShiftText;
     TSprite FLargeLevel, FLargeName, FLargeShift;
     TRect FLevelReadoutArea, FOtherNameArea, FShiftMarkArea;
+    // The other curve's name to place, and the point below its trough.
+    const TSprite* FOtherName = nullptr;
+    TPoint FOtherNameBelow;
     // The texts shown, in the order they are put over the drawing.
     std::vector<TPlacedSprite> FSpritesShown;
     std::array<TCompareFigure, 2> FCompareFigures;

@@ -334,4 +334,33 @@ TEST(CompareContinued, TheLevelCrossesTheContinuedCurve)
     }
 }
 
+// Whatever is shown together, at either size, θ's readout, the solutions,
+// the other curve's name, the shift's mark and the continued curve each
+// stand in a place of their own: none covers another.
+TEST(CompareTexts, NoneCoversAnother)
+{
+    const auto Views = LessonProjections(kPictureDesignSize);
+    const TCompareChoice Choices[] = {{.Both = true},
+                                      {.Level = 0.5},
+                                      {.Both = true, .Level = 0.5},
+                                      {.Both = true, .Level = -std::sqrt(3.0) / 2}};
+    for (const bool Large : {false, true})
+        for (const bool Cosine : {false, true})
+            for (const TCompareChoice& Compare : Choices)
+                for (const int Degrees : {30, 150, 390, -30, -600}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (Large ? "large " : "") << (Cosine ? "cos " : "sin ") << Compare.Both
+                                 << " " << Compare.Level.value_or(9) << " at " << Degrees);
+                    TThetaHighlight H(kPictureDesignSize, Views, 1, false, Large);
+                    static_cast<void>(H.Show(4, TCurveChoice::Of(Cosine), Degrees * kTwoPi / 360, Compare));
+                    std::vector<TRect> Areas{H.ReadoutArea(), H.LevelReadoutArea(), H.OtherNameArea(),
+                                             H.ShiftMarkArea()};
+                    if (H.Continued())
+                        Areas.push_back(H.Continued()->Area);
+                    for (std::size_t I = 0; I < Areas.size(); ++I)
+                        for (std::size_t J = I + 1; J < Areas.size(); ++J)
+                            EXPECT_TRUE(Areas[I].Intersected(Areas[J]).IsEmpty()) << I << " and " << J;
+                }
+}
+
 } // namespace

@@ -255,13 +255,15 @@ std::vector<TOptionEntry> ExportOptionTable(TExportOptions& O)
          }},
         PathOption("--frames", "DIR", O.FramesDir),
         PathOption("--pdf", "FILE", O.PdfPath),
+        FlagOption("--sound", O.Sound),
+        PathOption("--wav", "FILE", O.WavPath),
     };
 }
 
 bool TExportOptions::AnyOutput() const
 {
     return !PngPath.empty() || !GifPath.empty() || !VideoPath.empty() || !FramesDir.empty() ||
-           !PdfPath.empty();
+           !PdfPath.empty() || !WavPath.empty();
 }
 
 TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
@@ -288,10 +290,14 @@ TParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& Args)
         break;
     }
     if (!Options.AnyOutput())
-        return Fail("no output asked for: give at least one of --png, --gif, --video, --frames, --pdf");
+        return Fail(
+            "no output asked for: give at least one of --png, --gif, --video, --frames, --pdf, --wav");
     if (Options.Compare.Both && Options.Steps < 4)
         return Fail("--both: the other curve is drawn once step 4 has run; leave out --steps " +
                     std::to_string(Options.Steps) + " or give --steps 4");
+    if (Options.Sound && Options.VideoPath.empty())
+        return Fail("--sound: the sound is the video's sound track; give --video FILE with it, or --wav FILE "
+                    "for the sound alone");
     if (!Options.GifPath.empty() && Options.Fps > kMaxGifFps)
         return Fail("--fps " + std::to_string(Options.Fps) + ": a GIF shows at most " +
                     std::to_string(kMaxGifFps) + " frames a second");
@@ -310,7 +316,8 @@ std::string ExportUsage()
            "[--quiet]\n"
            "                       [--labels] [--angle deg|rad] [--zoom N] [--hold S] [--lang en|ja]\n"
            "                       [--speed 1|1/2|1/4] [--theta DEG|Npi/M] [--both] [--level K]\n"
-           "                       [--png FILE] [--gif FILE] [--video FILE] [--frames DIR] [--pdf FILE]\n"
+           "                       [--png FILE] [--gif FILE] [--video FILE [--sound]] [--frames DIR]\n"
+           "                       [--pdf FILE] [--wav FILE]\n"
            "       torumika-export -h | --help | --version\n"
            "Runs the lesson headless and writes what the window shows.\n"
            "  --choice sin|cos  the curve (default sin)\n"
@@ -344,8 +351,12 @@ std::string ExportUsage()
            "  --png FILE        the picture after the last step\n"
            "  --gif FILE        the animation, looping\n"
            "  --video FILE      the animation as H.264 (.mp4) or VP9 (.webm)\n"
+           "  --sound           the video with the lesson's sound: a tone whose pitch follows the\n"
+           "                    curve's value at the point drawn, with marks at the special angles\n"
+           "                    (AAC in .mp4, Opus in .webm)\n"
            "  --frames DIR      every repaint as DIR/frame-00001.png ... and DIR/timeline.csv\n"
            "  --pdf FILE        a worksheet: a labelled page per step, a table to fill in, the answers\n"
+           "  --wav FILE        the lesson's sound alone, as the video would carry it (16-bit, 48 kHz)\n"
            "  -h, --help        show these options and end\n"
            "  --version         show the program's name and version and end\n";
 }

@@ -45,6 +45,11 @@ struct TExportOptions {
     // other curve (--both, after step 4) and the level line k (--level).
     TCompareChoice Compare;
 
+    // The lesson's sound: as the video's sound track, and alone as a WAV
+    // file.
+    bool Sound = false;
+    std::string WavPath;
+
     std::string PngPath;
     std::string GifPath;
     std::string VideoPath;

@@ -18,6 +18,7 @@
 #include "LessonRecorder.h"
 #include "MemoryBudget.h"
 #include "OutputIdentity.h"
+#include "SoundTrack.h"
 #include "TeachingFrames.h"
 #include "ThetaHighlight.h"
 #include "VideoWriter.h"
@@ -190,7 +191,7 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     const TExportOptions& Options = Checked.Options();
     // Every output gets its temporary place first, so that one that cannot
     // be written stops the run before the lesson starts.
-    std::optional<TAtomicFile> Png, Gif, Video, Pdf;
+    std::optional<TAtomicFile> Png, Gif, Video, Pdf, Wav;
     std::optional<TAtomicFolder> Frames;
     if (!Options.PngPath.empty())
         Png.emplace(Options.PngPath);
@@ -200,12 +201,24 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
         Video.emplace(Options.VideoPath);
     if (!Options.PdfPath.empty())
         Pdf.emplace(Options.PdfPath);
+    if (!Options.WavPath.empty())
+        Wav.emplace(Options.WavPath);
     if (!Options.FramesDir.empty())
         Frames.emplace(Options.FramesDir, &TFramesWriter::IsOwnFile);
 
     Progress.Show(0, "starting the lesson");
     TLessonRecorder Recorder(Options.Cosine, Options.Size, Options.RepaintMs);
     Recorder.SetSlowdown(Options.Slowdown);
+
+    // The sound hears each moment before the pictures of its time are
+    // written, so that the video's sound track is rendered behind them.
+    std::optional<TSoundTrack> Sound;
+    if (Options.Sound || Wav) {
+        Sound.emplace(Options.Fps, Options.HoldSeconds);
+        if (Wav)
+            Sound->KeepAll();
+        Recorder.AddSink(&*Sound);
+    }
 
     // The pictures and animations take the lesson's pictures magnified and
     // labelled when asked for, and as they are otherwise.
@@ -242,7 +255,8 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
             Sampler->AddSink(&*GifWriter);
         }
         if (Video) {
-            VideoWriter.emplace(Video->TempPath(), Video->Path(), Options.ZoomedSize(), Options.Fps);
+            VideoWriter.emplace(Video->TempPath(), Video->Path(), Options.ZoomedSize(), Options.Fps,
+                                Options.Sound ? &*Sound : nullptr);
             Sampler->AddSink(&*VideoWriter);
         }
         AddPictureSink(&*Sampler);
@@ -288,6 +302,15 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
         WritePdf(*Worksheet, *Pdf);
     if (FramesWriter)
         FramesWriter->Finish();
+    if (Wav) {
+        // As long as the video's track when there is one, else to the end
+        // of the lesson's last rest.
+        Sound->RenderUntil(VideoWriter && Options.Sound ? Sound->SamplesOfFrames(VideoWriter->FramesWritten())
+                                                        : Sound->LessonSamples());
+        const std::string Bytes = WavBytes(Sound->Kept(), Sound->Rate());
+        Wav->WriteAll(Bytes.data(), Bytes.size());
+    }
+    StopIfAsked();
     if (Png) {
         // With an angle set, the labels give way to its highlight, as the
         // window's do.
@@ -309,7 +332,7 @@ TExportReport RunExport(const TCheckedExport& Checked, TProgress& Progress)
     // folder first, the streams last since they cannot be taken back; a
     // failure on the way puts every old one back.
     TAtomicFile* const Files[] = {Png ? &*Png : nullptr, Gif ? &*Gif : nullptr, Video ? &*Video : nullptr,
-                                  Pdf ? &*Pdf : nullptr};
+                                  Pdf ? &*Pdf : nullptr, Wav ? &*Wav : nullptr};
     for (TAtomicFile* File : Files)
         if (File)
             File->Verify();

@@ -107,6 +107,11 @@ void CheckMemory(const TExportOptions& Options)
                  static_cast<std::size_t>(Options.Steps + 2);
     if (!Options.FramesDir.empty())
         Bytes += Copy + Pixels * kFramesHeld;
+    // The WAV file's samples, kept as rendered and as encoded: about 20 s of
+    // lesson and the rests, at the slowest pace, four bytes a sample each.
+    if (!Options.WavPath.empty())
+        Bytes += static_cast<std::size_t>(
+            (20.0 * Options.Slowdown + Options.HoldSeconds * Options.Steps + 1) * 48000 * 2 * (4 + 2));
     // The highlight's layer and the highlighted copy of the picture, and
     // the encoded picture: line drawings, which PNG packs a hundred times
     // over (0.8 MiB at 16384x16384); a sixteenth of the pixels' bytes is

@@ -76,11 +76,9 @@ void CheckOutputsDistinct(const TExportOptions& Options)
         const std::string& Path;
         bool Folder;
     };
-    const TNamed All[] = {{"--png", Options.PngPath, false},
-                          {"--gif", Options.GifPath, false},
-                          {"--video", Options.VideoPath, false},
-                          {"--pdf", Options.PdfPath, false},
-                          {"--frames", Options.FramesDir, true}};
+    const TNamed All[] = {{"--png", Options.PngPath, false},     {"--gif", Options.GifPath, false},
+                          {"--video", Options.VideoPath, false}, {"--pdf", Options.PdfPath, false},
+                          {"--wav", Options.WavPath, false},     {"--frames", Options.FramesDir, true}};
     std::vector<std::pair<const TNamed*, TOutputIdentity>> Asked;
     for (const TNamed& Output : All)
         if (!Output.Path.empty())

@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include <sched.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include "ExportError.h"
+#include "SoundTrack.h"
 
 namespace {
 
@@ -107,6 +112,15 @@ struct TVideoWriter::TState {
     long long NextPts = 0;
     bool HeaderWritten = false;
     bool Finished = false;
+    int Fps = 1;
+    // The sound track and its encoder: the samples rendered and not yet
+    // encoded wait in Pending, interleaved.
+    TSoundTrack* Sound = nullptr;
+    AVCodecContext* AudioCodec = nullptr;
+    AVStream* AudioStream = nullptr;
+    AVFrame* AudioFrame = nullptr;
+    std::vector<float> Pending;
+    long long AudioPts = 0;
 
     [[noreturn]] void Fail(const std::string& What, int Code) const
     {
@@ -115,31 +129,39 @@ struct TVideoWriter::TState {
 
     // Gives the encoder one frame (or none, to drain it) and writes out
     // whatever packets it has ready.
-    void Send(const AVFrame* Input)
+    void Send(const AVFrame* Input) { SendTo(Codec, Stream, Input); }
+    void SendTo(AVCodecContext* Encoder, AVStream* To, const AVFrame* Input)
     {
-        int Result = avcodec_send_frame(Codec, Input);
+        int Result = avcodec_send_frame(Encoder, Input);
         if (Result < 0)
             Fail("encoding failed", Result);
         for (;;) {
-            Result = avcodec_receive_packet(Codec, Packet);
+            Result = avcodec_receive_packet(Encoder, Packet);
             if (Result == AVERROR(EAGAIN) || Result == AVERROR_EOF)
                 return;
             if (Result < 0)
                 Fail("encoding failed", Result);
             // Every frame lasts one sample. Said so, the container's length
             // counts the last frame too.
-            if (Packet->duration == 0)
+            if (Packet->duration == 0 && Encoder == Codec)
                 Packet->duration = 1;
-            av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
-            Packet->stream_index = Stream->index;
+            av_packet_rescale_ts(Packet, Encoder->time_base, To->time_base);
+            Packet->stream_index = To->index;
             Result = av_interleaved_write_frame(Format, Packet);
             if (Result < 0)
                 Fail("writing failed", Result);
         }
     }
 
+    void OpenSound(bool Webm);
+    // Renders the sound up to sample Until and encodes every whole frame of
+    // it; Last encodes the rest too, and drains the encoder.
+    void SoundUntil(long long Until, bool Last);
+
     ~TState()
     {
+        av_frame_free(&AudioFrame);
+        avcodec_free_context(&AudioCodec);
         sws_freeContext(Scaler);
         av_packet_free(&Packet);
         av_frame_free(&Frame);
@@ -152,10 +174,13 @@ struct TVideoWriter::TState {
     }
 };
 
-TVideoWriter::TVideoWriter(const std::string& Path, const std::string& Name, QSize PictureSize, int Fps)
+TVideoWriter::TVideoWriter(const std::string& Path, const std::string& Name, QSize PictureSize, int Fps,
+                           TSoundTrack* Sound)
     : F(std::make_unique<TState>())
 {
     F->Name = Name;
+    F->Fps = Fps;
+    F->Sound = Sound;
     // Failures come back as error codes and are reported as such; the
     // libraries' own chatter would only break up the progress bar.
     av_log_set_level(AV_LOG_QUIET);
@@ -223,6 +248,8 @@ TVideoWriter::TVideoWriter(const std::string& Path, const std::string& Name, QSi
     if (Result < 0)
         F->Fail("setting up the stream", Result);
     F->Stream->time_base = C->time_base;
+    if (Sound)
+        F->OpenSound(Webm);
 
     Result = avio_open(&F->Format->pb, Url.c_str(), AVIO_FLAG_WRITE);
     if (Result < 0)
@@ -280,12 +307,19 @@ void TVideoWriter::AddSamples(const QImage& Picture, int Count, const QRegion& C
         F->Frame->pts = F->NextPts++;
         F->Send(F->Frame);
     }
+    // The sound up to the picture before the last: the moments of the last
+    // picture's time may still be coming.
+    if (F->Sound && F->NextPts > 1)
+        F->SoundUntil(F->Sound->SamplesOfFrames(F->NextPts - 1), false);
 }
 
 void TVideoWriter::Finish()
 {
     if (F->Finished)
         return;
+    // The sound as long as the pictures.
+    if (F->Sound)
+        F->SoundUntil(F->Sound->SamplesOfFrames(F->NextPts), true);
     F->Send(nullptr);
     int Result = av_write_trailer(F->Format);
     if (Result < 0)
@@ -299,4 +333,96 @@ void TVideoWriter::Finish()
     if (Result < 0)
         F->Fail("closing failed", Result);
     F->Finished = true;
+}
+
+void TVideoWriter::TState::OpenSound(bool Webm)
+{
+    // Opus for WebM, as browsers play it; AAC, FFmpeg's own encoder, for MP4.
+    const AVCodec* Encoder = nullptr;
+    for (const char* EncoderName :
+         Webm ? std::vector<const char*>{"libopus", "libvorbis"} : std::vector<const char*>{"aac"})
+        if ((Encoder = avcodec_find_encoder_by_name(EncoderName)))
+            break;
+    if (!Encoder)
+        throw TExportError(CannotWrite(Name, std::string("this FFmpeg has no ") + (Webm ? "Opus" : "AAC") +
+                                                 " encoder for the sound"));
+    AudioStream = avformat_new_stream(Format, nullptr);
+    AudioCodec = avcodec_alloc_context3(Encoder);
+    AudioFrame = av_frame_alloc();
+    if (!AudioStream || !AudioCodec || !AudioFrame)
+        Fail("setting up the sound's encoder", AVERROR(ENOMEM));
+    AVCodecContext* A = AudioCodec;
+    // The encoder's own sample format: planar or interleaved floats, or
+    // 16-bit samples.
+    A->sample_fmt = Encoder->sample_fmts ? Encoder->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    for (const AVSampleFormat* Offered = Encoder->sample_fmts; Offered && *Offered != AV_SAMPLE_FMT_NONE;
+         ++Offered)
+        if (*Offered == AV_SAMPLE_FMT_FLTP || *Offered == AV_SAMPLE_FMT_FLT) {
+            A->sample_fmt = *Offered;
+            break;
+        }
+    A->sample_rate = Sound->Rate();
+    av_channel_layout_default(&A->ch_layout, 2);
+    A->bit_rate = 128000;
+    A->time_base = AVRational{1, A->sample_rate};
+    if (Format->oformat->flags & AVFMT_GLOBALHEADER)
+        A->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int Result = avcodec_open2(A, Encoder, nullptr);
+    if (Result < 0)
+        Fail(std::string("cannot open the ") + Encoder->name + " encoder", Result);
+    Result = avcodec_parameters_from_context(AudioStream->codecpar, A);
+    if (Result < 0)
+        Fail("setting up the sound's stream", Result);
+    AudioStream->time_base = A->time_base;
+}
+
+void TVideoWriter::TState::SoundUntil(long long Until, bool Last)
+{
+    const std::vector<float> More = Sound->RenderUntil(Until);
+    Pending.insert(Pending.end(), More.begin(), More.end());
+    const int FrameSize = AudioCodec->frame_size > 0 ? AudioCodec->frame_size : 1024;
+    std::size_t Used = 0;
+    while (Pending.size() - Used >= 2 * static_cast<std::size_t>(FrameSize) ||
+           (Last && Pending.size() > Used)) {
+        const int Count = static_cast<int>(std::min<std::size_t>(FrameSize, (Pending.size() - Used) / 2));
+        // The encoders take a short frame only last, and some not at all:
+        // one of full length with silence after the end.
+        const bool Variable = AudioCodec->codec->capabilities &
+                              (AV_CODEC_CAP_VARIABLE_FRAME_SIZE | AV_CODEC_CAP_SMALL_LAST_FRAME);
+        const int Samples = Variable ? Count : FrameSize;
+        av_frame_unref(AudioFrame);
+        AudioFrame->format = AudioCodec->sample_fmt;
+        AudioFrame->sample_rate = AudioCodec->sample_rate;
+        AudioFrame->nb_samples = Samples;
+        int Result = av_channel_layout_copy(&AudioFrame->ch_layout, &AudioCodec->ch_layout);
+        if (Result >= 0)
+            Result = av_frame_get_buffer(AudioFrame, 0);
+        if (Result < 0)
+            Fail("no memory for the sound", Result);
+        const float* From = Pending.data() + Used;
+        for (int I = 0; I < Samples; ++I) {
+            const float L = I < Count ? From[2 * I] : 0.0f;
+            const float R = I < Count ? From[2 * I + 1] : 0.0f;
+            if (AudioCodec->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+                reinterpret_cast<float*>(AudioFrame->data[0])[I] = L;
+                reinterpret_cast<float*>(AudioFrame->data[1])[I] = R;
+            } else if (AudioCodec->sample_fmt == AV_SAMPLE_FMT_FLT) {
+                reinterpret_cast<float*>(AudioFrame->data[0])[2 * I] = L;
+                reinterpret_cast<float*>(AudioFrame->data[0])[2 * I + 1] = R;
+            } else {
+                const auto Short = [](float X) {
+                    return static_cast<std::int16_t>(std::lround(std::clamp(X, -1.0f, 1.0f) * 32767.0f));
+                };
+                reinterpret_cast<std::int16_t*>(AudioFrame->data[0])[2 * I] = Short(L);
+                reinterpret_cast<std::int16_t*>(AudioFrame->data[0])[2 * I + 1] = Short(R);
+            }
+        }
+        AudioFrame->pts = AudioPts;
+        AudioPts += Samples;
+        Used += 2 * static_cast<std::size_t>(Count);
+        SendTo(AudioCodec, AudioStream, AudioFrame);
+    }
+    Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(Used));
+    if (Last)
+        SendTo(AudioCodec, AudioStream, nullptr);
 }

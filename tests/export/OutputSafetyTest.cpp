@@ -82,6 +82,8 @@ bool LooksLike(const std::string& Bytes, const std::string& Option)
         return Bytes.size() > 8 && Bytes.substr(4, 4) == "ftyp";
     if (Option == "--pdf")
         return Bytes.starts_with("%PDF-");
+    if (Option == "--wav")
+        return Bytes.starts_with("RIFF") && Bytes.substr(8, 4) == "WAVE";
     return false;
 }
 
@@ -137,6 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         TFailedWriteCase{"Gif", {"--steps", "2", "--gif", "a.gif"}, {"a.gif"}, "cannot write a.gif: "},
         TFailedWriteCase{"Video", {"--steps", "1", "--video", "a.mp4"}, {"a.mp4"}, "cannot write a.mp4: "},
         TFailedWriteCase{"Frames", {"--steps", "2", "--frames", "f"}, {"f/timeline.csv"}, "cannot write f"},
+        TFailedWriteCase{"Wav", {"--steps", "2", "--wav", "a.wav"}, {"a.wav"}, "cannot write a.wav: "},
+        TFailedWriteCase{"VideoWithSound",
+                         {"--steps", "2", "--video", "a.mp4", "--sound"},
+                         {"a.mp4"},
+                         "cannot write a.mp4: "},
         // None of several outputs replaces its file when one fails.
         TFailedWriteCase{"Several",
                          {"--steps", "2", "--png", "a.png", "--pdf", "a.pdf"},
@@ -226,13 +233,14 @@ TEST(NearlyFullDisk, FramesOutOfInodesLeaveNoPart)
 // The variables that load the rename faults into the program under test
 // (RenameFaults.cpp), with Faults among them. The sanitizers' runtime must
 // let a library come before it.
-std::vector<std::pair<std::string, std::string>> WithRenameFaults(
-    std::vector<std::pair<std::string, std::string>> Faults)
+std::vector<std::pair<std::string, std::string>>
+WithRenameFaults(std::vector<std::pair<std::string, std::string>> Faults)
 {
     const char* Sanitizers = std::getenv("ASAN_OPTIONS");
     Faults.emplace_back("LD_PRELOAD", TORUMIKA_RENAME_FAULTS);
     Faults.emplace_back("ASAN_OPTIONS", std::string(Sanitizers ? Sanitizers : "") +
-                                            (Sanitizers && *Sanitizers ? ":" : "") + "verify_asan_link_order=0");
+                                            (Sanitizers && *Sanitizers ? ":" : "") +
+                                            "verify_asan_link_order=0");
     return Faults;
 }
 
@@ -526,7 +534,9 @@ const auto kFileSystems = ::testing::Values(
     TFileSystemCase{"NoExchange", {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}}, true},
     TFileSystemCase{"ExFat", {{"TORUMIKA_FAULT_NO_EXCHANGE", "1"}, {"TORUMIKA_FAULT_NO_LINK", "1"}}, true});
 
-const auto kFileSystemName = [](const ::testing::TestParamInfo<TFileSystemCase>& Info) { return Info.param.Name; };
+const auto kFileSystemName = [](const ::testing::TestParamInfo<TFileSystemCase>& Info) {
+    return Info.param.Name;
+};
 
 class KilledWhilePlacingTest : public ::testing::TestWithParam<std::tuple<TFileSystemCase, TTargetSet>> {};
 
@@ -623,7 +633,8 @@ TEST_P(StoppedWhilePlacingTest, EndsByTheSignalWithEveryTargetOldOrNew)
         } else {
             EXPECT_EQ(Run.Signal, SIGTERM) << "exit status " << Run.ExitCode << ": " << Run.Err.toStdString();
         }
-        EXPECT_TRUE(Left == std::vector<TState>(3, TState::Old) || Left == std::vector<TState>(3, TState::New))
+        EXPECT_TRUE(Left == std::vector<TState>(3, TState::Old) ||
+                    Left == std::vector<TState>(3, TState::New))
             << Left[0] << " " << Left[1] << " " << Left[2];
         EXPECT_EQ(EntriesOf(Here), NamesOf(kThreeTargets));
     }
@@ -914,6 +925,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TByteNameCase{"GifNotUtf8", "--gif", "\xff\xfe.gif"},
                       TByteNameCase{"VideoNotUtf8", "--video", "\xff\xfe.mp4"},
                       TByteNameCase{"PdfNotUtf8", "--pdf", "\xff\xfe.pdf"},
+                      TByteNameCase{"WavNotUtf8", "--wav", "\xff\xfe.wav"},
                       TByteNameCase{"FramesNotUtf8", "--frames", "\xff\xfe"},
                       TByteNameCase{"PngWithNewline", "--png", "two\nlines.png"},
                       TByteNameCase{"VideoLikeAProtocol", "--video", "file:x.mp4"},

@@ -10,7 +10,7 @@ namespace {
 
 // The options in one line, as a refusal ends.
 constexpr std::string_view kSynopsis = "torumika [--labels] [--large-labels] [--fullscreen] [--angle "
-                                       "deg|rad] [--lang en|ja] | --help | --version";
+                                       "deg|rad] [--sound] [--lang en|ja] | --help | --version";
 
 } // namespace
 
@@ -21,6 +21,7 @@ std::vector<TOptionEntry> DesktopOptions(TOptions& Options)
         FlagOption("--large-labels", Options.LargeLabels),
         FlagOption("--fullscreen", Options.FullScreen),
         ChoiceOption("--angle", "deg|rad", Options.AngleInRadians, "deg", "rad"),
+        FlagOption("--sound", Options.Sound),
         {"--lang", "en|ja",
          [&Options](std::string_view Value) -> std::string {
              // The catalogue's codes are what the language is kept as.
@@ -65,7 +66,8 @@ std::string RefusalLine(const std::string& Refusal)
 
 std::string Usage()
 {
-    return "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja]\n"
+    return "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang "
+           "en|ja]\n"
            "       torumika -h | --help | --version\n"
            "Opens the lesson window: the graph of sin or cos unrolled from the unit circle.\n"
            "  --labels        Opens the window with the labels box checked.\n"
@@ -73,6 +75,11 @@ std::string Usage()
            "  --fullscreen    Opens the window on the whole screen, as F11 does.\n"
            "  --angle deg|rad Opens the window with angles in degrees (the default) or in\n"
            "                  radians.\n"
+           "  --sound         Opens the window with 音 (Sound) checked: while a step draws, and\n"
+           "                  while θ is set by hand, a soft tone whose pitch follows the curve's\n"
+           "                  value at the point drawn (220 Hz at -1 to 880 Hz at +1), panned\n"
+           "                  from left to right as θ goes round, with a mark at each multiple\n"
+           "                  of 30° and 45° and distinct marks at the zeros, crest and trough.\n"
            "  --lang en|ja    Shows the window's captions, hints and labels in English or in\n"
            "                  Japanese, whatever the locale says.\n"
            "  -h, --help      Prints these options and ends.\n"
@@ -90,7 +97,9 @@ std::string Usage()
            "Above the step buttons, もう一方も (Both curves) draws the other curve dashed\n"
            "over the picture once step 4 has run, and sin θ = k a level line with every θ\n"
            "from 0 to 2π where the curve takes k: its bar from -1 to 1, Page Up / Page\n"
-           "Down through 0, ±1/2, ±√2/2, ±√3/2, ±1, or the line dragged, sets k.\n";
+           "Down through 0, ±1/2, ±√2/2, ±√3/2, ±1, or the line dragged, sets k. F1, or\n"
+           "the ? button, lists every key the window takes; there the single-letter keys P\n"
+           "(pause) and R (again) can be turned off.\n";
 }
 
 std::string VersionLine() { return std::string("torumika ") + TORUMIKA_VERSION + "\n"; }

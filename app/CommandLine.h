@@ -17,6 +17,8 @@ struct TOptions {
     bool FullScreen = false;
     // Angles in radians rather than degrees (--angle rad).
     bool AngleInRadians = false;
+    // "音" checked: the curve heard.
+    bool Sound = false;
     // The language of the window's texts: the locale's unless --lang gives one.
     std::string_view Language;
 };

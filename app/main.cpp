@@ -16,8 +16,10 @@
 #include "FrameCentring.h"
 #include "FrameTimer.h"
 #include "FullScreenKeys.h"
+#include "KeysHelp.h"
 #include "LessonWindow.h"
 #include "QtBackend.h"
+#include "QtSound.h"
 #include "StartupFailure.h"
 #include "StartupProbe.h"
 #include "SystemClock.h"
@@ -109,6 +111,13 @@ int main(int argc, char* argv[])
                                  .LargeLabels = Options.LargeLabels,
                                  .AngleInRadians = Options.AngleInRadians});
     TFormMain& FormMain = Lesson.Form;
+    // The sound plays through the platform's audio output once "音" is
+    // checked; nothing of it is made before.
+    TQtSoundOutput Sound(Lesson.Sound.Rate(),
+                         [&Lesson](float* Stereo, int Frames) { Lesson.Sound.Render(Stereo, Frames); });
+    Lesson.OnSound = [&Sound](bool On) { Sound.SetOn(On); };
+    if (Options.Sound)
+        FormMain.ShowSound(true);
     // The window's loop draws a step's frames as they fall due.
     TQtFrameTimer Frames(Clock);
     Frames.OnDue = [&FormMain] { return FormMain.AdvanceAndNext(); };
@@ -118,6 +127,7 @@ int main(int argc, char* argv[])
     const TWindowGoneWatch WindowGone(Window);
     TFrameCentring::Watch(Window);
     TFullScreenKeys::Attach(Window, [&FormMain] { return FormMain.HideHighlight(); });
+    TKeysHelp::Attach(Window, FormMain);
     if (Options.FullScreen)
         Window.setWindowState(Window.windowState() | Qt::WindowFullScreen);
     FormMain.Show();

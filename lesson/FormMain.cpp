@@ -63,6 +63,13 @@ constexpr int kCompareTabOrder = 5;
 constexpr int kLevelArrowSteps = 10;
 constexpr char kPauseKey = 'P';
 constexpr char kReplayKey = 'R';
+// "音" and "?" stand in the free room left and right of the pause button,
+// and come just before and after it in the tab order (created after "大きく"
+// and after the pause button, with their tab orders).
+constexpr int kSoundTabOrder = kLargeTabOrder;
+constexpr int kKeysTabOrder = kPauseTabOrder;
+constexpr TRect kSoundBoxRect = TRect::FromSize(6, 4, 52, 17);
+constexpr TRect kKeysButtonRect = TRect::FromSize(141, 0, 36, 25);
 
 } // namespace
 
@@ -177,6 +184,14 @@ void TFormMain::CreateControls()
     TrackBarLevel->OnKey = &TFormMain::LevelAfterKey;
     TrackBarLevel->SetEnabled(false);
     SayLevel();
+    CheckBoxSound = LabelsBox(Tr("音"), kSoundTabOrder);
+    CheckBoxSound->SetHint(std::string(Tr("ステップが描く点の値を音の高さで聞く（低い音 −1、高い音 +1）")));
+    ButtonKeys = new TButton(PanelMain);
+    ButtonKeys->SetCaption("?");
+    ButtonKeys->SetAccessibleName(KeysHelpTitle());
+    ButtonKeys->SetHint(KeysHelpTitle());
+    ButtonKeys->SetTabOrder(kKeysTabOrder);
+    ButtonKeys->SetActsDuringStep(true);
 
     ButtonClose->OnClick = [this] { ButtonCloseClick(); };
     RadioGroupSinCos->OnClick = [this] { RadioGroupSinCosClick(); };
@@ -190,6 +205,8 @@ void TFormMain::CreateControls()
     CheckBoxBoth->OnClick = [this] { CheckBoxBothClick(); };
     CheckBoxLevel->OnClick = [this] { CheckBoxLevelClick(); };
     TrackBarLevel->OnChange = [this] { TrackBarLevelChange(); };
+    CheckBoxSound->OnClick = [this] { CheckBoxSoundClick(); };
+    ButtonKeys->OnClick = [this] { ButtonKeysClick(); };
     QuorImage->OnPointer = [this](TImage::TPointer Kind, TPoint At) { PictureDragged(Kind, At); };
     OnResize = [this] { ApplyLayout(); };
 
@@ -233,6 +250,10 @@ void TFormMain::ApplyLayout()
                                    CheckBoxLargeLabels->Height());
     Top += kStepButtonPitch;
     ButtonPause->SetBounds(kStepButtonLeft, Top, ButtonPause->Width(), ButtonPause->Height());
+    CheckBoxSound->SetBounds(kSoundBoxRect.Left, Top + kSoundBoxRect.Top, kSoundBoxRect.Width(),
+                             kSoundBoxRect.Height());
+    ButtonKeys->SetBounds(kKeysButtonRect.Left, Top + kKeysButtonRect.Top, kKeysButtonRect.Width(),
+                          kKeysButtonRect.Height());
     Top += ButtonPause->Height() + kPaceGap;
     RadioGroupSpeed->SetBounds(Border, Top, Inner, kSpeedGroupHeight);
     Top += kSpeedGroupHeight + kPaceGap;
@@ -358,6 +379,61 @@ void TFormMain::BusyEnded()
 void TFormMain::ButtonCloseClick() { Close(); }
 
 void TFormMain::ButtonPauseClick() { SetPaused(!Paused()); }
+
+void TFormMain::CheckBoxSoundClick()
+{
+    if (OnSound)
+        OnSound(CheckBoxSound->Checked());
+}
+
+void TFormMain::ShowSound(bool On)
+{
+    CheckBoxSound->SetChecked(On);
+    CheckBoxSoundClick();
+}
+
+void TFormMain::ButtonKeysClick()
+{
+    if (OnKeysHelp)
+        OnKeysHelp();
+}
+
+void TFormMain::SetSingleKeys(bool On)
+{
+    FSingleKeys = On;
+    ButtonPause->SetShortcutKey(On ? kPauseKey : 0);
+    ButtonReplay->SetShortcutKey(On ? kReplayKey : 0);
+}
+
+std::string TFormMain::KeysHelpTitle() { return std::string(Tr("キーボードの操作")); }
+
+std::string TFormMain::SingleKeysCaption() { return std::string(Tr("一文字のキー（P・R）を使う")); }
+
+std::vector<TFormMain::TKeyHelp> TFormMain::KeyList(bool InPage)
+{
+    const auto Key = [](std::string_view Keys, std::string_view Action) {
+        return TKeyHelp{std::string(Keys), std::string(Action)};
+    };
+    std::vector<TKeyHelp> List{
+        Key("Tab / Shift+Tab", Tr("次の操作へ / 前の操作へ")),
+        Key("Space / Enter", Tr("ボタンを押す、チェックボックスを切り替える")),
+        Key(Tr("↑ / ↓ / ← / →"), Tr("sin か cos か、速さの中で選ぶ")),
+        Key("P", Tr("一時停止 / 再開（一文字のキーを使うとき）")),
+        Key("R", Tr("もう一度（一文字のキーを使うとき）")),
+        Key(Tr("← / →"), Tr("θ：前の点 / 次の点へ（4° ずつ）")),
+        Key(Tr("Shift+← / →, ↑ / ↓"), Tr("θ：1° ずつ")),
+        Key("Page Up / Page Down", Tr("θ：次の 30° か 45° の倍数へ")),
+        Key("Home / End", Tr("θ：0° / 360°")),
+        Key("Esc", Tr("θ の強調表示を消す")),
+    };
+    if (InPage) {
+        List.push_back(Key("?", Tr("このキーの一覧")));
+    } else {
+        List.push_back(Key("F11", Tr("全画面にする / 戻す（全画面では Esc でも戻る）")));
+        List.push_back(Key("F1", Tr("このキーの一覧")));
+    }
+    return List;
+}
 
 void TFormMain::SetPaused(bool Paused)
 {

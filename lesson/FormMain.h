@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Clock.h"
 #include "Controls.h"
@@ -81,6 +82,13 @@ public:
     TCheckBox* CheckBoxBoth;
     TCheckBox* CheckBoxLevel;
     TTrackBar* TrackBarLevel;
+    // "音", left of the pause button: the curve heard while a step draws and
+    // while θ is set by hand (the program plays it; see OnSound). Off by
+    // default; it acts at once, also while a step runs.
+    TCheckBox* CheckBoxSound;
+    // "?", right of the pause button: the list of the keys the window takes
+    // (F1 too, in the window), with the choice of the single-letter keys.
+    TButton* ButtonKeys;
 
     void FormCreate();
     void RadioGroupSinCosClick();
@@ -98,6 +106,30 @@ public:
     // Told the large labels' choice whenever it changes; the labels' size is
     // the overlay's own business, the form only keeps the box.
     std::function<void(bool Large)> OnLargeLabels;
+    void CheckBoxSoundClick();
+    // Checks or clears "音" and acts on it, as a click would.
+    void ShowSound(bool On);
+    // Told the sound's choice whenever it changes: the program starts or
+    // stops its sound (TLessonWindow hears the lesson for it).
+    std::function<void(bool On)> OnSound;
+    void ButtonKeysClick();
+    // Asked to show the list of keys ("?", F1): the program shows it with
+    // KeyList, in a dialog of its own.
+    std::function<void()> OnKeysHelp;
+    // The single-letter keys P and R, which press the pause and replay
+    // buttons while the lesson has the focus: on by default, and they can
+    // be turned off (in the list of keys).
+    void SetSingleKeys(bool On);
+    bool SingleKeys() const { return FSingleKeys; }
+    // Every key the lesson takes, as (keys, what they do) in the language
+    // shown: the window's (F1, F11) or the page's ("?").
+    struct TKeyHelp {
+        std::string Keys;
+        std::string Action;
+    };
+    static std::vector<TKeyHelp> KeyList(bool InPage);
+    static std::string KeysHelpTitle();
+    static std::string SingleKeysCaption();
     void ButtonPauseClick();
     void RadioGroupSpeedClick();
     // Runs the last step again; pressed during a step, that step runs out
@@ -249,4 +281,5 @@ private:
     bool FDragging = false;
     // The level line, while it is dragged on the picture.
     std::optional<TLevelGrip> FLevelGrip;
+    bool FSingleKeys = true;
 };

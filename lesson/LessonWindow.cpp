@@ -1,7 +1,7 @@
 #include "LessonWindow.h"
 
 TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
-    : Form(Clock), Labels(*Form.QuorImage), Highlight(*Form.QuorImage)
+    : Form(Clock), Labels(*Form.QuorImage), Highlight(*Form.QuorImage), Sound(&Form.Lesson().Pace())
 {
     Labels.SetHighlight(&Highlight);
     Form.SetLabelsOverlay(&Labels);
@@ -15,6 +15,18 @@ TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
         Labels.SetAngleInRadians(InRadians);
     };
     Form.Lesson().AttachOverlay(Highlight);
+    // The sound hears the lesson only while it is chosen: off, nothing of
+    // it runs.
+    Form.OnSound = [this](bool On) {
+        if (On)
+            Form.Lesson().AttachOverlay(Sound);
+        else
+            Form.Lesson().DetachOverlay(Sound);
+        if (OnSound)
+            OnSound(On);
+    };
+    if (Opening.Sound)
+        Form.ShowSound(true);
     if (Opening.Labels)
         Form.ShowLabels(true);
     if (Opening.LargeLabels)
@@ -25,8 +37,10 @@ TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
 
 TLessonWindow::~TLessonWindow()
 {
+    Form.Lesson().DetachOverlay(Sound);
     Form.Lesson().DetachOverlay(Highlight);
     Form.SetLabelsOverlay(nullptr);
+    Form.OnSound = nullptr;
     Form.OnLargeLabels = nullptr;
     Form.OnAngleUnit = nullptr;
 }

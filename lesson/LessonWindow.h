@@ -3,6 +3,7 @@
 #include "FormMain.h"
 #include "HighlightOverlay.h"
 #include "LabelsOverlay.h"
+#include "LessonSound.h"
 
 // The window's choices as it opens: the labels shown, and at twice their
 // size.
@@ -11,6 +12,8 @@ struct TLessonOpening {
     bool LargeLabels = false;
     // Angles in radians rather than degrees.
     bool AngleInRadians = false;
+    // "音" checked: the curve heard.
+    bool Sound = false;
 };
 
 // The lesson window as every program shows it: the form, the teaching labels
@@ -27,4 +30,8 @@ public:
     TFormMain Form;
     TLabelsOverlay Labels;
     THighlightOverlay Highlight;
+    // The lesson heard while "音" is checked: the program's audio output
+    // takes its samples (Sound.Render) once told the choice is on.
+    TLessonSound Sound;
+    std::function<void(bool On)> OnSound;
 };

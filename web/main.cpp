@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <emscripten.h>
 
@@ -104,6 +105,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE double TorumikaPump(int AtFrame)
     return std::max(0.0, (Form.AdvanceAt() - Page->Clock.Now()) * kSecondsPerDay * 1000.0);
 }
 
+// The sound's next Frames stereo samples (sound.js pulls them while "音"
+// is checked), interleaved left and right: where they are.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* TorumikaSoundRender(int Frames)
+{
+    static std::vector<float> Samples;
+    Samples.resize(2 * static_cast<std::size_t>(std::max(Frames, 0)));
+    if (Page)
+        Page->Lesson.Sound.Render(Samples.data(), std::max(Frames, 0));
+    return Samples.data();
+}
+
+// The list of keys, as the panel's "?" button opens it ("?" on the page).
+extern "C" EMSCRIPTEN_KEEPALIVE void TorumikaKeysHelp()
+{
+    if (Page)
+        Page->Lesson.Form.ButtonKeysClick();
+}
+
+// The single-letter keys on (1) or off (0), from the list of keys.
+extern "C" EMSCRIPTEN_KEEPALIVE void TorumikaSetSingleKeys(int On)
+{
+    if (Page)
+        Page->Lesson.Form.SetSingleKeys(On != 0);
+}
+
 // For the page's tests, not for its script: from now on a step's frames
 // are drawn as soon as the step starts, on virtual time, as the exporter
 // draws them; the pictures are the same, the lesson's time is not kept.
@@ -120,6 +146,17 @@ int main()
     // The page's animation frames draw a step's frames: the pump says when
     // a step runs.
     Page->Lesson.Form.OnStepStarted = [] {};
+    Page->Lesson.OnSound = [](bool On) { JsSetSound(On ? 1 : 0); };
+    Page->Lesson.Form.OnKeysHelp = [] {
+        TFormMain& Form = Page->Lesson.Form;
+        std::string Joined = TFormMain::KeysHelpTitle() + "\n" + TFormMain::SingleKeysCaption() + "\n" +
+                             std::string(Tr("閉じる"));
+        for (const TFormMain::TKeyHelp& Key : TFormMain::KeyList(true))
+            Joined += "\n" + Key.Keys + "\t" + Key.Action;
+        JsShowKeys(Joined.c_str(), Form.SingleKeys() ? 1 : 0);
+    };
+    if (JsSoundAsked())
+        Page->Lesson.Form.ShowSound(true);
     Page->Lesson.Form.Show();
     return 0;
 }

@@ -74,6 +74,11 @@ EM_JS(int, JsReplay, (const TWebEvent* Held, TWebEvent* Out), {
         TorumikaPage.replay(HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]), HEAP32, Out >> 2);
 });
 // Local time: milliseconds since 1970 on the wall clock of the user's time zone.
+EM_JS(void, JsSetSound, (int On), { TorumikaPage.setSound(On != 0); });
+EM_JS(void, JsShowKeys, (const char* Joined, int SingleKeysOn), {
+    TorumikaPage.showKeys(UTF8ToString(Joined), SingleKeysOn != 0);
+});
+EM_JS(int, JsSoundAsked, (), { return TorumikaPage.soundAsked(); });
 EM_JS(double, JsLocalMs, (), { return Date.now() - new Date().getTimezoneOffset() * 60000; });
 // clang-format on
 

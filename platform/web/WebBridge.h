@@ -84,6 +84,13 @@ void JsShowPixels(int Handle, const void* Address, int Width, int Height, int Le
 void JsShowLayer(int Handle, const void* Address, int Width, int Height, int Left, int Top, int AreaWidth,
                  int AreaHeight);
 void JsPaintLater(int Handle);
+// The curve heard through Web Audio from now on (1) or no more (0), and
+// whether the page's address asks for it from the start (?sound=1).
+void JsSetSound(int On);
+int JsSoundAsked(void);
+// The list of keys (keys.js): its title, the single-letter keys' caption,
+// the close button's caption and a line "keys\taction" each, joined by "\n".
+void JsShowKeys(const char* Joined, int SingleKeysOn);
 void JsHandled(int Kind, double StartMs);
 int JsPoll(TWebEvent* Out);
 // What the held click or key Held does now that the form acts on it: 1 and

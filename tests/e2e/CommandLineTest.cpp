@@ -20,7 +20,7 @@ constexpr int kExitMs = 20000;
 
 // The options in one line, as every refusal ends.
 const QString kUsageHint = QStringLiteral(
-    " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja] | --help | --version)");
+    " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja] | --help | --version)");
 
 struct TRun {
     int ExitCode = -1;
@@ -116,8 +116,8 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
         QStringList Args;
         const char* Starts;
     } Cases[] = {
-        {{"--help"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja]\n"},
-        {{"-h"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja]\n"},
+        {{"--help"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja]\n"},
+        {{"-h"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja]\n"},
         {{"--lang=ja", "-h", "--x"}, "usage: torumika "},
         {{"--labels", "--lang", "en", "--help", "--no-such"}, "usage: torumika "},
         {{"--version"}, "torumika " TORUMIKA_VERSION "\n"},

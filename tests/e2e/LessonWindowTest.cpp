@@ -207,7 +207,8 @@ protected:
         QProcessEnvironment Extra;
         if (Scale != 1)
             Extra.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(Scale));
-        FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM), Extra, Arguments);
+        FProgram =
+            std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM), Extra, Arguments);
         ASSERT_TRUE(FProgram->Started()) << "cannot start " << TORUMIKA_PROGRAM;
         FWindow = FSession->FindWindow(FProgram->Process().processId(), kWindowShownMs);
         ASSERT_FALSE(FWindow.isEmpty()) << FSession->Problem().toStdString() << "\n"
@@ -523,7 +524,8 @@ TEST_F(LessonWindowTest, OpensCentredWithItsFrame)
     FSession = std::make_unique<TXSession>(kScreen);
     ASSERT_TRUE(FSession->Valid()) << FSession->Problem().toStdString();
     QProcess Manager;
-    ASSERT_TRUE(FSession->StartWindowManager(Manager, kWindowShownMs)) << "openbox does not manage the screen";
+    ASSERT_TRUE(FSession->StartWindowManager(Manager, kWindowShownMs))
+        << "openbox does not manage the screen";
 
     FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM));
     FWindow = FSession->FindWindow(FProgram->Process().processId(), kWindowShownMs);
@@ -636,7 +638,7 @@ TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
         EXPECT_EQ(
             Lines.last().toStdString(),
             std::string("torumika: ") + Said +
-                " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja] | --help | "
+                " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja] | --help | "
                 "--version)");
     }
 }
@@ -662,12 +664,12 @@ TEST(LessonWindowStart, RefusesABadLanguageInOneLine)
         Program.start(QStringLiteral(TORUMIKA_PROGRAM), Case.Args);
         ASSERT_TRUE(Program.waitForFinished(kExitMs));
         EXPECT_EQ(Program.exitCode(), 2);
-        const QStringList Said =
-            QString::fromLocal8Bit(Program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList Said = QString::fromLocal8Bit(Program.readAllStandardError())
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(Said.isEmpty());
         EXPECT_EQ(Said.last().toStdString(),
                   std::string(Case.Said) +
-                      " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--lang en|ja] | --help | "
+                      " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja] | --help | "
                       "--version)");
     }
 }

@@ -122,8 +122,11 @@ TEST_F(LessonTest, TabGoesThroughTheStepButtonsTheChoiceTheLabelsThePaceThetaAnd
     EXPECT_EQ(NextTabStop(QtSlider(*Form.TrackBarLevel)), QtCheckBox(*Form.CheckBoxLabels));
     // Then the pace controls below the box, and round again.
     EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLabels)), QtCheckBox(*Form.CheckBoxLargeLabels));
-    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLargeLabels)), QtButton(*Form.ButtonPause));
-    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPause)), QtRadioItem(*Form.RadioGroupSpeed, 0));
+    // "音" left of the pause button, "?" right of it.
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxLargeLabels)), QtCheckBox(*Form.CheckBoxSound));
+    EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxSound)), QtButton(*Form.ButtonPause));
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonPause)), QtButton(*Form.ButtonKeys));
+    EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonKeys)), QtRadioItem(*Form.RadioGroupSpeed, 0));
     EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupSpeed, 2)), QtButton(*Form.ButtonReplay));
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonReplay)), QtSlider(*Form.TrackBarTheta));
     // Then the unit and "特別な角" below θ.

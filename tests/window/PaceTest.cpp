@@ -182,10 +182,13 @@ TEST(Pace, ControlsStandBelowTheLabelsBoxAfterItInTheTabOrder)
     }
     const std::vector<TControl*> Tabs = TabSequence(F);
     ASSERT_GE(Tabs.size(), 6u);
-    // Then the θ control and its unit and snap, last.
-    EXPECT_EQ(std::vector<TControl*>(Tabs.end() - 6, Tabs.end()),
-              (std::vector<TControl*>{F.ButtonPause, F.RadioGroupSpeed, F.ButtonReplay, F.TrackBarTheta,
-                                      F.RadioGroupAngleUnit, F.CheckBoxSpecialAngles}));
+    // "音" and "?" on either side of the pause button; then the θ control
+    // and its unit and snap, last.
+    ASSERT_GE(Tabs.size(), 8u);
+    EXPECT_EQ(std::vector<TControl*>(Tabs.end() - 8, Tabs.end()),
+              (std::vector<TControl*>{F.CheckBoxSound, F.ButtonPause, F.ButtonKeys, F.RadioGroupSpeed,
+                                      F.ButtonReplay, F.TrackBarTheta, F.RadioGroupAngleUnit,
+                                      F.CheckBoxSpecialAngles}));
     EXPECT_EQ(F.ButtonPause->Caption(), "一時停止");
     EXPECT_EQ(F.ButtonPause->ShortcutKey(), 'P');
     EXPECT_EQ(F.ButtonReplay->Caption(), "もう一度");

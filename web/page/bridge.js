@@ -174,6 +174,19 @@ const api = {
     describe(control, 'Text', text);
   },
 
+  // The list of keys (keys.js).
+  showKeys,
+
+  // The curve heard, on or off (sound.js), and whether the page's address
+  // asks for it from the start.
+  setSound,
+  soundAsked() {
+    return soundAsked() ? 1 : 0;
+  },
+  soundPulls() {
+    return soundPulls;
+  },
+
   // The page's language and its own texts (language.js).
   chooseLanguage,
   setLanguageNames,
@@ -271,10 +284,12 @@ const api = {
 
   // The key (a capital letter's code) that clicks the button, with no
   // modifier, wherever the focus is.
+  // 0: none (the single-letter keys turned off).
   setShortcut(handle, key) {
     const control = controls[handle];
-    control.shortcut = String.fromCharCode(key);
-    control.element.setAttribute('aria-keyshortcuts', control.shortcut);
+    control.shortcut = key ? String.fromCharCode(key) : null;
+    if (key) control.element.setAttribute('aria-keyshortcuts', control.shortcut);
+    else control.element.removeAttribute('aria-keyshortcuts');
   },
 
   // Acting during a step, the control stands above the shield.

@@ -174,10 +174,12 @@ window.addEventListener('keydown', (event) => {
 }, true);
 for (const type of ['keyup', 'keypress']) window.addEventListener(type, keptKey, true);
 
-// A button's key (P, R) clicks it wherever the focus is; the form holds the
+// A button's key (P, R) clicks it while the lesson has the focus (none of
+// the page's own parts around it, nor the list of keys); the form holds the
 // click during a step unless the button acts during one.
 window.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.altKey || event.metaKey || event.repeat || ended || event.key.length !== 1) return;
+  if (!lessonHasFocus()) return;
   const key = event.key.toUpperCase();
   const handle = controls.findIndex((c) => c && c.shortcut === key);
   if (handle < 0 || controls[handle].element.disabled) return;

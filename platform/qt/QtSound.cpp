@@ -93,10 +93,14 @@ void TQtSoundOutput::SetOn(bool On)
     if (!F->Tried) {
         F->Tried = true;
         // A machine without sound is no fault of the lesson's: the
-        // multimedia library's complaints about it are not shown.
+        // multimedia library's complaints about it while it looks for a
+        // device are not shown.
         QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false"));
+        const QtMessageHandler Was =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         F->Devices = std::make_unique<QMediaDevices>();
         const QAudioDevice Device = QMediaDevices::defaultAudioOutput();
+        qInstallMessageHandler(Was);
         if (Device.isNull())
             return;
         QAudioFormat Format;

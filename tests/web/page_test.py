@@ -1507,6 +1507,139 @@ class Compare(BrowserTest):
                 self.assertEqual(state["boxes"][0][0], names[0])
                 self.assertEqual(state["bar"][4], names[1])
                 self.assertIn("θ = 30°, 150°", state["spoken"])
+# Counts the page's audio contexts: run before the page's own scripts.
+COUNT_AUDIO_CONTEXTS = """
+window.torumikaTestContexts = 0;
+for (const name of ['AudioContext', 'webkitAudioContext']) {
+  const Made = window[name];
+  if (!Made) continue;
+  window[name] = class extends Made {
+    constructor(...args) { super(...args); ++window.torumikaTestContexts; }
+  };
+}
+"""
+
+
+def sound_box(driver):
+    """The sound's box: its caption, whether checked, where it stands."""
+    return driver.execute_script("""
+        const form = document.querySelector('.Form');
+        const label = Array.from(form.querySelectorAll('label')).find(l => l.textContent === '音' ||
+                                                                           l.textContent === 'Sound');
+        const input = label.querySelector('input') || document.getElementById(label.htmlFor);
+        return {caption: label.textContent, checked: input.checked};""")
+
+
+def loudest_of_next(driver, frames):
+    """The loudest of the sound's next FRAMES samples, taken from the program
+    as the page's sound takes them."""
+    return driver.execute_script("""
+        const frames = arguments[0];
+        const address = Module._TorumikaSoundRender(frames);
+        const samples = new Float32Array(Module.HEAPF32.buffer, address, 2 * frames);
+        let most = 0;
+        for (const s of samples) most = Math.max(most, Math.abs(s));
+        return most;""", frames)
+
+
+class Sound(BrowserTest):
+    """The curve heard: nothing of Web Audio is made until 音 is checked (or
+    the address asks with ?sound=1); checked, a step sounds; the list of keys
+    opens by its button and by '?', lists every key, and turns the
+    single-letter keys off; the page stays free of WCAG violations."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_AUDIO_CONTEXTS})
+
+    def contexts(self):
+        return self.driver.execute_script("return window.torumikaTestContexts")
+
+    def check_sound(self):
+        before = handled_count(self.driver)
+        self.driver.find_element(By.XPATH, "//label[text()='音']").click()
+        wait_handled(self.driver, before + 1)
+
+    def test_no_audio_context_until_asked(self):
+        self.assertEqual(self.contexts(), 0)
+        self.assertEqual(sound_box(self.driver), {"caption": "音", "checked": False})
+        self.click_step(1)
+        self.assertEqual(self.contexts(), 0, "a step made an AudioContext")
+        self.check_sound()
+        self.assertEqual(self.contexts(), 1)
+        # Unchecked and checked again: the same context.
+        self.check_sound()
+        self.check_sound()
+        self.assertEqual(self.contexts(), 1)
+
+    def test_address_asks_for_the_sound(self):
+        self.driver.get("file://" + os.path.abspath(PAGE) + "?sound=1")
+        wait_form(self.driver)
+        self.assertEqual(sound_box(self.driver), {"caption": "音", "checked": True})
+        self.assertEqual(self.contexts(), 1)
+
+    def test_a_step_sounds_only_when_asked(self):
+        self.click_step(1)
+        # Step 2 on the real clock, 音 off: silence.
+        button(self.driver, STEP_CAPTIONS[1]).click()
+        time.sleep(0.5)
+        self.assertEqual(loudest_of_next(self.driver, 4800), 0)
+        # On at once, during the step: the point's tone.
+        self.driver.find_element(By.XPATH, "//label[text()='音']").click()
+        time.sleep(0.5)
+        self.assertGreater(loudest_of_next(self.driver, 4800), 0.05)
+        WebDriverWait(self.driver, STEP_TIMEOUT_S, poll_frequency=0.1).until(
+            lambda d: STEP_CAPTIONS[2] in enabled_steps(d))
+        # Once the step has ended the tone fades out.
+        loudest_of_next(self.driver, 9600)
+        self.assertEqual(loudest_of_next(self.driver, 4800), 0)
+
+    def test_keys_list_every_key_and_single_letters_turn_off(self):
+        self.driver.find_element(By.XPATH, "//button[text()='?']").click()
+        WebDriverWait(self.driver, 5).until(lambda d: d.execute_script(
+            "const d = document.getElementById('KeysHelp'); return d !== null && d.open"))
+        keys = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#KeysHelp th')).map(t => t.textContent)")
+        listed = " ".join(keys)
+        for key in ("Tab", "Space", "Enter", "←", "→", "↑", "↓", "Page Up", "Page Down", "Home", "End", "Esc",
+                    "P", "R", "?"):
+            self.assertIn(key, listed)
+        self.assertEqual(axe_violations(self.driver), [])
+        # P pauses while the single-letter keys are on.
+        self.driver.find_element(By.ID, "KeysHelpClose").click()
+        self.driver.execute_script("document.activeElement.blur()")
+        pause = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('.Form button')).find(b => b.getAttribute('aria-keyshortcuts') === 'P')")
+        self.assertIsNotNone(pause)
+        caption = pause.text
+        ActionChains(self.driver).send_keys("p").perform()
+        WebDriverWait(self.driver, 5).until(lambda d: pause.text != caption)
+        ActionChains(self.driver).send_keys("p").perform()
+        WebDriverWait(self.driver, 5).until(lambda d: pause.text == caption)
+        # Not while the focus is in the page's own parts around the lesson.
+        self.driver.execute_script("document.querySelector('#Licence summary').focus()")
+        ActionChains(self.driver).send_keys("p").perform()
+        time.sleep(0.3)
+        self.assertEqual(pause.text, caption)
+        # "?" opens the list; there the single-letter keys are turned off.
+        self.driver.execute_script("document.activeElement.blur()")
+        ActionChains(self.driver).send_keys("?").perform()
+        WebDriverWait(self.driver, 5).until(lambda d: d.execute_script(
+            "return document.getElementById('KeysHelp').open"))
+        self.driver.find_element(By.ID, "SingleKeys").click()
+        self.driver.find_element(By.ID, "KeysHelpClose").click()
+        self.assertIsNone(pause.get_attribute("aria-keyshortcuts"))
+        self.driver.execute_script("document.activeElement.blur()")
+        ActionChains(self.driver).send_keys("p").perform()
+        time.sleep(0.3)
+        self.assertEqual(pause.text, caption)
+
+    def test_no_wcag_violation_with_the_sound_on(self):
+        for language in ("ja", "en"):
+            with self.subTest(language=language):
+                self.driver.get("file://" + os.path.abspath(PAGE) + "?sound=1&lang=" + language)
+                wait_form(self.driver)
                 self.assertEqual(axe_violations(self.driver), [])
 
 

@@ -15,6 +15,9 @@ constexpr double kExactValue = 1e-9;
 constexpr long long kMostGridPoints = 50;
 // The tone's second harmonic, soft, to make it carry on small speakers.
 constexpr double kSecondHarmonic = 0.2;
+// The glide, the fades and the pan are worked out every this many samples
+// (a third of a millisecond), and move in straight lines between.
+constexpr int kControlFrames = 16;
 // A zero's mark is two short ticks: each lasts this share of the mark.
 constexpr double kZeroTickShare = 0.4;
 
@@ -205,43 +208,79 @@ bool TSoundTrace::Silent() const { return !FTarget.On && FGain == 0 && FMarks.em
 void TSoundTrace::Render(float* Stereo, int Frames)
 {
     std::size_t Next = 0;
-    for (int I = 0; I < Frames; ++I, ++FRendered) {
+    int I = 0;
+    while (I < Frames) {
         while (Next < FEvents.size() && FEvents[Next].At <= FRendered)
             Apply(FEvents[Next++]);
         if (FTarget.On && FTarget.Until >= 0 && FRendered >= FTarget.Until)
             FTarget.On = false;
+        // A stretch up to the next event, the held tone's end or the next
+        // look at the glide, whichever comes first.
+        long long End = FRendered + std::min(kControlFrames, Frames - I);
+        if (Next < FEvents.size())
+            End = std::min(End, FEvents[Next].At);
+        if (FTarget.On && FTarget.Until > FRendered)
+            End = std::min(End, FTarget.Until);
+        const int Count = static_cast<int>(End - FRendered);
+        float* Out = Stereo + 2 * I;
+        I += Count;
         if (!FTarget.On && FGain == 0 && FMarks.empty()) {
-            Stereo[2 * I] = 0;
-            Stereo[2 * I + 1] = 0;
+            std::fill(Out, Out + 2 * Count, 0.0f);
+            FPhase = 0;
+            FRendered = End;
             continue;
         }
-        FGain = FTarget.On ? std::min(1.0, FGain + FGainStep) : std::max(0.0, FGain - FGainStep);
-        FHz *= std::pow(FTarget.Hz / FHz, FGlide);
-        FPan += (FTarget.Pan - FPan) * FPanGlide;
-        double Sample = 0;
-        if (FGain > 0) {
-            FPhase += kTwoPi * FHz / FRate;
-            if (FPhase >= kTwoPi)
-                FPhase -= kTwoPi;
-            const double Swell = 0.5 - 0.5 * std::cos(kPi * FGain);
-            Sample = kToneLevel * Swell * (std::sin(FPhase) + kSecondHarmonic * std::sin(2 * FPhase)) /
-                     (1 + kSecondHarmonic);
-        } else {
-            FPhase = 0;
-        }
-        for (TRinging& Mark : FMarks) {
-            const double Length = MarkSeconds(Mark.Mark) * FRate;
-            Mark.Phase += kTwoPi * MarkHz(Mark.Mark) / FRate;
-            Sample += kMarkLevel * MarkEnvelope(Mark.Mark, static_cast<double>(Mark.Age) / Length) *
-                      std::sin(Mark.Phase);
-            ++Mark.Age;
+        // Over the stretch the gain and the sides' shares move in a straight
+        // line to where the glide brings them at its end; the pitch is the
+        // glide's at its middle.
+        const double GainFrom = FGain;
+        const double GainTo =
+            FTarget.On ? std::min(1.0, FGain + FGainStep * Count) : std::max(0.0, FGain - FGainStep * Count);
+        const double PanFrom = FPan;
+        const double Keep = std::pow(1 - FPanGlide, Count);
+        const double PanTo = FTarget.Pan + (FPan - FTarget.Pan) * Keep;
+        const double HzKeep = std::pow(1 - FGlide, Count);
+        const double HzTo = FTarget.Hz * std::pow(FHz / FTarget.Hz, HzKeep);
+        const double Step = kTwoPi * std::sqrt(FHz * HzTo) / FRate;
+        const auto Swell = [](double G) { return kToneLevel * (0.5 - 0.5 * std::cos(kPi * G)); };
+        const double LevelFrom = Swell(GainFrom);
+        const double LevelTo = Swell(GainTo);
+        const double LeftFrom = std::cos(PanFrom * kPi / 2);
+        const double RightFrom = std::sin(PanFrom * kPi / 2);
+        const double LeftTo = std::cos(PanTo * kPi / 2);
+        const double RightTo = std::sin(PanTo * kPi / 2);
+        for (int K = 0; K < Count; ++K) {
+            const double Share = (K + 1.0) / Count;
+            double Sample = 0;
+            const double Level = LevelFrom + (LevelTo - LevelFrom) * Share;
+            if (Level > 0 || GainTo > 0) {
+                FPhase += Step;
+                if (FPhase >= kTwoPi)
+                    FPhase -= kTwoPi;
+                Sample = Level * (std::sin(FPhase) + kSecondHarmonic * std::sin(2 * FPhase)) /
+                         (1 + kSecondHarmonic);
+            }
+            for (TRinging& Mark : FMarks) {
+                const double Length = MarkSeconds(Mark.Mark) * FRate;
+                if (static_cast<double>(Mark.Age) >= Length)
+                    continue;
+                Mark.Phase += kTwoPi * MarkHz(Mark.Mark) / FRate;
+                Sample += kMarkLevel * MarkEnvelope(Mark.Mark, static_cast<double>(Mark.Age) / Length) *
+                          std::sin(Mark.Phase);
+                ++Mark.Age;
+            }
+            Out[2 * K] = static_cast<float>(Sample * (LeftFrom + (LeftTo - LeftFrom) * Share));
+            Out[2 * K + 1] = static_cast<float>(Sample * (RightFrom + (RightTo - RightFrom) * Share));
         }
         std::erase_if(FMarks, [this](const TRinging& Mark) {
             return static_cast<double>(Mark.Age) >= MarkSeconds(Mark.Mark) * FRate;
         });
-        const double Angle = FPan * kPi / 2;
-        Stereo[2 * I] = static_cast<float>(Sample * std::cos(Angle));
-        Stereo[2 * I + 1] = static_cast<float>(Sample * std::sin(Angle));
+        FGain = GainTo;
+        FPan = PanTo;
+        FHz = HzTo;
+        if (FGain == 0)
+            FPhase = 0;
+        FRendered = End;
     }
     FEvents.erase(FEvents.begin(), FEvents.begin() + static_cast<std::ptrdiff_t>(Next));
 }

@@ -12,48 +12,13 @@
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QMediaDevices>
+#include <QTimer>
 
 namespace {
 
-// The samples, pulled by the sink as it needs them.
-class TSoundStream : public QIODevice {
-public:
-    TSoundStream(std::function<void(float*, int)> Render, bool Floats)
-        : FRender(std::move(Render)), FFloats(Floats)
-    {
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return (1 << 20) + QIODevice::bytesAvailable(); }
-    std::function<void(int)> OnRead;
-
-protected:
-    qint64 readData(char* Data, qint64 MaxSize) override
-    {
-        const int BytesPerFrame = FFloats ? 8 : 4;
-        const int Frames = static_cast<int>(MaxSize / BytesPerFrame);
-        if (Frames <= 0)
-            return 0;
-        FSamples.resize(2 * static_cast<std::size_t>(Frames));
-        FRender(FSamples.data(), Frames);
-        if (FFloats) {
-            std::memcpy(Data, FSamples.data(), FSamples.size() * sizeof(float));
-        } else {
-            auto* Out = reinterpret_cast<std::int16_t*>(Data);
-            for (std::size_t I = 0; I < FSamples.size(); ++I)
-                Out[I] =
-                    static_cast<std::int16_t>(std::lround(std::clamp(FSamples[I], -1.0f, 1.0f) * 32767.0f));
-        }
-        if (OnRead)
-            OnRead(Frames);
-        return static_cast<qint64>(Frames) * BytesPerFrame;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    std::function<void(float*, int)> FRender;
-    bool FFloats;
-    std::vector<float> FSamples;
-};
+// How often the device's buffer is topped up, in milliseconds: a quarter of
+// the buffer, so that it never runs dry between two.
+constexpr int kFeedMs = 10;
 
 } // namespace
 
@@ -61,10 +26,15 @@ struct TQtSoundOutput::TState {
     int Rate = 0;
     std::function<void(float*, int)> Render;
     bool Tried = false;
+    bool Floats = true;
     std::unique_ptr<QMediaDevices> Devices;
-    std::unique_ptr<TSoundStream> Stream;
     std::unique_ptr<QAudioSink> Sink;
+    // The sink's own device, written into.
+    QIODevice* Into = nullptr;
+    QTimer Feed;
     int BytesPerFrame = 8;
+    std::vector<float> Samples;
+    std::vector<char> Bytes;
 };
 
 TQtSoundOutput::TQtSoundOutput(int Rate, std::function<void(float* Stereo, int Frames)> Render)
@@ -76,18 +46,51 @@ TQtSoundOutput::TQtSoundOutput(int Rate, std::function<void(float* Stereo, int F
 
 TQtSoundOutput::~TQtSoundOutput()
 {
+    F->Feed.stop();
     if (F->Sink)
         F->Sink->stop();
 }
 
-bool TQtSoundOutput::Playing() const { return FOn && F->Sink && F->Sink->state() != QAudio::StoppedState; }
+// Tops the device's buffer up with the samples rendered now: what is drawn
+// meanwhile sounds behind at most the buffer's length and one feed.
+void TQtSoundOutput::TopUp()
+{
+    if (!F->Sink || !F->Into)
+        return;
+    const qsizetype Free = F->Sink->bytesFree();
+    const int Frames = static_cast<int>(Free / F->BytesPerFrame);
+    if (Frames <= 0)
+        return;
+    const long long Queued = std::max<qsizetype>(0, F->Sink->bufferSize() - Free) / F->BytesPerFrame;
+    F->Samples.resize(2 * static_cast<std::size_t>(Frames));
+    F->Render(F->Samples.data(), Frames);
+    F->Bytes.resize(static_cast<std::size_t>(Frames) * F->BytesPerFrame);
+    if (F->Floats) {
+        std::memcpy(F->Bytes.data(), F->Samples.data(), F->Bytes.size());
+    } else {
+        auto* Out = reinterpret_cast<std::int16_t*>(F->Bytes.data());
+        for (std::size_t I = 0; I < F->Samples.size(); ++I)
+            Out[I] =
+                static_cast<std::int16_t>(std::lround(std::clamp(F->Samples[I], -1.0f, 1.0f) * 32767.0f));
+    }
+    F->Into->write(F->Bytes.data(), static_cast<qint64>(F->Bytes.size()));
+    if (OnPulled)
+        OnPulled(Frames, Queued);
+}
+
+bool TQtSoundOutput::Playing() const
+{
+    return FOn && F->Sink && F->Into && F->Sink->state() != QAudio::StoppedState;
+}
 
 void TQtSoundOutput::SetOn(bool On)
 {
     FOn = On;
     if (!On) {
+        F->Feed.stop();
         if (F->Sink)
             F->Sink->stop();
+        F->Into = nullptr;
         return;
     }
     if (!F->Tried) {
@@ -114,18 +117,20 @@ void TQtSoundOutput::SetOn(bool On)
             if (!Device.isFormatSupported(Format))
                 return;
         }
+        F->Floats = Floats;
         F->BytesPerFrame = Floats ? 8 : 4;
-        F->Stream = std::make_unique<TSoundStream>(F->Render, Floats);
-        F->Stream->open(QIODevice::ReadOnly);
         F->Sink = std::make_unique<QAudioSink>(Device, Format);
         F->Sink->setBufferSize(static_cast<qsizetype>(kBufferSeconds * F->Rate) * F->BytesPerFrame);
-        F->Stream->OnRead = [this](int Frames) {
-            if (OnPulled && F->Sink) {
-                const qsizetype Free = F->Sink->bytesFree();
-                OnPulled(Frames, std::max<qsizetype>(0, F->Sink->bufferSize() - Free) / F->BytesPerFrame);
-            }
-        };
+        F->Feed.setTimerType(Qt::PreciseTimer);
+        F->Feed.setInterval(kFeedMs);
+        QObject::connect(&F->Feed, &QTimer::timeout, [this] { TopUp(); });
     }
-    if (F->Sink && F->Sink->state() == QAudio::StoppedState)
-        F->Sink->start(F->Stream.get());
+    // Written into by the window's loop rather than pulled by the library,
+    // whose pulls come seldom with a short buffer: the buffer stays full
+    // and short.
+    if (F->Sink && F->Sink->state() == QAudio::StoppedState) {
+        F->Into = F->Sink->start();
+        TopUp();
+        F->Feed.start();
+    }
 }

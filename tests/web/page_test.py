@@ -294,8 +294,10 @@ class Window(BrowserTest):
         for i in range(4):
             expected.append((STEP_CAPTIONS[i], i == 0, STEP_HINTS[i], i + 1, [828 + 60, 150 + 52 * i, 75, 25]))
         # Then the pace's buttons, below the labels box (class Pace).
-        expected += [("一時停止", True, None, 11, [828 + 60, 410, 75, 25]),
-                     ("もう一度", False, None, 13, [828 + 60, 501, 75, 25])]
+        expected += [("一時停止", True, None, 12, [828 + 60, 410, 75, 25]),
+                     ("もう一度", False, None, 15, [828 + 60, 501, 75, 25])]
+        # The list of keys, right of the pause button (class Sound).
+        expected.append(("?", True, "キーボードの操作", 13, [828 + 141, 410, 36, 25]))
         self.assertEqual([(b["caption"], b["enabled"], b["hint"], b["tab"], b["box"]) for b in c["buttons"]],
                          expected)
 
@@ -483,16 +485,17 @@ class Pace(BrowserTest):
                     replay: [box(replay), replay.tabIndex, !replay.disabled, replay.getAttribute('aria-keyshortcuts')],
                     speed: [box(speed), speed.querySelector('legend').textContent,
                             Array.from(speed.querySelectorAll('input')).map(i => [i.parentElement.textContent, i.checked, i.tabIndex])]};""")
-        self.assertEqual(state["pause"], [[828 + 60, 410, 75, 25], 11, True, "P"])
-        self.assertEqual(state["speed"], [[829, 445, 183, 46], "速さ", [["1 x", True, 12], ["1/2 x", False, 12], ["1/4 x", False, 12]]])
-        self.assertEqual(state["replay"], [[828 + 60, 501, 75, 25], 13, False, "R"])
+        self.assertEqual(state["pause"], [[828 + 60, 410, 75, 25], 12, True, "P"])
+        self.assertEqual(state["speed"], [[829, 445, 183, 46], "速さ", [["1 x", True, 14], ["1/2 x", False, 14], ["1/4 x", False, 14]]])
+        self.assertEqual(state["replay"], [[828 + 60, 501, 75, 25], 15, False, "R"])
         focused = []
-        for _ in range(5):
+        for _ in range(7):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             focused.append(self.driver.execute_script(
                 "const e = document.activeElement; return e.type === 'button' ? e.textContent "
                 ": e.parentElement.textContent"))
-        self.assertEqual(focused, ["ステップ１", "ｓｉｎθ", "ラベル", "一時停止", "1 x"])
+        # "音" and "?" on either side of the pause button.
+        self.assertEqual(focused, ["ステップ１", "ｓｉｎθ", "ラベル", "音", "一時停止", "?", "1 x"])
 
     def pause_step_2(self):
         """Runs step 1, then pauses step 2 a second into it: the handled
@@ -1142,7 +1145,7 @@ class Theta(BrowserTest):
                     value: [value.textContent, getComputedStyle(value).visibility],
                     beside: value.getBoundingClientRect().left >= input.getBoundingClientRect().right};""")
         self.assertEqual(state, {"bar": [828 + 1 + 8, 536, 167, 24],
-                                 "input": ["range", "-720", "720", "1", "0", 14, True],
+                                 "input": ["range", "-720", "720", "1", "0", 16, True],
                                  "name": "θ（角度）", "spoken": "θ = 0°　sin θ = 0。Ｐ = (1, 0)　ｘ軸上　tan θ = 0",
                                  "value": ["0°", "visible"], "beside": True})
         # Off until step 1 has drawn the circle; Tab then reaches it last.
@@ -1150,8 +1153,9 @@ class Theta(BrowserTest):
         self.assertFalse(self.bar().get_property("disabled"))
         self.driver.execute_script("document.activeElement.blur()")
         focused = []
-        # With the level's box, on once step 1 has run, after the choice.
-        for _ in range(8):
+        # With the level's box, on once step 1 has run, after the choice, and
+        # "音" and "?" on either side of the pause button.
+        for _ in range(10):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             focused.append(self.driver.execute_script("return document.activeElement.id"))
         self.assertEqual(focused[-1], "Theta", "after the pace controls ('もう一度' on once a step has run)")
@@ -1182,7 +1186,7 @@ class Theta(BrowserTest):
         picture = canvas_digest(self.driver, "QuorImage")
         drag_on_picture(self.driver, [face_on_pixel(d) for d in (0, 30, 60, 90, 120)])
         WebDriverWait(self.driver, 10, poll_frequency=0.05).until(lambda d: theta(d)["value"] == 120)
-        self.assertIn("θ = 120°　sin θ = √3/2", theta(self.driver)["spoken"])
+        self.assertIn("θ = 120°、第２象限、sin θ = √3/2", theta(self.driver)["spoken"])
         self.assertEqual(canvas_digest(self.driver, "QuorImage"), picture, "the lesson's pixels changed")
         self.assertFalse(canvas_digest(self.driver, "TeachingLayer")[2], "the layer shows θ")
         # Esc hides it, the bar stays where it is.

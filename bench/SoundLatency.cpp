@@ -1,0 +1,154 @@
+// The curve heard in the window, on the real clock through Qt Multimedia:
+// how soon each moment the lesson shows reaches the audio device (from the
+// moment drawn to its samples leaving the sound library's buffer), and what
+// the sound costs: each step's wall time and the process's processor share
+// with "音" off and on.
+//
+//   sound_latency        steps 1 to 4 with the sine, sound off, then on
+//
+// Needs a sound device (a PulseAudio server with a null sink will do); with
+// none it says so and ends with status 2. The last lines:
+//   latency: moments=N median_ms=M worst_ms=W
+//   cost: step2_growth=G2 step3_growth=G3 step4_growth=G4 cpu_share_off=A cpu_share_on=B
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include "FormMain.h"
+#include "FrameTimer.h"
+#include "LessonWindow.h"
+#include "QtBackend.h"
+#include "QtSound.h"
+#include "SystemClock.h"
+
+namespace {
+
+double ProcessCpuSeconds()
+{
+    timespec Time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Time);
+    return static_cast<double>(Time.tv_sec) + static_cast<double>(Time.tv_nsec) * 1e-9;
+}
+
+// The times the lesson showed its moments, on one clock with the device's
+// pulls.
+class TMomentTimes : public TLessonListener {
+public:
+    explicit TMomentTimes(QElapsedTimer& Clock) : FClock(Clock) {}
+    void MomentShown(const TLessonMoment& Moment) override
+    {
+        if (Recording && !Moment.Finished && Moment.Step >= 2)
+            Shown.push_back(FClock.nsecsElapsed());
+    }
+    bool Recording = false;
+    std::vector<qint64> Shown;
+
+private:
+    QElapsedTimer& FClock;
+};
+
+struct TPull {
+    qint64 At;
+    long long QueuedFrames;
+};
+
+void ClickStep(TFormMain& Form, TButton& Button)
+{
+    QtButton(Button)->click();
+    while (Form.StepRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+double Median(std::vector<double> Values)
+{
+    if (Values.empty())
+        return 0;
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication Application(argc, argv);
+    TQtBackend Backend;
+    const TBackendInUse UsingQt(Backend);
+    TSystemClock Clock;
+    TLessonWindow Lesson(Clock);
+    TFormMain& Form = Lesson.Form;
+    TQtFrameTimer Frames(Clock);
+    Frames.OnDue = [&Form] { return Form.AdvanceAndNext(); };
+    Form.OnStepStarted = [&] { Frames.Start(Form.AdvanceAt()); };
+    QElapsedTimer Elapsed;
+    Elapsed.start();
+    TMomentTimes Times(Elapsed);
+    Form.Lesson().SetListener(&Times);
+    std::vector<TPull> Pulls;
+    bool Pulling = false;
+    TQtSoundOutput Sound(Lesson.Sound.Rate(),
+                         [&Lesson](float* Stereo, int Frames) { Lesson.Sound.Render(Stereo, Frames); });
+    Sound.OnPulled = [&](int, long long Queued) {
+        if (Pulling)
+            Pulls.push_back({Elapsed.nsecsElapsed(), Queued});
+    };
+    Lesson.OnSound = [&Sound](bool On) { Sound.SetOn(On); };
+    Form.Show();
+    QCoreApplication::processEvents();
+
+    TButton* Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
+    double Wall[2][5] = {};
+    double Cpu[2] = {};
+    double WallAll[2] = {};
+    for (const int On : {0, 1}) {
+        Form.ShowSound(On != 0);
+        if (On && !Sound.Playing()) {
+            std::fprintf(stderr, "sound_latency: no sound device to play on\n");
+            return 2;
+        }
+        // Let the device start.
+        QElapsedTimer Settle;
+        Settle.start();
+        while (Settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Times.Recording = On != 0;
+        Pulling = On != 0;
+        for (int Step = 1; Step <= 4; ++Step) {
+            const double CpuBefore = ProcessCpuSeconds();
+            const qint64 Before = Elapsed.nsecsElapsed();
+            ClickStep(Form, *Buttons[Step - 1]);
+            Wall[On][Step] = static_cast<double>(Elapsed.nsecsElapsed() - Before) * 1e-9;
+            WallAll[On] += Wall[On][Step];
+            Cpu[On] += ProcessCpuSeconds() - CpuBefore;
+            std::printf("step: sound=%s step=%d wall_s=%.3f\n", On ? "on" : "off", Step, Wall[On][Step]);
+        }
+        Times.Recording = false;
+        Pulling = false;
+    }
+    // Each moment reaches the device with the first pull after it, behind
+    // what the device's buffer still held then.
+    std::vector<double> Latencies;
+    std::size_t Next = 0;
+    for (const qint64 Shown : Times.Shown) {
+        while (Next < Pulls.size() && Pulls[Next].At < Shown)
+            ++Next;
+        if (Next == Pulls.size())
+            break;
+        Latencies.push_back(static_cast<double>(Pulls[Next].At - Shown) * 1e-6 +
+                            1000.0 * static_cast<double>(Pulls[Next].QueuedFrames) / Lesson.Sound.Rate());
+    }
+    std::printf("latency: moments=%zu pulls=%zu median_ms=%.2f worst_ms=%.2f\n", Latencies.size(),
+                Pulls.size(), Median(Latencies),
+                Latencies.empty() ? 0.0 : *std::max_element(Latencies.begin(), Latencies.end()));
+    std::printf("cost: step2_growth=%.4f step3_growth=%.4f step4_growth=%.4f cpu_share_off=%.4f "
+                "cpu_share_on=%.4f\n",
+                Wall[1][2] / Wall[0][2] - 1, Wall[1][3] / Wall[0][3] - 1, Wall[1][4] / Wall[0][4] - 1,
+                Cpu[0] / WallAll[0], Cpu[1] / WallAll[1]);
+    return 0;
+}

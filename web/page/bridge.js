@@ -186,6 +186,13 @@ const api = {
   soundPulls() {
     return soundPulls;
   },
+  // The context, once made, for the page bench's latency.
+  soundContextForBench() {
+    return soundContext;
+  },
+  soundPullTimesForBench() {
+    return soundPullTimes.slice();
+  },
 
   // The page's language and its own texts (language.js).
   chooseLanguage,

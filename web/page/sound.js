@@ -10,8 +10,11 @@ const kSoundFrames = 512;
 const kSoundRate = 48000;
 let soundContext = null;
 let soundNode = null;
-// Pulls of the program's samples so far (for the page's tests and bench).
+// Pulls of the program's samples so far, and when the latest were (for the
+// page's tests and bench).
 let soundPulls = 0;
+const soundPullTimes = [];
+const kPullTimesKept = 4096;
 
 function pullSound(event) {
   const left = event.outputBuffer.getChannelData(0);
@@ -24,6 +27,8 @@ function pullSound(event) {
     right[i] = samples[2 * i + 1];
   }
   ++soundPulls;
+  if (soundPullTimes.length === kPullTimesKept) soundPullTimes.shift();
+  soundPullTimes.push(performance.now());
 }
 
 // A browser lets sound start only after the user has acted on the page: a

@@ -159,6 +159,17 @@ struct TSoundCase {
 
 class VideoSoundTest : public ::testing::TestWithParam<TSoundCase> {};
 
+// A small picture's lesson to step Steps, with short rests.
+TExportOptions SmallLesson(int Steps)
+{
+    TExportOptions Options;
+    Options.Size = {120, 90};
+    Options.Steps = Steps;
+    Options.Fps = kFps;
+    Options.HoldSeconds = kHold;
+    return Options;
+}
+
 } // namespace
 
 // The video carries the sound as a track of its own as long as the
@@ -169,11 +180,7 @@ TEST_P(VideoSoundTest, TrackAsLongAsTheVideoWithThePitchOfTheCurve)
 {
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
-    TExportOptions Options;
-    Options.Size = {120, 90};
-    Options.Steps = 2;
-    Options.Fps = kFps;
-    Options.HoldSeconds = kHold;
+    TExportOptions Options = SmallLesson(2);
     Options.VideoPath = Folder.filePath(GetParam().Name).toStdString();
     Options.Sound = true;
     Options.WavPath = Folder.filePath("lesson.wav").toStdString();
@@ -229,31 +236,35 @@ TEST(VideoSound, NoneUnlessAsked)
 {
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
-    TExportOptions Options;
-    Options.Size = {120, 90};
-    Options.Steps = 1;
+    TExportOptions Options = SmallLesson(1);
     Options.VideoPath = Folder.filePath("lesson.mp4").toStdString();
     ExportHere(Options);
     EXPECT_EQ(ReadMedia(Folder.filePath("lesson.mp4")).Error, "no audio stream");
 }
 
-// --wav alone: as long as the lesson and its rests, at ¼ x four times the
-// lesson's length.
-TEST(WavExport, AloneAsLongAsTheLessonAndItsRests)
+// --wav alone: as long as the lesson and its rests, at ¼ x with the lesson
+// four times as long and the rests as they are.
+class WavExport : public ::testing::TestWithParam<int> {};
+
+TEST_P(WavExport, AloneAsLongAsTheLessonAndItsRests)
 {
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
-    TExportOptions Options;
-    Options.Size = {120, 90};
-    Options.Steps = 2;
-    Options.HoldSeconds = kHold;
+    TExportOptions Options = SmallLesson(2);
+    Options.Slowdown = GetParam();
     Options.WavPath = Folder.filePath("a.wav").toStdString();
     const TExportReport Report = ExportHere(Options);
     const TWav Wav = ReadWav(ReadBytes(Options.WavPath));
     ASSERT_EQ(Wav.Rate, kRate);
     const double Seconds = static_cast<double>(Wav.Stereo.size() / 2) / kRate;
-    EXPECT_NEAR(Seconds, static_cast<double>(Report.LessonMicros) / 1e6 + 2 * kHold, 1e-3);
+    // The rests as the video counts them, in its whole samples.
+    const double Rest = static_cast<double>(std::llround(kHold * kFps)) / kFps;
+    EXPECT_NEAR(Seconds, static_cast<double>(Report.LessonMicros) / 1e6 + 2 * Rest, 1e-3);
+    // Step 2 alone lasts 90 frames of 0.1 s, Slowdown times over.
+    EXPECT_GT(Seconds, 9.0 * GetParam() + 2 * kHold);
 }
+
+INSTANTIATE_TEST_SUITE_P(Speeds, WavExport, ::testing::Values(1, 4));
 
 // --sound and --wav are refused as the other outputs are: before any work,
 // on one line, with nothing left behind.

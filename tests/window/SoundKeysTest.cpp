@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "QtSound.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -122,4 +124,42 @@ TEST_F(LessonTest, KeysListEveryKeyAndTheSingleLettersCanBeTurnedOff)
     QTest::keyClick(Window(), Qt::Key_P);
     EXPECT_TRUE(Form.Paused());
     Form.SetPaused(false);
+}
+
+// With no sound device to play on, turning the sound on leaves the window
+// silent and says nothing: no message, no crash, and off and on again alike.
+TEST(SoundOutput, WithoutADeviceStaysSilentAndSaysNothing)
+{
+    // No sound server where this looks for one.
+    QTemporaryDir Nowhere;
+    ASSERT_TRUE(Nowhere.isValid());
+    const QByteArray Was = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray WasServer = qgetenv("PULSE_SERVER");
+    qputenv("XDG_RUNTIME_DIR", Nowhere.path().toLocal8Bit());
+    qputenv("PULSE_SERVER", "unix:" + Nowhere.filePath("none").toLocal8Bit());
+    static QStringList Said;
+    Said.clear();
+    const QtMessageHandler Before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& Text) { Said << Text; });
+    int Rendered = 0;
+    {
+        TQtSoundOutput Output(48000, [&Rendered](float* Stereo, int Frames) {
+            std::fill(Stereo, Stereo + 2 * Frames, 0.0f);
+            Rendered += Frames;
+        });
+        Output.SetOn(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Output.Playing());
+        Output.SetOn(false);
+        Output.SetOn(true);
+        EXPECT_FALSE(Output.Playing());
+    }
+    qInstallMessageHandler(Before);
+    qputenv("XDG_RUNTIME_DIR", Was);
+    if (WasServer.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", WasServer);
+    EXPECT_EQ(Rendered, 0);
+    EXPECT_EQ(Said, QStringList()) << Said.join('\n').toStdString();
 }

@@ -6,6 +6,9 @@
 # make bench-realtime runs the lesson on the real clock under Xvfb (~80 s)
 # make bench-theta times θ by hand in the window full screen at 1920 x 1080
 # make bench-startup times start-up to the first paint and idle memory
+# make bench-sound times the sound's way from the picture to the audio device
+#                  and its cost, in the window and the page (it needs a sound
+#                  server: PulseAudio with a null sink will do)
 # make package builds the .deb
 # make web   builds the lesson page build-web/torumika.html (Emscripten)
 # make bench-web times the page in headless Chromium (ENGINE=webkit or
@@ -15,7 +18,7 @@ JOBS ?= $(shell nproc)
 ENGINE ?= chromium
 SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
-.PHONY: all setup build run test test-release test-asan bench bench-export bench-realtime bench-theta bench-startup package web \
+.PHONY: all setup build run test test-release test-asan bench bench-export bench-realtime bench-theta bench-startup bench-sound package web \
 	bench-web clean
 
 all: build
@@ -60,6 +63,10 @@ bench-theta: build
 
 bench-startup: build
 	./bench/startup.sh 10 build/torumika
+
+bench-sound: build web
+	QT_QPA_PLATFORM=offscreen ./build/bench/sound_latency
+	/usr/bin/python3 bench/web_sound_bench.py --page build-web/torumika.html
 
 package: build
 	cd build && cpack -G DEB

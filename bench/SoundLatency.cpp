@@ -8,7 +8,7 @@
 //
 // Needs a sound device (a PulseAudio server with a null sink will do); with
 // none it says so and ends with status 2. The last lines:
-//   latency: moments=N median_ms=M worst_ms=W
+//   latency: moments=N pulls=P median_ms=M p99_ms=Q worst_ms=W
 //   cost: step2_growth=G2 step3_growth=G3 step4_growth=G4 cpu_share_off=A cpu_share_on=B
 
 #include <algorithm>
@@ -143,9 +143,13 @@ int main(int argc, char* argv[])
         Latencies.push_back(static_cast<double>(Pulls[Next].At - Shown) * 1e-6 +
                             1000.0 * static_cast<double>(Pulls[Next].QueuedFrames) / Lesson.Sound.Rate());
     }
-    std::printf("latency: moments=%zu pulls=%zu median_ms=%.2f worst_ms=%.2f\n", Latencies.size(),
-                Pulls.size(), Median(Latencies),
-                Latencies.empty() ? 0.0 : *std::max_element(Latencies.begin(), Latencies.end()));
+    std::vector<double> Sorted = Latencies;
+    std::sort(Sorted.begin(), Sorted.end());
+    const double P99 = Sorted.empty() ? 0.0 : Sorted[std::min(Sorted.size() - 1, Sorted.size() * 99 / 100)];
+    const auto Late = std::count_if(Sorted.begin(), Sorted.end(), [](double Ms) { return Ms > 30; });
+    std::printf("latency: moments=%zu pulls=%zu median_ms=%.2f p99_ms=%.2f worst_ms=%.2f over_30ms=%td\n",
+                Latencies.size(), Pulls.size(), Median(Latencies), P99, Sorted.empty() ? 0.0 : Sorted.back(),
+                Late);
     std::printf("cost: step2_growth=%.4f step3_growth=%.4f step4_growth=%.4f cpu_share_off=%.4f "
                 "cpu_share_on=%.4f\n",
                 Wall[1][2] / Wall[0][2] - 1, Wall[1][3] / Wall[0][3] - 1, Wall[1][4] / Wall[0][4] - 1,

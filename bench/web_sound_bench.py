@@ -66,7 +66,7 @@ def main():
         wall_on, share_on, shown, pulls = run_step2(driver, True)
         latency = driver.execute_script(
             "const c = TorumikaPage.soundContextForBench(); return c ? 1000 * ((c.outputLatency || 0) + c.baseLatency) : 0")
-        buffer_ms = 1000 * 512 / 48000
+        buffer_ms = 1000 * 256 / 48000
         late = []
         j = 0
         for t in shown:

@@ -1586,13 +1586,15 @@ class Sound(BrowserTest):
     def test_a_step_sounds_only_when_asked(self):
         self.click_step(1)
         # Step 2 on the real clock, 音 off: silence.
+        picture = canvas_digest(self.driver, "QuorImage")
         button(self.driver, STEP_CAPTIONS[1]).click()
-        time.sleep(0.5)
+        WebDriverWait(self.driver, 10, poll_frequency=0.02).until(
+            lambda d: canvas_digest(d, "QuorImage") != picture)
+        self.assertNotIn(STEP_CAPTIONS[2], enabled_steps(self.driver), "step 2 has ended already")
         self.assertEqual(loudest_of_next(self.driver, 4800), 0)
-        # On at once, during the step: the point's tone.
+        # On at once, during the step: the next point's tone.
         self.driver.find_element(By.XPATH, "//label[text()='音']").click()
-        time.sleep(0.5)
-        self.assertGreater(loudest_of_next(self.driver, 4800), 0.05)
+        WebDriverWait(self.driver, 10, poll_frequency=0.02).until(lambda d: loudest_of_next(d, 960) > 0.05)
         WebDriverWait(self.driver, STEP_TIMEOUT_S, poll_frequency=0.1).until(
             lambda d: STEP_CAPTIONS[2] in enabled_steps(d))
         # Once the step has ended the tone fades out.

@@ -5,8 +5,9 @@
 // so that the page needs no module of another address and stays one file
 // under its Content-Security-Policy.
 
-// Frames a pull: 512 at 48 kHz, a hundredth of a second and a little more.
-const kSoundFrames = 512;
+// Frames a pull: 256 at 48 kHz, the least a script processor takes, about
+// 5 ms: the sound keeps as close to the picture as the browser lets it.
+const kSoundFrames = 256;
 const kSoundRate = 48000;
 let soundContext = null;
 let soundNode = null;

@@ -7,7 +7,9 @@
 //   sound_latency        steps 1 to 4 with the sine, sound off, then on
 //
 // Needs a sound device (a PulseAudio server with a null sink will do); with
-// none it says so and ends with status 2. The last lines:
+// none it says so and ends with status 2. How long the device took to start
+// taking samples is said apart ("start:"); the moments are timed once it
+// has. The last lines:
 //   latency: moments=N pulls=P median_ms=M p99_ms=Q worst_ms=W
 //   cost: step2_growth=G2 step3_growth=G3 step4_growth=G4 cpu_share_off=A cpu_share_on=B
 
@@ -112,13 +114,21 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "sound_latency: no sound device to play on\n");
             return 2;
         }
-        // Let the device start.
+        // Let the device start: until it takes samples a second time after
+        // the first fill (a sound server may take a second or more to wake
+        // its device), then a little longer.
         QElapsedTimer Settle;
         Settle.start();
-        while (Settle.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Times.Recording = On != 0;
         Pulling = On != 0;
+        while (On && Pulls.size() < 2 && Settle.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (On)
+            std::printf("start: device_takes_after_ms=%lld\n", static_cast<long long>(Settle.elapsed()));
+        const qint64 Until = Settle.elapsed() + 300;
+        while (Settle.elapsed() < Until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Pulls.clear();
+        Times.Recording = On != 0;
         for (int Step = 1; Step <= 4; ++Step) {
             const double CpuBefore = ProcessCpuSeconds();
             const qint64 Before = Elapsed.nsecsElapsed();

@@ -37,8 +37,12 @@ def run_step2(driver, sound):
     page_test.open_page(driver)
     driver.execute_script(WATCH)
     if sound:
+        # Timed once the browser's audio device has started taking samples.
         driver.find_element("xpath", "//label[text()='音']").click()
-        time.sleep(0.3)
+        started = time.monotonic()
+        WebDriverWait(driver, 20, poll_frequency=0.01).until(lambda d: d.execute_script(
+            "return TorumikaPage.soundPulls() >= 2"))
+        print(f"start: device_takes_after_ms={1000 * (time.monotonic() - started):.0f}")
     before = page_test.handled_count(driver)
     page_test.button(driver, page_test.STEP_CAPTIONS[0]).click()
     page_test.wait_handled(driver, before + 1)

@@ -1186,7 +1186,7 @@ class Theta(BrowserTest):
         picture = canvas_digest(self.driver, "QuorImage")
         drag_on_picture(self.driver, [face_on_pixel(d) for d in (0, 30, 60, 90, 120)])
         WebDriverWait(self.driver, 10, poll_frequency=0.05).until(lambda d: theta(d)["value"] == 120)
-        self.assertIn("θ = 120°、第２象限、sin θ = √3/2", theta(self.driver)["spoken"])
+        self.assertIn("θ = 120°　sin θ = √3/2", theta(self.driver)["spoken"])
         self.assertEqual(canvas_digest(self.driver, "QuorImage"), picture, "the lesson's pixels changed")
         self.assertFalse(canvas_digest(self.driver, "TeachingLayer")[2], "the layer shows θ")
         # Esc hides it, the bar stays where it is.

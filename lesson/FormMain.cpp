@@ -417,7 +417,7 @@ std::vector<TFormMain::TKeyHelp> TFormMain::KeyList(bool InPage)
     std::vector<TKeyHelp> List{
         Key("Tab / Shift+Tab", Tr("次の操作へ / 前の操作へ")),
         Key("Space / Enter", Tr("ボタンを押す、チェックボックスを切り替える")),
-        Key(Tr("↑ / ↓ / ← / →"), Tr("sin か cos か、速さの中で選ぶ")),
+        Key(Tr("↑ / ↓ / ← / →"), Tr("sin か cos か、速さ、度 か ラジアン かの中で選ぶ")),
         Key("P", Tr("一時停止 / 再開（一文字のキーを使うとき）")),
         Key("R", Tr("もう一度（一文字のキーを使うとき）")),
         Key(Tr("← / →"), Tr("θ：前の点 / 次の点へ（4° ずつ）")),

@@ -425,6 +425,9 @@ std::vector<TFormMain::TKeyHelp> TFormMain::KeyList(bool InPage)
         Key("Page Up / Page Down", Tr("θ：次の 30° か 45° の倍数へ")),
         Key("Home / End", Tr("θ：0° / 360°")),
         Key("Esc", Tr("θ の強調表示を消す")),
+        Key(Tr("← / →"), Tr("k：0.01 ずつ（Shift で 0.001 ずつ）")),
+        Key("Page Up / Page Down", Tr("k：次の厳密な値へ（0、±1/2、±√2/2、±√3/2、±1）")),
+        Key("Home / End", Tr("k：−1 / 1")),
     };
     if (InPage) {
         List.push_back(Key("?", Tr("このキーの一覧")));

@@ -559,11 +559,23 @@ void TFormMain::DescribePicture()
                                                  AngleInRadians(), FLesson->Compare()));
 }
 
+// Beside the slider, in its narrow room: the exact multiple of π at the
+// special angles (every multiple of 30° and 45°), and elsewhere, where that
+// fraction is long ("−719π/180"), the radians to two places; the readout in
+// the picture and what assistive technology reads keep the exact text.
+static std::string SliderValueText(int Degrees, bool InRadians)
+{
+    const double Theta = Degrees * kTwoPi / kFullTurnDegrees;
+    if (!InRadians || Degrees % 30 == 0 || Degrees % 45 == 0)
+        return SignedAngleText(Theta, InRadians);
+    return DecimalText(Theta, 2);
+}
+
 void TFormMain::SayTheta(int Degrees)
 {
     const double Theta = Degrees * kTwoPi / kFullTurnDegrees;
     const bool InRadians = AngleInRadians();
-    TrackBarTheta->SetValueText(SignedAngleText(Theta, InRadians));
+    TrackBarTheta->SetValueText(SliderValueText(Degrees, InRadians));
     TrackBarTheta->SetAccessibleValue(ThetaSpoken(Theta, FLesson ? FLesson->Curve().Cosine() : false,
                                                   InRadians, FLesson && FLesson->Compare().Both));
 }

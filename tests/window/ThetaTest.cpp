@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QLabel>
 #include <QSlider>
 
 #include "HighlightOverlay.h"
@@ -516,6 +517,42 @@ TEST(ThetaUnitOpening, OpensInRadiansWhenAsked)
     TLessonWindow ByDefault(Clock);
     EXPECT_FALSE(ByDefault.Form.AngleInRadians());
     EXPECT_FALSE(ByDefault.Labels.AngleInRadians());
+}
+
+} // namespace
+
+namespace {
+
+// The value beside the slider is whole in its room, at every degree of the
+// two turns each way, in either unit: however long the angle's exact text
+// in radians, what stands beside the slider fits the label's width.
+TEST_F(ThetaTest, TheValueBesideTheSliderFitsItsRoomAtEveryDegree)
+{
+    Press(1);
+    QLabel* Value = Slider()->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(Value, nullptr);
+    for (const int Unit : {0, 1}) {
+        QtRadioItem(*Form.RadioGroupAngleUnit, Unit)->click();
+        QCoreApplication::processEvents();
+        for (int Degrees = -720; Degrees <= 720; ++Degrees) {
+            Slider()->setValue(Degrees);
+            const QString Text = Value->text();
+            const int Needs = Value->fontMetrics().horizontalAdvance(Text) + 2 * Value->margin();
+            ASSERT_LE(Needs, Value->contentsRect().width())
+                << (Unit ? "radians " : "degrees ") << Degrees << "°: " << Text.toStdString();
+        }
+    }
+    // In radians the special angles keep their exact text beside the slider;
+    // between them the radians to two places; the readout stays exact.
+    for (const auto& [Degrees, Shown] :
+         {std::pair{-719, "−12.55"}, std::pair{1, "0.02"}, std::pair{-705, "−12.30"}, std::pair{390, "13π/6"},
+          std::pair{-675, "−15π/4"}, std::pair{0, "0"}}) {
+        Slider()->setValue(Degrees);
+        EXPECT_EQ(Form.TrackBarTheta->ValueText(), Shown) << Degrees << "°";
+    }
+    Slider()->setValue(-719);
+    EXPECT_TRUE(Form.TrackBarTheta->AccessibleValue().starts_with("θ = −719π/180"))
+        << Form.TrackBarTheta->AccessibleValue();
 }
 
 } // namespace

@@ -658,7 +658,7 @@ int TThetaHighlight::PeeledSideTop(int Right) const
     return Top;
 }
 
-std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout) const
+std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout, TCurveChoice Curve) const
 {
     // Left of the circle seen face on, above the readout, below the lowest
     // the lesson's unrolled side goes; where the large readout leaves no
@@ -692,7 +692,38 @@ std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout) const
     for (const TRect& Area : {Between, Above})
         if (Area.Width() >= 3 * kContinuedLeast && Area.Height() >= kContinuedLeast)
             return Area;
-    return std::nullopt;
+    // Where neither has room (the large readout at the design size): below
+    // the unrolled axis, a row of the labels' tick names left beside it,
+    // over the longest run of the lesson's points whose segments keep a
+    // margin clear of the box (the sine's first half; the cosine's leaves
+    // too little); above the axis the curve's equation has its place. The
+    // side's ends stand from -1 to 1.
+    int AxisY = 0;
+    for (int I = 0; I <= kPointCount; ++I) {
+        const TVector3 Foot = UnrolledFoot(LessonAngle(I));
+        AxisY = std::max(AxisY, Oblique.Project({Foot.X, Foot.Y, 0}).Y);
+    }
+    const int Top = AxisY + kContinuedMargin + Equation;
+    const int Lower = std::min(Bottom, Top + kContinuedMostHeight);
+    std::optional<TRect> Widest;
+    int RunFrom = 0;
+    for (int I = 1; I <= kPointCount; ++I) {
+        const TVector3 Foot = UnrolledFoot(LessonAngle(I));
+        if (I < kPointCount &&
+            Oblique.Project({Foot.X, Foot.Y, CurveHeight(Curve, LessonAngle(I))}).Y <= Top - kContinuedMargin)
+            continue;
+        const TVector3 From = UnrolledFoot(LessonAngle(RunFrom));
+        const TRect Area{
+            std::max(kContinuedMargin, Oblique.Project({From.X, From.Y, 0}).X + kContinuedMargin), Top,
+            std::min(ObliqueLeft, Oblique.Project({Foot.X, Foot.Y, 0}).X) - kContinuedMargin, Lower};
+        // A period no narrower than the box's least height.
+        const double Turns = (kContinuedTo - kContinuedFrom) / kTwoPi;
+        if (Area.Width() - 2 * kContinuedMargin >= Turns * kContinuedLeast &&
+            Area.Height() >= kContinuedLeast && (!Widest || Area.Width() > Widest->Width()))
+            Widest = Area;
+        RunFrom = I;
+    }
+    return Widest;
 }
 
 TThetaHighlight::TContinuedPoint TThetaHighlight::ContinuedAt(double Theta, double Height) const
@@ -721,7 +752,7 @@ void TThetaHighlight::Put(const TSprite& Sprite, int Left, int Top, TPixel Paper
 
 void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
 {
-    const std::optional<TRect> Area = ContinuedArea(FReadoutArea.United(FLevelReadoutArea));
+    const std::optional<TRect> Area = ContinuedArea(FReadoutArea.United(FLevelReadoutArea), Curve);
     if (!Area)
         return;
     TContinued& C = FContinued.emplace();
@@ -786,7 +817,9 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
     FDrawing.LineTo(To, BracketY);
     FDrawing.LineTo(To, BracketY + 5);
     const TSprite& Turn = FReadout.Text(TurnName, kContinuedText);
-    Put(Turn, (From + To - Turn.Width) / 2, std::max(Area->Top, BracketY - Turn.Height), kPaper);
+    Put(Turn,
+        std::clamp((From + To - Turn.Width) / 2, Area->Left, std::max(Area->Left, Area->Right - Turn.Width)),
+        std::max(Area->Top, BracketY - Turn.Height), kPaper);
     FDrawing.Pen().Color = ColorOf(kContinuedInk);
     FDrawing.MoveTo(C.Curve.front().X, C.Curve.front().Y);
     for (const TPoint P : C.Curve)

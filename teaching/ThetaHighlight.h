@@ -240,7 +240,7 @@ private:
     void Dot(TPoint At);
     // The continued curve's box, beside the readout and clear of the lesson's
     // unrolled side; none without room.
-    std::optional<TRect> ContinuedArea(const TRect& Readout) const;
+    std::optional<TRect> ContinuedArea(const TRect& Readout, TCurveChoice Curve) const;
     // The highest the peeled side stands seen face on, left of Right.
     int PeeledSideTop(int Right) const;
     void DrawContinued(TCurveChoice Curve, double Theta);

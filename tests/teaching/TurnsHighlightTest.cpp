@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "LessonFixture.h"
+#include "Texts.h"
 #include "ThetaHighlight.h"
 #include "Views.h"
 
@@ -143,10 +144,13 @@ TEST_P(ContinuedCurveTest, PutsThetaWhereTheFormulaDoesAtEveryTurn)
                 for (int X = Readout.Left; X < Readout.Right; ++X)
                     ASSERT_EQ(Lesson.Pixel(X, Y), 0xFFFFFFFFu)
                         << "the readout covers the lesson at " << X << "," << Y;
-            // The large readout leaves the design picture no room for the
-            // continued curve; at its own size there always is.
-            if (Large && !Highlight.Continued())
+            // At either size of the readout there is room for the sine's;
+            // beside the large readout the cosine's would take the place of
+            // the curve's equation, or be too narrow to read.
+            if (Large && Cosine) {
+                EXPECT_FALSE(Highlight.Continued());
                 continue;
+            }
             ASSERT_TRUE(Highlight.Continued());
             const TThetaHighlight::TContinued& C = *Highlight.Continued();
             // In the picture's free area, clear of the readout.
@@ -189,6 +193,41 @@ TEST_P(ContinuedCurveTest, PutsThetaWhereTheFormulaDoesAtEveryTurn)
             EXPECT_NEAR(Stretch, std::abs(Theta), std::max(0.02 * std::abs(Theta), 1 / C.PixelsPerRadian));
             EXPECT_TRUE(Inked(Highlight.Layer(), {(C.Stretch[0].X + C.Stretch[1].X) / 2, C.Stretch[0].Y}));
         }
+}
+
+// Beside the large readout too the continued curve is shown at every θ of
+// the two turns each way, in either unit and language: in the picture, where
+// the lesson draws nothing, clear of the readout, θ's foot inside it.
+TEST_P(ContinuedCurveTest, BesideTheLargeReadoutItIsShownAtEveryTheta)
+{
+    if (GetParam())
+        GTEST_SKIP() << "no room for the cosine's beside the large readout";
+    const TBitmap& Lesson = AfterStepFour();
+    const std::string Was(Language());
+    for (const char* Code : {"ja", "en"})
+        for (const bool InRadians : {false, true}) {
+            SetLanguage(Code);
+            TThetaHighlight Highlight(kPictureDesignSize, kViews, 1, InRadians, true);
+            TRect Checked;
+            for (int Degrees = -720; Degrees <= 720; Degrees += 5) {
+                SCOPED_TRACE(::testing::Message()
+                             << Code << (InRadians ? " rad " : " deg ") << Degrees << "°");
+                Highlight.Show(4, TCurveChoice::Of(GetParam()), Radians(Degrees));
+                ASSERT_TRUE(Highlight.Continued());
+                const TThetaHighlight::TContinued& C = *Highlight.Continued();
+                EXPECT_EQ(C.Area.Intersected(Lesson.Rect()), C.Area);
+                EXPECT_TRUE(C.Area.Intersected(Highlight.ReadoutArea()).IsEmpty());
+                EXPECT_GE(C.Foot.X, C.Area.Left);
+                EXPECT_LT(C.Foot.X, C.Area.Right);
+                if (C.Area == Checked)
+                    continue;
+                Checked = C.Area;
+                for (int Y = C.Area.Top; Y < C.Area.Bottom; ++Y)
+                    for (int X = C.Area.Left; X < C.Area.Right; ++X)
+                        ASSERT_EQ(Lesson.Pixel(X, Y), 0xFFFFFFFFu) << "the lesson draws at " << X << "," << Y;
+            }
+        }
+    SetLanguage(Was);
 }
 
 INSTANTIATE_TEST_SUITE_P(SineAndCosine, ContinuedCurveTest, ::testing::Values(false, true),

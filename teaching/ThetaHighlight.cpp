@@ -705,12 +705,17 @@ std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout, TCurve
     }
     const int Top = AxisY + kContinuedMargin + Equation;
     const int Lower = std::min(Bottom, Top + kContinuedMostHeight);
+    // With the other curve drawn beside the lesson's, clear of both.
+    const bool Both = FShown && FShown->Compare.Both;
     std::optional<TRect> Widest;
     int RunFrom = 0;
     for (int I = 1; I <= kPointCount; ++I) {
         const TVector3 Foot = UnrolledFoot(LessonAngle(I));
-        if (I < kPointCount &&
-            Oblique.Project({Foot.X, Foot.Y, CurveHeight(Curve, LessonAngle(I))}).Y <= Top - kContinuedMargin)
+        const auto Clear = [&](TCurveChoice Of) {
+            return Oblique.Project({Foot.X, Foot.Y, CurveHeight(Of, LessonAngle(I))}).Y <=
+                   Top - kContinuedMargin;
+        };
+        if (I < kPointCount && Clear(Curve) && (!Both || Clear(TCurveChoice::Of(!Curve.Cosine()))))
             continue;
         const TVector3 From = UnrolledFoot(LessonAngle(RunFrom));
         const TRect Area{

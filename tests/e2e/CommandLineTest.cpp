@@ -19,8 +19,8 @@ namespace {
 constexpr int kExitMs = 20000;
 
 // The options in one line, as every refusal ends.
-const QString kUsageHint = QStringLiteral(
-    " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja] | --help | --version)");
+const QString kUsageHint = QStringLiteral(" (usage: torumika [--labels] [--large-labels] [--fullscreen] "
+                                          "[--angle deg|rad] [--sound] [--lang en|ja] | --help | --version)");
 
 struct TRun {
     int ExitCode = -1;
@@ -116,8 +116,12 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
         QStringList Args;
         const char* Starts;
     } Cases[] = {
-        {{"--help"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja]\n"},
-        {{"-h"}, "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja]\n"},
+        {{"--help"},
+         "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang "
+         "en|ja]\n"},
+        {{"-h"},
+         "usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang "
+         "en|ja]\n"},
         {{"--lang=ja", "-h", "--x"}, "usage: torumika "},
         {{"--labels", "--lang", "en", "--help", "--no-such"}, "usage: torumika "},
         {{"--version"}, "torumika " TORUMIKA_VERSION "\n"},

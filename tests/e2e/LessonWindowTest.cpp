@@ -635,11 +635,11 @@ TEST(LessonWindowStart, RefusesAnUnknownOptionInOneLine)
         const QStringList Lines = QString::fromLocal8Bit(Program.readAllStandardError())
                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(Lines.isEmpty());
-        EXPECT_EQ(
-            Lines.last().toStdString(),
-            std::string("torumika: ") + Said +
-                " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja] | --help | "
-                "--version)");
+        EXPECT_EQ(Lines.last().toStdString(),
+                  std::string("torumika: ") + Said +
+                      " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] "
+                      "[--sound] [--lang en|ja] | --help | "
+                      "--version)");
     }
 }
 
@@ -668,9 +668,9 @@ TEST(LessonWindowStart, RefusesABadLanguageInOneLine)
                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(Said.isEmpty());
         EXPECT_EQ(Said.last().toStdString(),
-                  std::string(Case.Said) +
-                      " (usage: torumika [--labels] [--large-labels] [--fullscreen] [--angle deg|rad] [--sound] [--lang en|ja] | --help | "
-                      "--version)");
+                  std::string(Case.Said) + " (usage: torumika [--labels] [--large-labels] [--fullscreen] "
+                                           "[--angle deg|rad] [--sound] [--lang en|ja] | --help | "
+                                           "--version)");
     }
 }
 

@@ -131,7 +131,8 @@ TEST_F(LessonTest, TabGoesThroughTheStepButtonsTheChoiceTheLabelsThePaceThetaAnd
     EXPECT_EQ(NextTabStop(QtButton(*Form.ButtonReplay)), QtSlider(*Form.TrackBarTheta));
     // Then the unit and "特別な角" below θ.
     EXPECT_EQ(NextTabStop(QtSlider(*Form.TrackBarTheta)), QtRadioItem(*Form.RadioGroupAngleUnit, 0));
-    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupAngleUnit, 1)), QtCheckBox(*Form.CheckBoxSpecialAngles));
+    EXPECT_EQ(NextTabStop(QtRadioItem(*Form.RadioGroupAngleUnit, 1)),
+              QtCheckBox(*Form.CheckBoxSpecialAngles));
     EXPECT_EQ(NextTabStop(QtCheckBox(*Form.CheckBoxSpecialAngles)), QtButton(*Form.ButtonPhase1));
 }
 

@@ -15,6 +15,10 @@ namespace {
 // frames, a sleep of at most a millisecond and a half holds nothing up.
 constexpr double kTailSeconds = 0.0002;
 constexpr double kAwakeSeconds = 0.0001;
+// The most a wake-up is slept before its time: the tail and what the timer's
+// whole milliseconds leave, under one more, with a margin. An earlier one
+// sets the timer again rather than sleeping.
+constexpr double kMostLeftSeconds = kTailSeconds + 0.0013;
 
 } // namespace
 
@@ -40,7 +44,7 @@ void TQtFrameTimer::Arm()
 void TQtFrameTimer::Fired()
 {
     const double LeftSeconds = (FAt - FClock.Now()) * kSecondsPerDay;
-    if (LeftSeconds > kAwakeSeconds && LeftSeconds < kTailSeconds + 0.0013)
+    if (LeftSeconds > kAwakeSeconds && LeftSeconds <= kMostLeftSeconds)
         std::this_thread::sleep_for(std::chrono::duration<double>(LeftSeconds - kAwakeSeconds));
     if (FClock.Now() <= FAt) {
         Arm();

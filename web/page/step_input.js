@@ -7,9 +7,10 @@
 // then: a focus moved, a box or item checked, the action for the control.
 // The page itself holds nothing.
 
-// The keys the form acts on, by their index in a held key.
-const kHeldKeys = ['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown',
-                   'Home', 'End'];
+// The keys the form acts on whatever has the focus, and with them a track
+// bar's own (kTrackKeys), by their index in a held key.
+const kFormKeys = ['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'];
+const kHeldKeys = [...kFormKeys, 'PageUp', 'PageDown', 'Home', 'End'];
 // A held click's place along a track bar, as a share of its width, in
 // units of 1 / kAlongUnits.
 const kAlongUnits = 65536;
@@ -152,7 +153,6 @@ function replay(kind, handle, index, x) {
   return kind === kHeldKey ? replayKey(kHeldKeys[index], x !== 0) : null;
 }
 
-const kFormKeys = new Set(['Tab', 'Enter', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
 // A key the form acts on, kept from the focused control during a step; the
 // others (reload, zoom, ...) stay the browser's. A control that acts during
 // a step keeps its keys, but Tab, which would move on among held controls.
@@ -160,7 +160,7 @@ function keptKey(event) {
   if (!busy || event.ctrlKey || event.altKey || event.metaKey || !kHeldKeys.includes(event.key)) return false;
   const focused = controls[controlOf(document.activeElement)];
   // Page Up, Page Down, Home and End are a track bar's, else the page's.
-  if (!kFormKeys.has(event.key) && !(focused && focused.kind === 'trackbar')) return false;
+  if (!kFormKeys.includes(event.key) && !(focused && focused.kind === 'trackbar')) return false;
   if (focused && focused.live && event.key !== 'Tab') return false;
   event.preventDefault();
   event.stopPropagation();

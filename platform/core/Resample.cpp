@@ -66,36 +66,74 @@ void Magnify(TPixelsView Picture, int Whole, const TRect& Area, TPixel* Out, std
     }
 }
 
+// The taps of every screen column (or row) from the first up to the highest
+// asked for, at one factor and picture size, laid out flat. Kept from call to
+// call: a window keeps its factor while a frame changes a few small areas
+// many times a second.
+class TTapTable {
+public:
+    // The table of Factor and Size, reaching at least screen pixel Last.
+    void Reach(int Last, double Factor, int Size)
+    {
+        if (Factor != FFactor || Size != FSize) {
+            FFactor = Factor;
+            FSize = Size;
+            FFirst.clear();
+            FShares.clear();
+            FBegin.assign(1, 0);
+        }
+        for (int Screen = static_cast<int>(FFirst.size()); Screen <= Last; ++Screen) {
+            const TTaps Taps = TapsOf(Screen, Factor, Size);
+            FFirst.push_back(Taps.First);
+            FShares.insert(FShares.end(), Taps.Shares.begin(), Taps.Shares.end());
+            FBegin.push_back(static_cast<std::uint32_t>(FShares.size()));
+        }
+    }
+    int First(int Screen) const { return FFirst[static_cast<std::size_t>(Screen)]; }
+    const std::uint16_t* Shares(int Screen) const
+    {
+        return FShares.data() + FBegin[static_cast<std::size_t>(Screen)];
+    }
+    int Count(int Screen) const
+    {
+        return static_cast<int>(FBegin[static_cast<std::size_t>(Screen) + 1] -
+                                FBegin[static_cast<std::size_t>(Screen)]);
+    }
+
+private:
+    double FFactor = 0;
+    int FSize = 0;
+    std::vector<int> FFirst;
+    std::vector<std::uint32_t> FBegin{0};
+    std::vector<std::uint16_t> FShares;
+};
+
 // Separable: each picture row the area needs is first averaged across into
 // the screen's columns (16 bits a channel), then those rows are averaged
 // down into each screen row.
 void Average(TPixelsView Picture, double Factor, const TRect& Area, TPixel* Out, std::ptrdiff_t OutStride)
 {
     const int Width = Area.Width();
-    std::vector<TTaps> Columns;
-    Columns.reserve(static_cast<std::size_t>(Width));
-    for (int X = Area.Left; X < Area.Right; ++X)
-        Columns.push_back(TapsOf(X, Factor, Picture.Width()));
-    std::vector<TTaps> Rows;
-    Rows.reserve(static_cast<std::size_t>(Area.Height()));
-    for (int Y = Area.Top; Y < Area.Bottom; ++Y)
-        Rows.push_back(TapsOf(Y, Factor, Picture.Height()));
-    const int FirstRow = Rows.front().First;
-    const int LastRow = Rows.back().First + static_cast<int>(Rows.back().Shares.size()) - 1;
+    thread_local TTapTable Columns;
+    thread_local TTapTable Rows;
+    Columns.Reach(Area.Right - 1, Factor, Picture.Width());
+    Rows.Reach(Area.Bottom - 1, Factor, Picture.Height());
+    const int FirstRow = Rows.First(Area.Top);
+    const int LastRow = Rows.First(Area.Bottom - 1) + Rows.Count(Area.Bottom - 1) - 1;
 
     thread_local std::vector<std::uint16_t> Across;
     Across.resize(static_cast<std::size_t>(LastRow - FirstRow + 1) * static_cast<std::size_t>(Width) * 3);
     for (int Row = FirstRow; Row <= LastRow; ++Row) {
         const TPixel* From = Picture.ScanLine(Row);
         std::uint16_t* To = Across.data() + static_cast<std::size_t>(Row - FirstRow) * Width * 3;
-        for (const TTaps& Column : Columns) {
+        for (int X = Area.Left; X < Area.Right; ++X) {
             std::uint32_t Red = 0, Green = 0, Blue = 0;
-            const TPixel* P = From + Column.First;
-            for (const std::uint16_t Share : Column.Shares) {
-                Red += ((*P >> 16) & 0xFF) * Share;
-                Green += ((*P >> 8) & 0xFF) * Share;
-                Blue += (*P & 0xFF) * Share;
-                ++P;
+            const TPixel* P = From + Columns.First(X);
+            const std::uint16_t* Share = Columns.Shares(X);
+            for (int N = Columns.Count(X); N > 0; --N, ++P, ++Share) {
+                Red += ((*P >> 16) & 0xFF) * *Share;
+                Green += ((*P >> 8) & 0xFF) * *Share;
+                Blue += (*P & 0xFF) * *Share;
             }
             To[0] = static_cast<std::uint16_t>(Red);
             To[1] = static_cast<std::uint16_t>(Green);
@@ -106,18 +144,17 @@ void Average(TPixelsView Picture, double Factor, const TRect& Area, TPixel* Out,
     constexpr std::uint32_t kRound = 1u << (2 * kShareBits - 1);
     thread_local std::vector<std::uint32_t> Down;
     Down.resize(static_cast<std::size_t>(Width) * 3);
-    for (std::size_t Y = 0; Y < Rows.size(); ++Y) {
-        const TTaps& Row = Rows[Y];
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
         std::fill(Down.begin(), Down.end(), kRound);
-        for (std::size_t R = 0; R < Row.Shares.size(); ++R) {
-            const std::uint32_t Share = Row.Shares[R];
+        const std::uint16_t* Shares = Rows.Shares(Y);
+        for (int R = 0; R < Rows.Count(Y); ++R) {
+            const std::uint32_t Share = Shares[R];
             const std::uint16_t* From =
-                Across.data() +
-                static_cast<std::size_t>(Row.First + static_cast<int>(R) - FirstRow) * Width * 3;
+                Across.data() + static_cast<std::size_t>(Rows.First(Y) + R - FirstRow) * Width * 3;
             for (std::size_t I = 0; I < Down.size(); ++I)
                 Down[I] += From[I] * Share;
         }
-        TPixel* To = Out + static_cast<std::ptrdiff_t>(Y) * OutStride;
+        TPixel* To = Out + static_cast<std::ptrdiff_t>(Y - Area.Top) * OutStride;
         for (int X = 0; X < Width; ++X) {
             const std::uint32_t* C = Down.data() + static_cast<std::size_t>(X) * 3;
             To[X] = 0xFF000000u | ((C[0] >> (2 * kShareBits)) << 16) | ((C[1] >> (2 * kShareBits)) << 8) |

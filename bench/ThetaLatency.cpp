@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -158,9 +159,11 @@ int main(int argc, char** argv)
     for (int I = 1; I <= kDragMoves; ++I) {
         Send(QEvent::MouseMove, At(I * kDragStepDegrees), Qt::NoButton, Qt::LeftButton);
         QCoreApplication::processEvents();
+        // Then asleep until the next move is due, as the window is between
+        // two moves from the pointer: the wait itself costs no processor.
         const double Due = Wall + I * kFrameMs / 1000.0;
-        while (WallSeconds() < Due)
-            QTest::qWait(1);
+        if (const double Left = Due - WallSeconds(); Left > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(Left));
     }
     const double DragShare = (CpuSeconds() - Cpu) / (WallSeconds() - Wall);
     Send(QEvent::MouseButtonRelease, At(kDragMoves * kDragStepDegrees), Qt::LeftButton, Qt::NoButton);

@@ -9,8 +9,10 @@ double TPacedClock::Now()
         return FReal.Now();
     if (FPaused)
         return FLessonBase;
-    return FLessonBase + (FReal.Now() - FRealBase) / FSlowdown;
+    return LessonAt(FReal.Now());
 }
+
+double TPacedClock::LessonAt(double Real) const { return FLessonBase + (Real - FRealBase) / FSlowdown; }
 
 void TPacedClock::Rebase()
 {
@@ -49,7 +51,14 @@ double TPacedClock::LookAgainAt(double Deadline)
         // When lesson time passes the deadline; one step past it, so that
         // rounding cannot leave it level with the deadline.
         const double Due = FRealBase + (Deadline - FLessonBase) * FSlowdown;
-        RealDeadline = std::min(RealDeadline, std::nextafter(Due, Due + 1.0));
+        double Wait = std::nextafter(Due, Due + 1.0);
+        // Where the two bases differ, the rounding of Due and of the lesson
+        // time read back can still leave the first real time after the wait
+        // short of the deadline; a clock that moves only to a wait's end
+        // would then stand still there. Later, until it reads past it.
+        while (LessonAt(std::nextafter(Wait, Wait + 1.0)) <= Deadline)
+            Wait = std::nextafter(Wait, Wait + 1.0);
+        RealDeadline = std::min(RealDeadline, Wait);
     }
     return RealDeadline;
 }

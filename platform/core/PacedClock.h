@@ -46,6 +46,8 @@ public:
 private:
     // Fixes the mapping at the present moment before the pace changes.
     void Rebase();
+    // Lesson time at real time Real while running.
+    double LessonAt(double Real) const;
 
     TClock& FReal;
     // Lesson time = FLessonBase + (real time − FRealBase) / FSlowdown while

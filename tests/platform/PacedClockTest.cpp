@@ -146,4 +146,39 @@ TEST(PacedClock, TheLoopLooksAgainWhenTheFrameEndsOrALookIsDue)
     }
 }
 
+// A clock that moves only to the end of a wait (the exporter's, the tests'):
+// once the pace has changed at a time where lesson and real time differ,
+// each look's real deadline must still bring lesson time past the frame's,
+// or a wait that ends where it starts comes again and again for ever. Every
+// frame of a lesson's length at each pace, from starts at which rounding
+// once left it short.
+TEST(PacedClock, OnAClockThatMovesOnlyByItsWaitsEveryFrameEnds)
+{
+    struct TCase {
+        double StartSeconds;
+        int First;
+        int Then;
+    };
+    const TCase Cases[] = {{0, 2, 4}, {60, 1, 4}, {1200, 2, 4}, {1200, 4, 2}, {3600, 4, 4}, {7200, 2, 1}};
+    for (const TCase& Case : Cases) {
+        TVirtualClock Real(Case.StartSeconds / kDay);
+        TPacedClock Paced(Real);
+        for (const int Slowdown : {Case.First, Case.Then}) {
+            Paced.SetSlowdown(Slowdown);
+            for (int Frame = 0; Frame < 400; ++Frame) {
+                const double Deadline = Paced.Now() + kFrameSeconds / kDay;
+                int Looks = 0;
+                // A frame takes Slowdown times 0.1 s: eight looks at most.
+                while (Paced.Now() <= Deadline && ++Looks <= 16)
+                    Real.WaitUntil(Paced.LookAgainAt(Deadline));
+                ASSERT_GT(Paced.Now(), Deadline)
+                    << "from " << Case.StartSeconds << " s, " << Case.First << " then " << Case.Then
+                    << ": frame " << Frame << " at 1/" << Slowdown << " x";
+            }
+            // Between the two runs, a second's rest.
+            Real.Advance(1);
+        }
+    }
+}
+
 } // namespace

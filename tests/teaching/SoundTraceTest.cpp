@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "LessonFixture.h"
@@ -297,6 +299,71 @@ TEST_P(SoundPaceTest, FollowsThePaceChosen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SoundPaceTest, ::testing::Values(1, 2, 4));
+
+// The lesson run again at ¼ x right after a run at ½ x on the same clock,
+// after the clock has run a while, with the program's sound attached or
+// not: each run ends, at its pace. A wait that ends where it began, again
+// and again, stops the run instead of hanging it.
+struct TRerunCase {
+    const char* Name;
+    double StartSeconds;
+    bool Sound;
+};
+
+class SoundRerunTest : public SoundTraceTest, public ::testing::WithParamInterface<TRerunCase> {
+protected:
+    std::optional<TLessonSound> Heard;
+
+    void TearDown() override
+    {
+        if (Heard)
+            Lesson.DetachOverlay(*Heard);
+        SoundTraceTest::TearDown();
+    }
+};
+
+TEST_P(SoundRerunTest, AQuarterAfterAHalfOnTheSameClockEnds)
+{
+    Clock.Advance(GetParam().StartSeconds);
+    std::vector<float> Stereo;
+    bool Sounded = false;
+    double Last = -1;
+    int StandingStill = 0;
+    Clock.DuringEveryWait = [&] {
+        StandingStill = Clock.Now() == Last ? StandingStill + 1 : 0;
+        Last = Clock.Now();
+        if (StandingStill > 1000)
+            throw std::runtime_error("the clock stands still at a frame's end");
+        if (Heard) {
+            // As the window's loop feeds the output: 10 ms at each look.
+            Stereo.assign(2 * kRate / 100, 0);
+            Heard->Render(Stereo.data(), kRate / 100);
+            Sounded = Sounded || Peak(Stereo, 0, Stereo.size()) > 0;
+        }
+    };
+    if (GetParam().Sound) {
+        Heard.emplace(&Lesson.Pace());
+        Lesson.AttachOverlay(*Heard);
+    }
+    for (const int Slowdown : {2, 4}) {
+        Shown.clear();
+        ASSERT_NO_THROW(Run(false, 2, Slowdown)) << "at 1/" << Slowdown << " x";
+        const std::vector<TShown> At = Points(2);
+        ASSERT_EQ(At.size(), static_cast<std::size_t>(kPointCount));
+        EXPECT_NEAR(At.back().Seconds - At.front().Seconds, 0.1 * (kPointCount - 1) * Slowdown,
+                    0.002 * Slowdown);
+    }
+    if (Heard) {
+        EXPECT_TRUE(Sounded);
+        EXPECT_EQ(Heard->MomentsHeard(), static_cast<long long>(2 * (1 + kPointCount + 1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundRerunTest,
+                         ::testing::Values(TRerunCase{"AtOnce", 0, false}, TRerunCase{"AtOnceHeard", 0, true},
+                                           TRerunCase{"After20Minutes", 1200, false},
+                                           TRerunCase{"After20MinutesHeard", 1200, true}),
+                         [](const ::testing::TestParamInfo<TRerunCase>& Info) { return Info.param.Name; });
 
 // The tone fades in and out and glides between pitches and sides: no
 // sample steps from the one before by more than a smooth wave would.

@@ -155,6 +155,8 @@ std::vector<double> Step2Seconds(const QString& Timeline)
 struct TSoundCase {
     const char* Name;
     AVCodecID Codec;
+    // 1, 2 or 4: the lesson at 1 x, ½ x or ¼ x.
+    int Slowdown;
 };
 
 class VideoSoundTest : public ::testing::TestWithParam<TSoundCase> {};
@@ -175,12 +177,16 @@ TExportOptions SmallLesson(int Steps)
 // The video carries the sound as a track of its own as long as the
 // pictures, and its pitch follows the curve: at a few of P's points the
 // strongest frequency is the pitch of sin θ there; the WAV file written
-// beside it holds the same sound.
+// beside it holds the same sound. At ½ x and ¼ x the points come two or
+// four times as far apart, and the pitch of each holds as long as its
+// picture: heard late in the slowed frame, it is still that point's.
 TEST_P(VideoSoundTest, TrackAsLongAsTheVideoWithThePitchOfTheCurve)
 {
+    const int Slowdown = GetParam().Slowdown;
     QTemporaryDir Folder;
     ASSERT_TRUE(Folder.isValid());
     TExportOptions Options = SmallLesson(2);
+    Options.Slowdown = Slowdown;
     Options.VideoPath = Folder.filePath(GetParam().Name).toStdString();
     Options.Sound = true;
     Options.WavPath = Folder.filePath("lesson.wav").toStdString();
@@ -209,8 +215,13 @@ TEST_P(VideoSoundTest, TrackAsLongAsTheVideoWithThePitchOfTheCurve)
     for (const int Point : {5, 22, 45, 60, 67, 80}) {
         const double Theta = LessonAngle(Point);
         const double Expected = TSoundTrace::PitchOf(std::sin(Theta));
-        const auto At =
-            static_cast<std::size_t>(std::llround((Points[static_cast<std::size_t>(Point)] + 0.04) * kRate));
+        const double Shown = Points[static_cast<std::size_t>(Point)];
+        // Each point's picture lasts its 0.1 s Slowdown times over.
+        EXPECT_NEAR(Shown - Points[0], 0.1 * Point * Slowdown, 0.002 * Slowdown) << "point " << Point;
+        // Heard late in the frame, its window ending before the next point:
+        // slowed, past the time at which the frame at 1 x has ended.
+        const double Late = 0.1 * Slowdown - 0.06;
+        const auto At = static_cast<std::size_t>(std::llround((Shown + Late) * kRate));
         EXPECT_NEAR(SoundProbe::Pitch(Facts.Mono, At, 2048, kRate), Expected, Expected * 0.015)
             << "point " << Point;
         EXPECT_NEAR(SoundProbe::Pitch(WavMono, At, 2048, kRate), Expected, Expected * 0.01)
@@ -224,12 +235,20 @@ TEST_P(VideoSoundTest, TrackAsLongAsTheVideoWithThePitchOfTheCurve)
     EXPECT_EQ(Loudest, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, VideoSoundTest,
-                         ::testing::Values(TSoundCase{"lesson.mp4", AV_CODEC_ID_AAC},
-                                           TSoundCase{"lesson.webm", AV_CODEC_ID_OPUS}),
-                         [](const ::testing::TestParamInfo<TSoundCase>& Info) {
-                             return std::string(Info.param.Codec == AV_CODEC_ID_AAC ? "AacMp4" : "OpusWebm");
-                         });
+std::string SoundCaseName(const ::testing::TestParamInfo<TSoundCase>& Info)
+{
+    const std::string Format = Info.param.Codec == AV_CODEC_ID_AAC ? "AacMp4" : "OpusWebm";
+    return Format + (Info.param.Slowdown == 1 ? "At1x" : Info.param.Slowdown == 2 ? "AtHalf" : "AtQuarter");
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndSpeeds, VideoSoundTest,
+                         ::testing::Values(TSoundCase{"lesson.mp4", AV_CODEC_ID_AAC, 1},
+                                           TSoundCase{"lesson.webm", AV_CODEC_ID_OPUS, 1},
+                                           TSoundCase{"lesson.mp4", AV_CODEC_ID_AAC, 2},
+                                           TSoundCase{"lesson.webm", AV_CODEC_ID_OPUS, 2},
+                                           TSoundCase{"lesson.mp4", AV_CODEC_ID_AAC, 4},
+                                           TSoundCase{"lesson.webm", AV_CODEC_ID_OPUS, 4}),
+                         SoundCaseName);
 
 // With every option at its default the video has no sound track, as before.
 TEST(VideoSound, NoneUnlessAsked)

@@ -72,6 +72,19 @@ std::string ValueText(double Theta, bool Cosine)
                  : TrFormat("{1} ≈ {2}", {Function, DecimalText(Value, kValueDecimals)});
 }
 
+// ValueText with the value's sign as assistive technology is told it:
+// "sin θ = 1/2, positive"; a zero is neither.
+std::string SpokenValueText(double Theta, bool Cosine)
+{
+    const double Value = Cosine ? std::cos(Theta) : std::sin(Theta);
+    const std::string Text = ValueText(Theta, Cosine);
+    if (std::abs(Value) < kSameValue)
+        return Text;
+    if (Value > 0)
+        return TrFormat("{1}　正", {Text});
+    return TrFormat("{1}　負", {Text});
+}
+
 } // namespace
 
 std::optional<std::string> ExactValueText(double Value) { return ExactForm(Value, kSineForms, true); }
@@ -131,7 +144,11 @@ std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRad
 
 std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians, bool Both)
 {
-    return TrFormat("{1}。{2}", {ThetaReadout(Theta, Cosine, InRadians, Both), ThetaDetailsLine(Theta)});
+    const std::string Angle = TurnsAngleText(Theta, InRadians);
+    const std::string Values = Both ? TrFormat("θ = {1}　{2}、{3}", {Angle, SpokenValueText(Theta, false),
+                                                                     SpokenValueText(Theta, true)})
+                                    : TrFormat("θ = {1}　{2}", {Angle, SpokenValueText(Theta, Cosine)});
+    return TrFormat("{1}。{2}", {Values, ThetaDetailsLine(Theta)});
 }
 
 std::string ThetaDetailsLine(double Theta)

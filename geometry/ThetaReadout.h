@@ -39,5 +39,7 @@ std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRad
 // The details in one line: "Ｐ = (√3/2, 1/2)　第１象限　tan θ = √3/3 ≈ 0.577".
 std::string ThetaDetailsLine(double Theta);
 // All the class reads at Theta in one sentence, as assistive technology is
-// told it: ThetaReadout, then the details.
+// told it: ThetaReadout with each value's sign, since a listener cannot see
+// where P lies ("θ = 150°, sin θ = 1/2, positive"; a zero is neither), then
+// the details.
 std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians, bool Both = false);

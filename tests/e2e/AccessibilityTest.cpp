@@ -274,13 +274,16 @@ TEST_P(AccessibilityTest, TheThetaSliderAndThePictureSayWhatThePageSays)
 INSTANTIATE_TEST_SUITE_P(
     Languages, AccessibilityTest,
     ::testing::Values(
-        TSpoken{"en", "θ (angle)", "θ = 30°, sin θ = 1/2. P = (√3/2, 1/2), quadrant I, tan θ = √3/3 ≈ 0.577",
+        TSpoken{"en", "θ (angle)",
+                "θ = 30°, sin θ = 1/2, positive. P = (√3/2, 1/2), quadrant I, tan θ = √3/3 ≈ 0.577",
                 "Step 1 done: the unit circle and the x, y and z axes",
-                "Step 1 done: the unit circle and the x, y and z axes. Highlighted: θ = 30°, sin θ = 1/2. "
+                "Step 1 done: the unit circle and the x, y and z axes. Highlighted: θ = 30°, sin θ = 1/2, "
+                "positive. "
                 "P = (√3/2, 1/2), quadrant I, tan θ = √3/3 ≈ 0.577"},
-        TSpoken{"ja", "θ（角度）", "θ = 30°　sin θ = 1/2。Ｐ = (√3/2, 1/2)　第１象限　tan θ = √3/3 ≈ 0.577",
+        TSpoken{"ja", "θ（角度）",
+                "θ = 30°　sin θ = 1/2　正。Ｐ = (√3/2, 1/2)　第１象限　tan θ = √3/3 ≈ 0.577",
                 "ステップ１完了：単位円と、ｘ軸・ｙ軸・ｚ軸",
-                "ステップ１完了：単位円と、ｘ軸・ｙ軸・ｚ軸。強調表示：θ = 30°　sin θ = 1/2。"
+                "ステップ１完了：単位円と、ｘ軸・ｙ軸・ｚ軸。強調表示：θ = 30°　sin θ = 1/2　正。"
                 "Ｐ = (√3/2, 1/2)　第１象限　tan θ = √3/3 ≈ 0.577"}),
     [](const ::testing::TestParamInfo<TSpoken>& Info) { return std::string(Info.param.Language); });
 

@@ -384,6 +384,82 @@ TEST(ThetaDetails, SayWhereThePointStandsAndTheTangent)
     }
 }
 
+// What assistive technology is told of θ set by hand: the readout with each
+// value's sign, a zero with none, then where P stands; for the sine, the
+// cosine and both, in both languages.
+TEST(ThetaSpoken, SaysEachValuesSignThenWherePStands)
+{
+    const struct {
+        const char* Language;
+        double Degrees;
+        bool Cosine;
+        bool Both;
+        bool InRadians;
+        const char* Said;
+    } Cases[] = {
+        {"en", 150, false, false, false,
+         "θ = 150°, sin θ = 1/2, positive. P = (−√3/2, 1/2), quadrant II, tan θ = −√3/3 ≈ −0.577"},
+        {"en", 150, true, false, false,
+         "θ = 150°, cos θ = −√3/2 ≈ −0.866, negative. P = (−√3/2, 1/2), quadrant II, tan θ = −√3/3 ≈ −0.577"},
+        {"en", 0, true, false, false, "θ = 0°, cos θ = 1, positive. P = (1, 0), on the x axis, tan θ = 0"},
+        {"en", 180, false, false, false, "θ = 180°, sin θ = 0. P = (−1, 0), on the x axis, tan θ = 0"},
+        {"en", 90, true, false, false, "θ = 90°, cos θ = 0. P = (0, 1), on the y axis, tan θ: no value"},
+        {"en", 270, false, false, false,
+         "θ = 270°, sin θ = −1, negative. P = (0, −1), on the y axis, tan θ: no value"},
+        {"en", 300, true, false, false,
+         "θ = 300°, cos θ = 1/2, positive. P = (1/2, −√3/2), quadrant IV, tan θ = −√3 ≈ −1.732"},
+        {"en", 10, false, false, false,
+         "θ = 10°, sin θ ≈ 0.174, positive. P = (0.985, 0.174), quadrant I, tan θ ≈ 0.176"},
+        {"en", 390, false, false, true,
+         "θ = 13π/6 = 2π + π/6, sin θ = 1/2, positive. P = (√3/2, 1/2), quadrant I, tan θ = √3/3 ≈ 0.577"},
+        {"en", 225, false, true, false,
+         "θ = 225°, sin θ = −√2/2 ≈ −0.707, negative; cos θ = −√2/2 ≈ −0.707, negative. "
+         "P = (−√2/2, −√2/2), quadrant III, tan θ = 1"},
+        {"en", 90, true, true, false,
+         "θ = 90°, sin θ = 1, positive; cos θ = 0. P = (0, 1), on the y axis, tan θ: no value"},
+        {"ja", 150, false, false, false,
+         "θ = 150°　sin θ = 1/2　正。Ｐ = (−√3/2, 1/2)　第２象限　tan θ = −√3/3 ≈ −0.577"},
+        {"ja", 150, true, false, false,
+         "θ = 150°　cos θ = −√3/2 ≈ −0.866　負。Ｐ = (−√3/2, 1/2)　第２象限　tan θ = −√3/3 ≈ −0.577"},
+        {"ja", 180, false, false, false, "θ = 180°　sin θ = 0。Ｐ = (−1, 0)　ｘ軸上　tan θ = 0"},
+        {"ja", 270, false, false, false, "θ = 270°　sin θ = −1　負。Ｐ = (0, −1)　ｙ軸上　tan θ は値なし"},
+        {"ja", 60, true, false, true,
+         "θ = π/3　cos θ = 1/2　正。Ｐ = (1/2, √3/2)　第１象限　tan θ = √3 ≈ 1.732"},
+        {"ja", -30, false, false, false,
+         "θ = −30°　sin θ = −1/2　負。Ｐ = (√3/2, −1/2)　第４象限　tan θ = −√3/3 ≈ −0.577"},
+        {"ja", 225, true, true, false,
+         "θ = 225°　sin θ = −√2/2 ≈ −0.707　負、cos θ = −√2/2 ≈ −0.707　負。"
+         "Ｐ = (−√2/2, −√2/2)　第３象限　tan θ = 1"},
+        {"ja", 90, false, true, false,
+         "θ = 90°　sin θ = 1　正、cos θ = 0。Ｐ = (0, 1)　ｙ軸上　tan θ は値なし"},
+    };
+    for (const auto& Case : Cases) {
+        const TLanguage Shown(Case.Language);
+        EXPECT_EQ(ThetaSpoken(Radians(Case.Degrees), Case.Cosine, Case.InRadians, Case.Both), Case.Said)
+            << Case.Language << " " << Case.Degrees << (Case.Cosine ? " cos" : " sin")
+            << (Case.Both ? " both" : "");
+    }
+}
+
+// At every special angle of two turns either way the sign told is the
+// value's, and the picture's readout says none.
+TEST(ThetaSpoken, TheSignIsTheValuesAtEverySpecialAngle)
+{
+    const TLanguage Shown("en");
+    for (int Degrees = -720; Degrees <= 720; Degrees += 15) {
+        if (Degrees % 30 != 0 && Degrees % 45 != 0)
+            continue;
+        for (const bool Cosine : {false, true}) {
+            const double Value = Cosine ? std::cos(Radians(Degrees)) : std::sin(Radians(Degrees));
+            const std::string Said = ThetaSpoken(Radians(Degrees), Cosine, false);
+            const std::string Sign = std::abs(Value) < 1e-9 ? "" : Value > 0 ? ", positive" : ", negative";
+            EXPECT_TRUE(Said.starts_with(ThetaReadout(Radians(Degrees), Cosine, false) + Sign + ". "))
+                << Degrees << (Cosine ? " cos: " : " sin: ") << Said;
+            EXPECT_EQ(ThetaReadout(Radians(Degrees), Cosine, false).find("tive"), std::string::npos);
+        }
+    }
+}
+
 // tan θ has no value exactly where P lies on the y axis: at 90° + n·180°,
 // of every turn.
 TEST(ThetaDetails, TheTangentHasNoValueOnlyOnTheYAxis)

@@ -1100,7 +1100,7 @@ class Theta(BrowserTest):
         """Runs the lesson for CHOICE, then moves θ by each row of KEYS: the
         bar, its value and its readout follow; the picture's canvas keeps the
         lesson's pixels, the layer changes with θ; the picture's description
-        names θ and its value after what the step drew, and no move is
+        names θ and its value with its sign after what the step drew, and no move is
         announced as a step's end is. Returns the description of what the
         lesson drew."""
         if choice == "cos":
@@ -1122,7 +1122,10 @@ class Theta(BrowserTest):
                 shown = f"{degrees}°".replace("-", "−")
                 self.assertEqual(state["text"], shown)
                 self.assertIn(f"θ = {shown}", state["spoken"])
-                self.assertIn(f"{choice} θ {sine if choice == 'sin' else cosine}", state["spoken"])
+                value = sine if choice == "sin" else cosine
+                # Told with its sign, a zero with none.
+                sign = "。" if value == "= 0" else "　負" if "−" in value else "　正"
+                self.assertIn(f"{choice} θ {value}{sign}", state["spoken"])
                 self.assertEqual(canvas_digest(self.driver, "QuorImage"), picture, "the lesson's pixels changed")
                 now = canvas_digest(self.driver, "TeachingLayer")
                 self.assertEqual(now != layer, degrees != before, "the layer shows θ as it moves")
@@ -1347,7 +1350,7 @@ class Theta(BrowserTest):
         self.assertTrue(self.unit_radio("ラジアン").is_selected())
         state = theta(self.driver)
         self.assertEqual(state["text"], "13π/6")
-        self.assertTrue(state["spoken"].startswith("θ = 13π/6 = 2π + π/6　sin θ = 1/2。Ｐ = (√3/2, 1/2)"),
+        self.assertTrue(state["spoken"].startswith("θ = 13π/6 = 2π + π/6　sin θ = 1/2　正。Ｐ = (√3/2, 1/2)"),
                         state["spoken"])
         self.assertNotEqual(canvas_digest(self.driver, "TeachingLayer"), layer, "the readout in radians")
         self.assertIn("θ = 13π/6", page_texts(self.driver)["picture"][2])

@@ -177,8 +177,8 @@ TEST_F(CompareTest, ThetaReadsBothValuesWithBothCurves)
     Theta->setFocus();
     QTest::keyClick(Theta, Qt::Key_PageUp);
     EXPECT_EQ(Form.TrackBarTheta->AccessibleValue(), ThetaSpoken(kTwoPi / 12, false, false, true));
-    EXPECT_TRUE(
-        Form.TrackBarTheta->AccessibleValue().starts_with("θ = 30°　sin θ = 1/2, cos θ = √3/2 ≈ 0.866。"))
+    EXPECT_TRUE(Form.TrackBarTheta->AccessibleValue().starts_with(
+        "θ = 30°　sin θ = 1/2　正、cos θ = √3/2 ≈ 0.866　正。"))
         << Form.TrackBarTheta->AccessibleValue();
 }
 

@@ -55,8 +55,10 @@ double TPacedClock::LookAgainAt(double Deadline)
         // Where the two bases differ, the rounding of Due and of the lesson
         // time read back can still leave the first real time after the wait
         // short of the deadline; a clock that moves only to a wait's end
-        // would then stand still there. Later, until it reads past it.
-        while (LessonAt(std::nextafter(Wait, Wait + 1.0)) <= Deadline)
+        // would then stand still there. Later, until it reads past it (no
+        // later than the next look, so that a deadline at infinity cannot
+        // keep it here).
+        while (Wait < RealDeadline && LessonAt(std::nextafter(Wait, Wait + 1.0)) <= Deadline)
             Wait = std::nextafter(Wait, Wait + 1.0);
         RealDeadline = std::min(RealDeadline, Wait);
     }

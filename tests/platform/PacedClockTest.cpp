@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,12 @@ TEST(PacedClock, TheLoopLooksAgainWhenTheFrameEndsOrALookIsDue)
         EXPECT_NEAR((Paced.LookAgainAt(Deadline) - Real.Now()) * kDay, Case.LookSeconds, 1e-6) << Case.Name;
         EXPECT_EQ(Real.Now(), Before) << Case.Name << ": a look waits for nothing";
     }
+    // A deadline that never comes: the next look.
+    TScriptedClock Real;
+    TPacedClock Paced(Real);
+    Paced.SetSlowdown(4);
+    EXPECT_NEAR((Paced.LookAgainAt(std::numeric_limits<double>::infinity()) - Real.Now()) * kDay,
+                TPacedClock::kLookSeconds, 1e-6);
 }
 
 // A clock that moves only to the end of a wait (the exporter's, the tests'):

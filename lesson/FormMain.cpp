@@ -354,10 +354,17 @@ void TFormMain::StepEnded()
         CheckBoxBoth->SetChecked(false);
     ApplyCompare();
     DescribePicture();
-    // A replay leaves the step buttons as they were.
+    // A replay leaves the step buttons as they were. The keyboard's focus,
+    // where it was on the step's button, goes on to the next one, so that
+    // Space runs the lesson on.
     if (!FStepReplay) {
-        (this->*kStepButtons[static_cast<std::size_t>(Tag - 1)])->SetEnabled(false);
-        (this->*kStepButtons[static_cast<std::size_t>(Tag % 4)])->SetEnabled(true);
+        TButton* Ran = this->*kStepButtons[static_cast<std::size_t>(Tag - 1)];
+        TButton* Next = this->*kStepButtons[static_cast<std::size_t>(Tag % 4)];
+        const bool Focused = Ran->Focused();
+        Ran->SetEnabled(false);
+        Next->SetEnabled(true);
+        if (Focused)
+            Next->SetFocus();
     }
     EndBusy();
 }

@@ -52,6 +52,10 @@ public:
     // A button: the key (a capital letter, or 0 for none) that clicks it
     // wherever the focus is in its window, with no modifier held.
     virtual void SetShortcutKey(char) {}
+    // Whether the control has the keyboard focus in its window, and gives
+    // it the focus.
+    virtual bool Focused() const { return false; }
+    virtual void SetFocus() {}
 };
 
 class TFormBackend : public TControlBackend {
@@ -197,6 +201,14 @@ public:
     // form holds it to act on later (a step runs), false when it is to be
     // acted on now.
     bool HeldByForm(std::function<void()> Action);
+    // The keyboard focus: whether the control has it, and takes it (where
+    // the window has such a thing; headless never).
+    bool Focused() const { return FBackend && FBackend->Focused(); }
+    void SetFocus()
+    {
+        if (FBackend)
+            FBackend->SetFocus();
+    }
 
     // For the backend.
     TControlBackend* Backend() const { return FBackend.get(); }

@@ -72,6 +72,8 @@ public:
         FWidget->setGeometry(Placement.Place(FDesignBounds));
     }
     void SetEnabled(bool Enabled) override { FWidget->setEnabled(Enabled); }
+    bool Focused() const override { return FWidget->hasFocus(); }
+    void SetFocus() override { FWidget->setFocus(Qt::OtherFocusReason); }
     // A hint is shown as the tool tip, and told to assistive technology as
     // the control's description, so that it is there without a pointer.
     void SetHint(const std::string& Hint) override

@@ -583,6 +583,8 @@ public:
         FValue->setGeometry(Width - ValueWidth, 0, ValueWidth, Widget()->height());
     }
     void SetEnabled(bool Enabled) override { Widget()->setEnabled(Enabled); }
+    bool Focused() const override { return FSlider->hasFocus(); }
+    void SetFocus() override { FSlider->setFocus(Qt::OtherFocusReason); }
     void SetHint(const std::string& Hint) override
     {
         FSlider->setToolTip(QString::fromStdString(Hint));

@@ -24,6 +24,8 @@ EM_JS(void, JsSetCaption, (int Handle, const char* Text), {
     TorumikaPage.setCaption(Handle, UTF8ToString(Text));
 });
 EM_JS(void, JsSetEnabled, (int Handle, int Enabled), { TorumikaPage.setEnabled(Handle, Enabled != 0); });
+EM_JS(int, JsFocused, (int Handle), { return TorumikaPage.focused(Handle) ? 1 : 0; });
+EM_JS(void, JsFocus, (int Handle), { TorumikaPage.focus(Handle); });
 EM_JS(void, JsSetHint, (int Handle, const char* Text), { TorumikaPage.setHint(Handle, UTF8ToString(Text)); });
 EM_JS(void, JsSetName, (int Handle, const char* Text), { TorumikaPage.setName(Handle, UTF8ToString(Text)); });
 EM_JS(void, JsSetDescription, (int Handle, const char* Text), {

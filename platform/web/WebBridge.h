@@ -45,6 +45,9 @@ int JsCreate(const char* Kind, int Parent, int Flag);
 void JsSetBounds(int Handle, int Left, int Top, int Width, int Height);
 void JsSetCaption(int Handle, const char* Text);
 void JsSetEnabled(int Handle, int Enabled);
+// Whether the keyboard focus is in the control (1) or not, and gives it the focus.
+int JsFocused(int Handle);
+void JsFocus(int Handle);
 void JsSetHint(int Handle, const char* Text);
 // What assistive technology calls the control, and what it says of it; a
 // new description of the picture is announced.

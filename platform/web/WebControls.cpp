@@ -63,6 +63,8 @@ public:
     }
     void SetCaption(const std::string& Text) override { JsSetCaption(Handle(), Text.c_str()); }
     void SetEnabled(bool Enabled) override { JsSetEnabled(Handle(), Enabled); }
+    bool Focused() const override { return JsFocused(Handle()) != 0; }
+    void SetFocus() override { JsFocus(Handle()); }
     void SetHint(const std::string& Text) override { JsSetHint(Handle(), Text.c_str()); }
     void SetAccessibleName(const std::string& Text) override { JsSetName(Handle(), Text.c_str()); }
     void SetDescription(const std::string& Text) override { JsSetDescription(Handle(), Text.c_str()); }

@@ -310,6 +310,19 @@ class Window(BrowserTest):
                 ": e.textContent"))
         self.assertEqual(focused, ["ステップ１", "ｓｉｎθ"])
 
+    def test_space_runs_the_lesson_on_from_step_button_to_step_button(self):
+        virtual_time(self.driver)
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        for pressed in range(5):
+            step = pressed % 4 + 1
+            before = handled_count(self.driver)
+            ActionChains(self.driver).send_keys(Keys.SPACE).perform()
+            wait_handled(self.driver, before + 1)
+            self.assertEqual(enabled_steps(self.driver), [STEP_CAPTIONS[step % 4]])
+            self.assertEqual(self.driver.execute_script(
+                "const e = document.activeElement; return e.tagName === 'BUTTON' ? e.textContent : e.tagName"),
+                             STEP_CAPTIONS[step % 4], f"the focus after step {step}")
+
     def test_button_states_follow_the_table(self):
         # (action, whether a handler runs, enabled step buttons afterwards)
         table = [

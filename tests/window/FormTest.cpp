@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -167,6 +168,23 @@ TEST_F(LessonTest, StepButtonsEnableOneAnotherInTurn)
             Press(Step);
             EXPECT_EQ(EnabledStep(), Step % 4 + 1) << "after step " << Step;
         }
+    }
+}
+
+// From the keyboard alone: Space on a step button runs the step, and the
+// focus goes on to the button of the next, round the whole lesson.
+TEST_F(LessonTest, SpaceRunsTheLessonOnFromStepButtonToStepButton)
+{
+    QApplication::setActiveWindow(Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    QtButton(*Form.ButtonPhase1)->setFocus();
+    ASSERT_TRUE(Form.ButtonPhase1->Focused());
+    for (int Pressed = 1; Pressed <= 5; ++Pressed) {
+        const int Step = (Pressed - 1) % 4 + 1;
+        ASSERT_EQ(EnabledStep(), Step);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(EnabledStep(), Step % 4 + 1) << "Space after step " << Step;
+        EXPECT_TRUE(StepButton(Step % 4 + 1)->Focused()) << "the focus after step " << Step;
     }
 }
 

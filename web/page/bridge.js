@@ -145,6 +145,19 @@ const api = {
     }
   },
 
+  // Whether the keyboard focus is in the control, and gives it the focus.
+  focused(handle) {
+    const active = document.activeElement;
+    return active !== null && active !== document.body && controls[handle].element.contains(active);
+  },
+
+  focus(handle) {
+    const control = controls[handle];
+    const target = control.kind === 'radiogroup' ? control.inputs.find((input) => input.checked) || control.inputs[0]
+                                                 : control.input || control.element;
+    if (target) target.focus({preventScroll: true});
+  },
+
   setHint(handle, text) {
     const element = controls[handle].element;
     if (text) element.title = text;

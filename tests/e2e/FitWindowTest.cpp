@@ -66,8 +66,8 @@ protected:
 
     void Start(const QStringList& Arguments = {})
     {
-        FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM), QProcessEnvironment(),
-                                                 Arguments);
+        FProgram = std::make_unique<TProgramRun>(*FSession, QStringLiteral(TORUMIKA_PROGRAM),
+                                                 QProcessEnvironment(), Arguments);
         ASSERT_TRUE(FProgram->Started());
         FWindow = FSession->FindWindow(FProgram->Process().processId(), kShownMs);
         ASSERT_FALSE(FWindow.isEmpty()) << FSession->Problem().toStdString();
@@ -146,8 +146,8 @@ protected:
     }
     void ClickAt(QPoint At)
     {
-        FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), FWindow,
-                                                   QString::number(At.x()), QString::number(At.y()),
+        FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                                   FWindow, QString::number(At.x()), QString::number(At.y()),
                                                    QStringLiteral("click"), QStringLiteral("1")});
     }
 
@@ -173,7 +173,8 @@ protected:
     // window manager has given it the focus goes nowhere.
     void Key(const char* Name)
     {
-        FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), FWindow});
+        FSession->Tool(QStringLiteral("xdotool"),
+                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), FWindow});
         WaitFor([this] { return HasFocus(); });
         FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(Name)});
     }
@@ -210,8 +211,8 @@ public:
     // so (waiting for it a while).
     void ResizeTo1508x274()
     {
-        FSession->Tool(QStringLiteral("xdotool"),
-                       {QStringLiteral("windowsize"), FWindow, QStringLiteral("1508"), QStringLiteral("274")});
+        FSession->Tool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), FWindow,
+                                                   QStringLiteral("1508"), QStringLiteral("274")});
     }
     bool ResizedTo1508x274()
     {
@@ -220,9 +221,9 @@ public:
     // Through the window manager's state, as its maximise button asks for it.
     void Maximise()
     {
-        FSession->Tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), FWindow,
-                                                 QStringLiteral("-b"),
-                                                 QStringLiteral("add,maximized_vert,maximized_horz")});
+        FSession->Tool(QStringLiteral("wmctrl"),
+                       {QStringLiteral("-i"), QStringLiteral("-r"), FWindow, QStringLiteral("-b"),
+                        QStringLiteral("add,maximized_vert,maximized_horz")});
     }
     bool Maximised()
     {
@@ -271,8 +272,9 @@ TEST_F(FitWindowTest, ResizedDuringAStepMaximisedAndFullScreenShowsTheWholePictu
 
     // Maximised through the window manager's state, as its maximise button
     // asks for it.
-    FSession->Tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), FWindow, QStringLiteral("-b"),
-                                             QStringLiteral("add,maximized_vert,maximized_horz")});
+    FSession->Tool(QStringLiteral("wmctrl"),
+                   {QStringLiteral("-i"), QStringLiteral("-r"), FWindow, QStringLiteral("-b"),
+                    QStringLiteral("add,maximized_vert,maximized_horz")});
     ASSERT_TRUE(WaitFor([this] { return InWmState("MAXIMIZED_HORZ") && InWmState("MAXIMIZED_VERT"); }))
         << "not maximised: " << WindowState();
     ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size.width() == 1920 && Size.height() > 1000; }))
@@ -372,7 +374,9 @@ TEST_P(HeldClickFitTest, RunsTheStepItWasGivenToWhateverTheWindowBecomes)
 
     // Step 3 ends with step 4's button enabled; a click on 終了 ends the program.
     QProcess& Program = FProgram->Process();
-    const auto Ended = [&Program] { return Program.waitForFinished(0) || Program.state() != QProcess::Running; };
+    const auto Ended = [&Program] {
+        return Program.waitForFinished(0) || Program.state() != QProcess::Running;
+    };
     ASSERT_TRUE(WaitFor([&] { return Ended() || EnabledStep(Look()) == 4; }))
         << "neither did step 3 run nor the program end";
     EXPECT_FALSE(Ended()) << "the held click ended the program, exit code " << Program.exitCode();
@@ -394,7 +398,43 @@ TEST_F(FitWindowTest, OpensFullScreenWhenAskedAndF11LeavesIt)
     ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("--fullscreen")}));
     ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size == kProjector; })) << "not full screen";
     Key("F11");
-    ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size == kDesign; })) << "F11 did not leave full screen";
+    ASSERT_TRUE(WaitForClientSize([](QSize Size) { return Size == kDesign; }))
+        << "F11 did not leave full screen";
+}
+
+// At a scale factor that makes the design size larger than a small screen
+// (1.25 on 1366 x 768), the window opens whole on the screen, its title bar
+// and its foot in sight, the form's shape kept.
+TEST(SmallScreenTest, AtALargeScaleFactorTheWindowOpensWholeOnTheScreen)
+{
+    constexpr QSize kSmall{1366, 768};
+    TXSession Session(kSmall);
+    ASSERT_TRUE(Session.Valid()) << Session.Problem().toStdString();
+    QProcess Manager;
+    ASSERT_TRUE(Session.StartWindowManager(Manager, kShownMs)) << "openbox does not manage the screen";
+    QProcessEnvironment Scaled;
+    Scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.25"));
+    {
+        TProgramRun Program(Session, QStringLiteral(TORUMIKA_PROGRAM), Scaled);
+        ASSERT_TRUE(Program.Started());
+        const QString Window = Session.FindWindow(Program.Process().processId(), kShownMs);
+        ASSERT_FALSE(Window.isEmpty()) << Session.Problem().toStdString();
+        // xdotool reports a framed window's place beside its frame, so only
+        // its size is taken: it leaves room for a title bar.
+        constexpr int kTitleRoom = 16;
+        QSize Client;
+        const bool Whole = WaitFor(
+            [&] {
+                Client = Session.WindowGeometry(Window).size();
+                return Client.width() <= kSmall.width() && Client.height() + kTitleRoom <= kSmall.height();
+            },
+            kShownMs, kPollMs);
+        EXPECT_TRUE(Whole) << "the window is " << Client.width() << " x " << Client.height();
+        EXPECT_NEAR(static_cast<double>(Client.width()) / Client.height(),
+                    static_cast<double>(kDesign.width()) / kDesign.height(), 0.01);
+    }
+    Manager.terminate();
+    Manager.waitForFinished();
 }
 
 // Screen pixels in the highlight's colour (or near it, where the picture is

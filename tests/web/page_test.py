@@ -419,10 +419,12 @@ class HeldInput(BrowserTest):
 
     def test_keys_are_held_and_replayed(self):
         self.click_step(1)
-        # Step 2's button loses the focus when it is disabled; Tab then finds
-        # step 3, and Enter presses it.
+        # Step 2's button hands the focus on to step 3's when step 2 ends;
+        # Tab then finds the choice of curve and Shift+Tab step 3 again, and
+        # Enter presses it.
         before, _ = self.during_step(
-            2, lambda: ActionChains(self.driver).send_keys(Keys.TAB).send_keys(Keys.ENTER).perform())
+            2, lambda: ActionChains(self.driver).send_keys(Keys.TAB).key_down(Keys.SHIFT).send_keys(Keys.TAB)
+            .key_up(Keys.SHIFT).send_keys(Keys.ENTER).perform())
         wait_handled(self.driver, before + 2)
         self.assertEqual(enabled_steps(self.driver), ["ステップ４"])
 
@@ -1167,11 +1169,12 @@ class Theta(BrowserTest):
         # Off until step 1 has drawn the circle; Tab then reaches it last.
         self.click_step(1)
         self.assertFalse(self.bar().get_property("disabled"))
-        self.driver.execute_script("document.activeElement.blur()")
+        # The focus went on to step 2's button, the first stop.
+        self.assertEqual(self.driver.execute_script("return document.activeElement.textContent"), STEP_CAPTIONS[1])
         focused = []
         # With the level's box, on once step 1 has run, after the choice, and
         # "音" and "?" on either side of the pause button.
-        for _ in range(10):
+        for _ in range(9):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             focused.append(self.driver.execute_script("return document.activeElement.id"))
         self.assertEqual(focused[-1], "Theta", "after the pace controls ('もう一度' on once a step has run)")

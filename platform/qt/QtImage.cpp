@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -79,11 +81,35 @@ QRegion RegionOf(const std::vector<TRect>& Areas)
     return Region;
 }
 
+// What assistive technology is told of the picture: an image (as the page's
+// canvas is), with the name and the description the core gives it.
+QAccessibleInterface* ImageAccessible(const QString& ClassName, QObject* Object)
+{
+    Q_UNUSED(ClassName);
+    if (auto* Widget = dynamic_cast<TQtImageWidget*>(Object))
+        return new QAccessibleWidget(Widget, QAccessible::Graphic);
+    return nullptr;
+}
+
+TQtImageWidget* NewImageWidget(TImage& Image)
+{
+    static const bool Installed = [] {
+        QAccessible::installFactory(ImageAccessible);
+        return true;
+    }();
+    Q_UNUSED(Installed);
+    return new TQtImageWidget(Image, ParentWidget(Image));
+}
+
 class TQtImageBackend : public TQtControlBackend<TImageBackend> {
 public:
-    explicit TQtImageBackend(TImage& Image)
-        : TQtControlBackend(new TQtImageWidget(Image, ParentWidget(Image))), FImage(Image)
+    explicit TQtImageBackend(TImage& Image) : TQtControlBackend(NewImageWidget(Image)), FImage(Image)
     {
+        // An interface the toolkit made for the picture before it was whole
+        // gives way to the picture's own.
+        if (QAccessibleInterface* Made = QAccessible::queryAccessibleInterface(Widget());
+            Made && Made->role() != QAccessible::Graphic)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Made));
         FPresentTimer.setSingleShot(true);
         FPresentTimer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&FPresentTimer, &QTimer::timeout, Widget(), [this] { PresentNow(); });

@@ -42,8 +42,10 @@ const TWindowTexts kJapanese{
     "　トルミカ",
     "終了",
     {"ステップ１", "ステップ２", "ステップ３", "ステップ４"},
-    {"単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす", "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"},
-    {"単位円を描く", "円周上の点Ｐからｙ軸に垂線ＰＨを下ろす", "ＰＨ を Ｐ の上に立てる", "円柱の側面を剥がす"},
+    {"単位円を描く", "円周上の点Ｐからｘ軸に垂線ＰＨを下ろす", "ＰＨ を Ｐ の上に立てる",
+     "円柱の側面を剥がす"},
+    {"単位円を描く", "円周上の点Ｐからｙ軸に垂線ＰＨを下ろす", "ＰＨ を Ｐ の上に立てる",
+     "円柱の側面を剥がす"},
     "　 sin か cos か",
     {"ｓｉｎθ", "ｃｏｓθ"},
     "ラベル",
@@ -79,8 +81,10 @@ const TWindowTexts kEnglish{
     {"Nothing drawn yet", "Step 1 done: the unit circle and the x, y and z axes",
      "Step 2 done: the perpendiculars PH of 90 points P on the unit circle",
      "Step 3 done: the perpendiculars PH stood up on their points P, on the side of the unit cylinder",
-     "Step 4 done: the side of the cylinder peeled off flat; the tops of the segments draw one period of y = sin θ"},
-    "Step 4 done: the side of the cylinder peeled off flat; the tops of the segments draw one period of y = cos θ",
+     "Step 4 done: the side of the cylinder peeled off flat; the tops of the segments draw one period of y = "
+     "sin θ"},
+    "Step 4 done: the side of the cylinder peeled off flat; the tops of the segments draw one period of y = "
+    "cos θ",
 };
 
 QString Q(const char* Text) { return QString::fromUtf8(Text); }
@@ -113,7 +117,8 @@ protected:
     }
     TButton* StepButton(int Step) const
     {
-        TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
+        TButton* const Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3,
+                                    Form.ButtonPhase4};
         return Buttons[Step - 1];
     }
 };
@@ -171,11 +176,17 @@ TEST_P(WindowLanguageTest, CaptionsFitTheirControlsAtDesignSize)
 TEST_P(WindowLanguageTest, PictureNamedAndDescribedAfterEachStep)
 {
     QWidget* Picture = QtWidget(*Form.QuorImage);
+    // An image, as the page's canvas is: a screen reader passes over a
+    // plain pane.
+    QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(Picture);
+    ASSERT_NE(Interface, nullptr);
+    EXPECT_EQ(Interface->role(), QAccessible::Graphic);
     EXPECT_EQ(Accessible(Picture, QAccessible::Name), Q(Want.PictureName));
     EXPECT_EQ(Accessible(Picture, QAccessible::Description), Q(Want.SineDescriptions[0]));
     for (int Step = 1; Step <= 4; ++Step) {
         SCOPED_TRACE(Step);
-        EXPECT_EQ(Accessible(QtButton(*StepButton(Step)), QAccessible::Description), Q(Want.SineHints[Step - 1]));
+        EXPECT_EQ(Accessible(QtButton(*StepButton(Step)), QAccessible::Description),
+                  Q(Want.SineHints[Step - 1]));
         QtButton(*StepButton(Step))->click();
         EXPECT_EQ(Accessible(Picture, QAccessible::Description), Q(Want.SineDescriptions[Step]));
     }

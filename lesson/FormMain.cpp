@@ -181,6 +181,7 @@ void TFormMain::CreateControls()
     TrackBarLevel->SetPosition(kLevelSteps / 2);
     TrackBarLevel->SetTabOrder(kCompareTabOrder);
     TrackBarLevel->SetAccessibleName(std::string(Tr("k（高さ）")));
+    TrackBarLevel->SetPositionsPerUnit(kLevelSteps);
     TrackBarLevel->OnKey = &TFormMain::LevelAfterKey;
     TrackBarLevel->SetEnabled(false);
     SayLevel();

@@ -417,6 +417,11 @@ public:
     void SetValueText(const std::string& Value);
     const std::string& AccessibleValue() const { return FAccessibleValue; }
     void SetAccessibleValue(const std::string& Value);
+    // Positions to one of the numbers assistive technology reads as the
+    // bar's value where it reads a number (1: the position itself; 1000:
+    // a bar in thousandths reads 0.5 at 500).
+    int PositionsPerUnit() const { return FPositionsPerUnit; }
+    void SetPositionsPerUnit(int Value) { FPositionsPerUnit = Value > 0 ? Value : 1; }
     std::function<void()> OnChange;
     // Where a key moves the thumb from Position (Shift held or not); none
     // leaves the key to the bar's own handling. Unset: every key is the bar's.
@@ -437,4 +442,5 @@ private:
     int FPosition = 0;
     std::string FValueText;
     std::string FAccessibleValue;
+    int FPositionsPerUnit = 1;
 };

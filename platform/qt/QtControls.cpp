@@ -534,13 +534,24 @@ public:
         }
         return QAccessibleWidget::text(Kind);
     }
-    QVariant currentValue() const override { return Slider()->value(); }
-    void setCurrentValue(const QVariant& Value) override { Slider()->Bar().UserMoved(Value.toInt()); }
-    QVariant maximumValue() const override { return Slider()->maximum(); }
-    QVariant minimumValue() const override { return Slider()->minimum(); }
-    QVariant minimumStepSize() const override { return 1; }
+    // The number in the bar's own unit (the level k, not its thousandths).
+    QVariant currentValue() const override { return Spoken(Slider()->value()); }
+    void setCurrentValue(const QVariant& Value) override
+    {
+        Slider()->Bar().UserMoved(static_cast<int>(std::lround(Value.toDouble() * PerUnit())));
+    }
+    QVariant maximumValue() const override { return Spoken(Slider()->maximum()); }
+    QVariant minimumValue() const override { return Spoken(Slider()->minimum()); }
+    QVariant minimumStepSize() const override { return Spoken(1); }
 
 private:
+    int PerUnit() const { return Slider()->Bar().PositionsPerUnit(); }
+    QVariant Spoken(int Position) const
+    {
+        if (PerUnit() == 1)
+            return Position;
+        return static_cast<double>(Position) / PerUnit();
+    }
     TQtTrackSlider* Slider() const { return static_cast<TQtTrackSlider*>(widget()); }
 };
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QSlider>
 #include <QWindow>
@@ -159,6 +160,15 @@ TEST_F(CompareTest, TheBarSaysTheSolutions)
     EXPECT_EQ(Form.Lesson().Compare().Level, std::numbers::sqrt2 / 2);
     EXPECT_EQ(Form.TrackBarLevel->ValueText(), "√2/2");
     EXPECT_EQ(Form.TrackBarLevel->AccessibleValue(), "sin θ = √2/2　θ = 45°, 135°");
+    // Where a number is read, it is k itself, not the bar's thousandths.
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Slider());
+    ASSERT_NE(Accessible, nullptr);
+    ASSERT_NE(Accessible->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(Accessible->valueInterface()->currentValue().toDouble(), 0.707);
+    EXPECT_DOUBLE_EQ(Accessible->valueInterface()->minimumValue().toDouble(), -1);
+    EXPECT_DOUBLE_EQ(Accessible->valueInterface()->maximumValue().toDouble(), 1);
+    Accessible->valueInterface()->setCurrentValue(0.5);
+    EXPECT_EQ(Form.TrackBarLevel->AccessibleValue(), "sin θ = 1/2　θ = 30°, 150°");
     Key(Qt::Key_End);
     EXPECT_EQ(Form.TrackBarLevel->AccessibleValue(), "sin θ = 1　θ = 90°");
     Key(Qt::Key_Left);

@@ -148,6 +148,33 @@ class Reduced(unittest.TestCase):
                 lost = lost_pixels(shot, width, self.picture, boxes["picture"])
                 self.assertEqual(lost[:5], [], f"{len(lost)} picture pixels of a line show as white")
 
+    def test_the_readmes_frame_shows_the_lesson_pixel_for_pixel(self):
+        # The frame as README.md tells a teacher to write it, at its full width.
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+        with open(readme, encoding="utf-8") as text:
+            words = text.read()
+        start = words.index('<iframe src="torumika.html"')
+        snippet = words[start:words.index("</iframe>", start) + len("</iframe>")]
+        snippet = snippet.replace('src="torumika.html"',
+                                  f'id="Lesson" src="file://{os.path.abspath(page_test.PAGE)}"')
+        folder = tempfile.mkdtemp(prefix="torumika-fit-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        host = os.path.join(folder, "host.html")
+        with open(host, "w", encoding="utf-8") as out:
+            out.write(f'<!DOCTYPE html><html><body style="margin:0">{snippet}</body></html>')
+        self.driver.get("file://" + host)
+        frame = self.driver.find_element("id", "Lesson")
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+            "return arguments[0].contentDocument === null || "
+            "arguments[0].contentDocument.querySelector('.Form') !== null", frame))
+        time.sleep(0.5)
+        self.driver.switch_to.frame(frame)
+        boxes = self.driver.execute_script(BOXES)
+        self.driver.switch_to.default_content()
+        self.assertEqual(boxes["form"][2], DESIGN_WIDTH)
+        for item in boxes["page"]:
+            self.assertFalse(overlaps(item, boxes["form"]), f"{item} lies over the form {boxes['form']}")
+
 
 class Portrait(unittest.TestCase):
     """A tablet and a phone held upright: the picture across the full width,

@@ -112,9 +112,16 @@ int main(int argc, char* argv[])
                                  .AngleInRadians = Options.AngleInRadians});
     TFormMain& FormMain = Lesson.Form;
     // The sound plays through the platform's audio output once "音" is
-    // checked; nothing of it is made before.
-    TQtSoundOutput Sound(Lesson.Sound.Rate(),
-                         [&Lesson](float* Stereo, int Frames) { Lesson.Sound.Render(Stereo, Frames); });
+    // checked; nothing of it is made before. The output renders on its own
+    // thread, and rests in a long silence until the lesson next sounds.
+    TQtSoundOutput Sound(
+        Lesson.Sound.Rate(),
+        [&Lesson](float* Stereo, int Frames) { Lesson.SharedSound.Render(Stereo, Frames); },
+        [&Lesson] { return Lesson.SharedSound.Silent(); });
+    Lesson.SharedSound.OnHeard = [&Sound](bool Sounds) {
+        if (Sounds)
+            Sound.Wake();
+    };
     Lesson.OnSound = [&Sound](bool On) { Sound.SetOn(On); };
     if (Options.Sound)
         FormMain.ShowSound(true);

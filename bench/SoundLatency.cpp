@@ -14,8 +14,14 @@
 //   cost: step2_growth=G2 step3_growth=G3 step4_growth=G4 cpu_share_off=A cpu_share_on=B
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <QApplication>
@@ -36,6 +42,39 @@ double ProcessCpuSeconds()
     timespec Time{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Time);
     return static_cast<double>(Time.tv_sec) + static_cast<double>(Time.tv_nsec) * 1e-9;
+}
+
+// Each thread's time on a processor so far, in seconds, by its id: the
+// window's own thread and those the sound library starts apart.
+std::map<long, double> ThreadCpuSeconds()
+{
+    std::map<long, double> Seconds;
+    std::error_code Error;
+    for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Error)) {
+        std::ifstream Stat(Task.path() / "schedstat");
+        long long OnCpuNs = 0;
+        if (Stat >> OnCpuNs)
+            Seconds[std::stol(Task.path().filename().string())] = static_cast<double>(OnCpuNs) * 1e-9;
+    }
+    return Seconds;
+}
+
+// The time the window's own thread and the others spent between two counts.
+struct TThreadShare {
+    double Main = 0;
+    double Others = 0;
+};
+
+TThreadShare Spent(const std::map<long, double>& Before, const std::map<long, double>& After)
+{
+    TThreadShare Share;
+    const long Main = static_cast<long>(getpid());
+    for (const auto& [Id, Seconds] : After) {
+        const auto Was = Before.find(Id);
+        const double Used = Seconds - (Was == Before.end() ? 0.0 : Was->second);
+        (Id == Main ? Share.Main : Share.Others) += Used;
+    }
+    return Share;
 }
 
 // The times the lesson showed its moments, on one clock with the device's
@@ -92,13 +131,24 @@ int main(int argc, char* argv[])
     Elapsed.start();
     TMomentTimes Times(Elapsed);
     Form.Lesson().SetListener(&Times);
+    // Written on the output's thread while the sound plays, read on this one
+    // once it is off.
     std::vector<TPull> Pulls;
-    bool Pulling = false;
-    TQtSoundOutput Sound(Lesson.Sound.Rate(),
-                         [&Lesson](float* Stereo, int Frames) { Lesson.Sound.Render(Stereo, Frames); });
+    std::atomic<std::size_t> PullCount = 0;
+    std::atomic<bool> Pulling = false;
+    TQtSoundOutput Sound(
+        Lesson.Sound.Rate(),
+        [&Lesson](float* Stereo, int Frames) { Lesson.SharedSound.Render(Stereo, Frames); },
+        [&Lesson] { return Lesson.SharedSound.Silent(); });
+    Lesson.SharedSound.OnHeard = [&Sound](bool Sounds) {
+        if (Sounds)
+            Sound.Wake();
+    };
     Sound.OnPulled = [&](int, long long Queued) {
-        if (Pulling)
+        if (Pulling) {
             Pulls.push_back({Elapsed.nsecsElapsed(), Queued});
+            ++PullCount;
+        }
     };
     Lesson.OnSound = [&Sound](bool On) { Sound.SetOn(On); };
     Form.Show();
@@ -107,6 +157,7 @@ int main(int argc, char* argv[])
     TButton* Buttons[] = {Form.ButtonPhase1, Form.ButtonPhase2, Form.ButtonPhase3, Form.ButtonPhase4};
     double Wall[2][5] = {};
     double Cpu[2] = {};
+    TThreadShare Threads[2];
     double WallAll[2] = {};
     for (const int On : {0, 1}) {
         Form.ShowSound(On != 0);
@@ -120,27 +171,38 @@ int main(int argc, char* argv[])
         QElapsedTimer Settle;
         Settle.start();
         Pulling = On != 0;
-        while (On && Pulls.size() < 2 && Settle.elapsed() < 10000)
+        while (On && PullCount < 2 && Settle.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (On)
             std::printf("start: device_takes_after_ms=%lld\n", static_cast<long long>(Settle.elapsed()));
         const qint64 Until = Settle.elapsed() + 300;
         while (Settle.elapsed() < Until)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Pulling = false;
+        Sound.SetOn(false);
         Pulls.clear();
+        PullCount = 0;
+        Pulling = On != 0;
+        Sound.SetOn(On != 0);
         Times.Recording = On != 0;
         for (int Step = 1; Step <= 4; ++Step) {
             const double CpuBefore = ProcessCpuSeconds();
+            const auto ThreadsBefore = ThreadCpuSeconds();
             const qint64 Before = Elapsed.nsecsElapsed();
             ClickStep(Form, *Buttons[Step - 1]);
             Wall[On][Step] = static_cast<double>(Elapsed.nsecsElapsed() - Before) * 1e-9;
             WallAll[On] += Wall[On][Step];
             Cpu[On] += ProcessCpuSeconds() - CpuBefore;
+            const TThreadShare Used = Spent(ThreadsBefore, ThreadCpuSeconds());
+            Threads[On].Main += Used.Main;
+            Threads[On].Others += Used.Others;
             std::printf("step: sound=%s step=%d wall_s=%.3f\n", On ? "on" : "off", Step, Wall[On][Step]);
         }
         Times.Recording = false;
         Pulling = false;
     }
+    // Nothing is written any more once the sound is off.
+    Form.ShowSound(false);
     // Each moment reaches the device with the first pull after it, behind
     // what the device's buffer still held then.
     std::vector<double> Latencies;
@@ -164,5 +226,8 @@ int main(int argc, char* argv[])
                 "cpu_share_on=%.4f\n",
                 Wall[1][2] / Wall[0][2] - 1, Wall[1][3] / Wall[0][3] - 1, Wall[1][4] / Wall[0][4] - 1,
                 Cpu[0] / WallAll[0], Cpu[1] / WallAll[1]);
+    std::printf("threads: main_off=%.4f others_off=%.4f main_on=%.4f others_on=%.4f\n",
+                Threads[0].Main / WallAll[0], Threads[0].Others / WallAll[0], Threads[1].Main / WallAll[1],
+                Threads[1].Others / WallAll[1]);
     return 0;
 }

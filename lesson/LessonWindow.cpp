@@ -1,7 +1,8 @@
 #include "LessonWindow.h"
 
 TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
-    : Form(Clock), Labels(*Form.QuorImage), Highlight(*Form.QuorImage), Sound(&Form.Lesson().Pace())
+    : Form(Clock), Labels(*Form.QuorImage), Highlight(*Form.QuorImage), Sound(&Form.Lesson().Pace()),
+      SharedSound(Sound)
 {
     Labels.SetHighlight(&Highlight);
     Form.SetLabelsOverlay(&Labels);
@@ -19,9 +20,9 @@ TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
     // it runs.
     Form.OnSound = [this](bool On) {
         if (On)
-            Form.Lesson().AttachOverlay(Sound);
+            Form.Lesson().AttachOverlay(SharedSound);
         else
-            Form.Lesson().DetachOverlay(Sound);
+            Form.Lesson().DetachOverlay(SharedSound);
         if (OnSound)
             OnSound(On);
     };
@@ -37,7 +38,7 @@ TLessonWindow::TLessonWindow(TClock& Clock, TLessonOpening Opening)
 
 TLessonWindow::~TLessonWindow()
 {
-    Form.Lesson().DetachOverlay(Sound);
+    Form.Lesson().DetachOverlay(SharedSound);
     Form.Lesson().DetachOverlay(Highlight);
     Form.SetLabelsOverlay(nullptr);
     Form.OnSound = nullptr;

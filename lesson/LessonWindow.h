@@ -4,6 +4,7 @@
 #include "HighlightOverlay.h"
 #include "LabelsOverlay.h"
 #include "LessonSound.h"
+#include "SharedSound.h"
 
 // The window's choices as it opens: the labels shown, and at twice their
 // size.
@@ -33,5 +34,8 @@ public:
     // The lesson heard while "音" is checked: the program's audio output
     // takes its samples (Sound.Render) once told the choice is on.
     TLessonSound Sound;
+    // The sound as the lesson tells it, under the lock an output that renders
+    // on a thread of its own takes too (SharedSound.Render).
+    TSharedSound SharedSound;
     std::function<void(bool On)> OnSound;
 };

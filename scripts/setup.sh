@@ -7,7 +7,7 @@ PACKAGES="cmake ninja-build g++ make pkg-config
 emscripten chromium chromium-driver python3-selenium python3-fonttools python3-brotli
 webkit2gtk-driver libwebkit2gtk-4.1-0 firefox-esr python3-websocket
 gettext python3-polib
-qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-svg-dev qt6-multimedia-dev
+qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-svg-dev libpulse-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 fonts-ipafont-mincho
 libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include "Clock.h"
 
@@ -55,6 +56,7 @@ private:
     double FLessonBase = 0;
     double FRealBase = 0;
     int FSlowdown = 1;
-    bool FPaused = false;
+    // Read by the window's sound on its own thread too.
+    std::atomic<bool> FPaused = false;
     bool FPaced = false;
 };

@@ -12,6 +12,12 @@
 // has. The last lines:
 //   latency: moments=N pulls=P median_ms=M p99_ms=Q worst_ms=W
 //   cost: step2_growth=G2 step3_growth=G3 step4_growth=G4 cpu_share_off=A cpu_share_on=B
+//   threads: main_off=A main_on=B others_on=C (the share of the window's own
+//            thread, and of the sound library's; the sound server is another
+//            process and counts in neither)
+//   rest: resting=1 after_ms=T writes_while_resting=0 wake_ms=L (the stream
+//         rests in the silence after the steps; θ set by hand wakes it, its
+//         sound leaving the buffer L ms after the move)
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +32,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QSlider>
+#include <QTimer>
 
 #include "FormMain.h"
 #include "FrameTimer.h"
@@ -201,27 +210,61 @@ int main(int argc, char* argv[])
         Times.Recording = false;
         Pulling = false;
     }
+    // In the silence after the steps the stream rests: nothing is written
+    // while it does. Then θ set by hand wakes it: how soon its sound leaves
+    // the buffer, counted as for the moments.
+    const auto Wait = [](int Ms) {
+        QEventLoop Loop;
+        QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+        Loop.exec();
+    };
+    QElapsedTimer Quiet;
+    Quiet.start();
+    while (!Sound.Resting() && Quiet.elapsed() < 5000)
+        Wait(10);
+    const qint64 RestsAfter = Quiet.elapsed();
+    const bool Rested = Sound.Resting();
+    // Resting, the output writes nothing: its pulls during the steps are
+    // read here.
+    const std::vector<TPull> StepPulls = Pulls;
+    const std::size_t AtRest = PullCount;
+    Wait(500);
+    const std::size_t WhileResting = PullCount - AtRest;
+    Pulls.clear();
+    PullCount = 0;
+    Pulling = true;
+    const qint64 Moved = Elapsed.nsecsElapsed();
+    QtSlider(*Form.TrackBarTheta)->setValue(QtSlider(*Form.TrackBarTheta)->value() + 30);
+    while (PullCount == 0 && Elapsed.nsecsElapsed() - Moved < 1000000000LL)
+        Wait(1);
+    Pulling = false;
     // Nothing is written any more once the sound is off.
     Form.ShowSound(false);
+    std::printf("rest: resting=%d after_ms=%lld writes_while_resting=%zu wake_ms=%.2f\n", Rested ? 1 : 0,
+                static_cast<long long>(RestsAfter), WhileResting,
+                Pulls.empty()
+                    ? -1.0
+                    : static_cast<double>(Pulls[0].At - Moved) * 1e-6 +
+                          1000.0 * static_cast<double>(Pulls[0].QueuedFrames) / Lesson.Sound.Rate());
     // Each moment reaches the device with the first pull after it, behind
     // what the device's buffer still held then.
     std::vector<double> Latencies;
     std::size_t Next = 0;
     for (const qint64 Shown : Times.Shown) {
-        while (Next < Pulls.size() && Pulls[Next].At < Shown)
+        while (Next < StepPulls.size() && StepPulls[Next].At < Shown)
             ++Next;
-        if (Next == Pulls.size())
+        if (Next == StepPulls.size())
             break;
-        Latencies.push_back(static_cast<double>(Pulls[Next].At - Shown) * 1e-6 +
-                            1000.0 * static_cast<double>(Pulls[Next].QueuedFrames) / Lesson.Sound.Rate());
+        Latencies.push_back(static_cast<double>(StepPulls[Next].At - Shown) * 1e-6 +
+                            1000.0 * static_cast<double>(StepPulls[Next].QueuedFrames) / Lesson.Sound.Rate());
     }
     std::vector<double> Sorted = Latencies;
     std::sort(Sorted.begin(), Sorted.end());
     const double P99 = Sorted.empty() ? 0.0 : Sorted[std::min(Sorted.size() - 1, Sorted.size() * 99 / 100)];
     const auto Late = std::count_if(Sorted.begin(), Sorted.end(), [](double Ms) { return Ms > 30; });
     std::printf("latency: moments=%zu pulls=%zu median_ms=%.2f p99_ms=%.2f worst_ms=%.2f over_30ms=%td\n",
-                Latencies.size(), Pulls.size(), Median(Latencies), P99, Sorted.empty() ? 0.0 : Sorted.back(),
-                Late);
+                Latencies.size(), StepPulls.size(), Median(Latencies), P99,
+                Sorted.empty() ? 0.0 : Sorted.back(), Late);
     std::printf("cost: step2_growth=%.4f step3_growth=%.4f step4_growth=%.4f cpu_share_off=%.4f "
                 "cpu_share_on=%.4f\n",
                 Wall[1][2] / Wall[0][2] - 1, Wall[1][3] / Wall[0][3] - 1, Wall[1][4] / Wall[0][4] - 1,

@@ -37,9 +37,11 @@ private:
 class TQtSoundOutput {
 public:
     // The sound server's buffer for the stream, and how much of it is asked
-    // for at a time, in seconds of sound.
-    static constexpr double kBufferSeconds = 0.02;
-    static constexpr double kRequestSeconds = 0.01;
+    // for at a time, in seconds of sound. A sound told meanwhile leaves the
+    // buffer after at most the buffer's length; each request wakes the
+    // library's thread once.
+    static constexpr double kBufferSeconds = 0.024;
+    static constexpr double kRequestSeconds = 0.012;
     // How long the stream goes on with silence before it rests.
     static constexpr double kRestSeconds = 1.0;
 

@@ -1,4 +1,4 @@
-// The curve heard in the window, on the real clock through Qt Multimedia:
+// The curve heard in the window, on the real clock through PulseAudio:
 // how soon each moment the lesson shows reaches the audio device (from the
 // moment drawn to its samples leaving the sound library's buffer), and what
 // the sound costs: each step's wall time and the process's processor share

@@ -1,14 +1,25 @@
 #!/usr/bin/python3
 """The curve heard in the page (build-web/torumika.html) in headless Chromium:
-how soon each picture of step 2 and step 4 reaches the sound (from the
-picture drawn to its samples leaving Web Audio's script processor: the pull
-after it, the processor's own buffer and the context's output latency), and
-the step's times and the page's processor share with 音 off and on.
+how soon each picture of step 2 reaches the sound, and the step's time and
+the page's processor share with 音 off and on.
 
-usage: web_sound_bench.py --page PAGE
-Last lines:
-  latency: moments=N median_ms=M worst_ms=W
-  cost: step2_off_s=A step2_on_s=B cpu_share_off=C cpu_share_on=D
+How soon, in two parts, each as median and worst over the step's pictures:
+  to_library: from the picture drawn to its samples leaving Web Audio: the
+      wait for the script processor's next pull, the processor's own buffer
+      and the context's baseLatency (its graph's buffer). This is the page's
+      figure.
+  output_latency: the context's outputLatency, what the browser reports for
+      the way on from Web Audio through the host's sound server to the
+      device: the host's, not the page's, told beside it.
+  pull_gap: the time between two pulls of the script processor (a pull every
+      frames/rate seconds when the browser keeps pace).
+
+usage: web_sound_bench.py --page PAGE [--runs N]
+Last lines (one latency line per run, then over all runs):
+  latency: run=R moments=N pulls=P to_library_median_ms=M to_library_worst_ms=W base_latency_ms=B
+           output_latency_ms=O pull_gap_median_ms=G pull_gap_worst_ms=H
+  latency: runs=N to_library_median_ms=M to_library_worst_ms=W (the median of the runs' medians, the worst of all)
+  cost: step2_off_s=A step2_on_s=B cpu_share_off=C cpu_share_on=D (medians over the runs)
 """
 
 import argparse
@@ -58,38 +69,60 @@ def run_step2(driver, sound):
     return wall, cpu / wall, shown, pulls
 
 
+def one_run(driver, run):
+    wall_off, share_off, _, _ = run_step2(driver, False)
+    wall_on, share_on, shown, pulls = run_step2(driver, True)
+    frames, rate, base_ms, output_ms = driver.execute_script(
+        "const c = TorumikaPage.soundContextForBench();"
+        "return [TorumikaPage.soundFramesForBench(), c ? c.sampleRate : 48000,"
+        " c ? 1000 * c.baseLatency : 0, c ? 1000 * (c.outputLatency || 0) : 0]")
+    buffer_ms = 1000 * frames / rate
+    late = []
+    j = 0
+    for t in shown:
+        while j < len(pulls) and pulls[j] < t:
+            j += 1
+        if j == len(pulls):
+            break
+        late.append(pulls[j] - t + buffer_ms + base_ms)
+    gaps = [b - a for a, b in zip(pulls, pulls[1:])]
+    print(f"step: run={run} sound=off step=2 wall_s={wall_off:.3f} cpu_share={share_off:.4f}")
+    print(f"step: run={run} sound=on step=2 wall_s={wall_on:.3f} cpu_share={share_on:.4f}")
+    if late:
+        print(f"latency: run={run} moments={len(late)} pulls={len(pulls)} "
+              f"to_library_median_ms={statistics.median(late):.2f} to_library_worst_ms={max(late):.2f} "
+              f"base_latency_ms={base_ms:.2f} output_latency_ms={output_ms:.2f} "
+              f"pull_gap_median_ms={statistics.median(gaps):.2f} pull_gap_worst_ms={max(gaps):.2f}")
+    else:
+        print(f"latency: run={run} moments=0 pulls={len(pulls)} (the browser plays no sound here)")
+    return late, wall_off, wall_on, share_off, share_on
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
+    parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     page_test.PAGE = args.page
-    driver = page_test.start_browser()
-    try:
-        driver.execute_cdp_cmd("Performance.enable", {})
-        wall_off, share_off, _, _ = run_step2(driver, False)
-        wall_on, share_on, shown, pulls = run_step2(driver, True)
-        latency = driver.execute_script(
-            "const c = TorumikaPage.soundContextForBench(); return c ? 1000 * ((c.outputLatency || 0) + c.baseLatency) : 0")
-        buffer_ms = 1000 * 256 / 48000
-        late = []
-        j = 0
-        for t in shown:
-            while j < len(pulls) and pulls[j] < t:
-                j += 1
-            if j == len(pulls):
-                break
-            late.append(pulls[j] - t + buffer_ms + latency)
-        print(f"step: sound=off step=2 wall_s={wall_off:.3f}")
-        print(f"step: sound=on step=2 wall_s={wall_on:.3f}")
+    medians, worst, costs = [], 0.0, []
+    for run in range(1, args.runs + 1):
+        # A fresh browser for each run: one run's context does not carry over.
+        driver = page_test.start_browser()
+        try:
+            driver.execute_cdp_cmd("Performance.enable", {})
+            late, *cost = one_run(driver, run)
+        finally:
+            page_test.stop_browser(driver)
+        costs.append(cost)
         if late:
-            print(f"latency: moments={len(late)} pulls={len(pulls)} median_ms={statistics.median(late):.2f} "
-                  f"worst_ms={max(late):.2f} output_latency_ms={latency:.2f}")
-        else:
-            print(f"latency: moments=0 pulls={len(pulls)} (the browser plays no sound here)")
-        print(f"cost: step2_off_s={wall_off:.3f} step2_on_s={wall_on:.3f} cpu_share_off={share_off:.4f} "
-              f"cpu_share_on={share_on:.4f}")
-    finally:
-        page_test.stop_browser(driver)
+            medians.append(statistics.median(late))
+            worst = max(worst, max(late))
+    if medians:
+        print(f"latency: runs={len(medians)} to_library_median_ms={statistics.median(medians):.2f} "
+              f"to_library_worst_ms={worst:.2f}")
+    wall_off, wall_on, share_off, share_on = (statistics.median(c[i] for c in costs) for i in range(4))
+    print(f"cost: step2_off_s={wall_off:.3f} step2_on_s={wall_on:.3f} cpu_share_off={share_off:.4f} "
+          f"cpu_share_on={share_on:.4f}")
 
 
 if __name__ == "__main__":

@@ -206,6 +206,9 @@ const api = {
   soundPullTimesForBench() {
     return soundPullTimes.slice();
   },
+  soundFramesForBench() {
+    return kSoundFrames;
+  },
 
   // The page's language and its own texts (language.js).
   chooseLanguage,

@@ -54,7 +54,11 @@ function setSound(on) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
-      soundContext = new Context({sampleRate: kSoundRate, latencyHint: 'interactive'});
+      // The least latency the browser can give (a hint of 0 seconds): its
+      // graph then renders 128 frames at a time, where 'interactive' asked
+      // for over 11 ms here and the host pulled the script processor
+      // unevenly, skipping pulls.
+      soundContext = new Context({sampleRate: kSoundRate, latencyHint: 0});
     } catch (e) {
       // No sound here: the lesson goes on silently.
       return;

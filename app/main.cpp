@@ -114,15 +114,8 @@ int main(int argc, char* argv[])
     // The sound plays through the platform's audio output once "音" is
     // checked; nothing of it is made before. The output renders on its own
     // thread, and rests in a long silence until the lesson next sounds.
-    TQtSoundOutput Sound(
-        Lesson.Sound.Rate(),
-        [&Lesson](float* Stereo, int Frames) { Lesson.SharedSound.Render(Stereo, Frames); },
-        [&Lesson] { return Lesson.SharedSound.Silent(); });
-    Lesson.SharedSound.OnHeard = [&Sound](bool Sounds) {
-        if (Sounds)
-            Sound.Wake();
-    };
-    Lesson.OnSound = [&Sound](bool On) { Sound.SetOn(On); };
+    TSharedSoundOutput Sound(Lesson.SharedSound, Lesson.Sound.Rate());
+    Lesson.OnSound = [&Sound](bool On) { Sound.Output.SetOn(On); };
     if (Options.Sound)
         FormMain.ShowSound(true);
     // The window's loop draws a step's frames as they fall due.

@@ -145,14 +145,8 @@ int main(int argc, char* argv[])
     std::vector<TPull> Pulls;
     std::atomic<std::size_t> PullCount = 0;
     std::atomic<bool> Pulling = false;
-    TQtSoundOutput Sound(
-        Lesson.Sound.Rate(),
-        [&Lesson](float* Stereo, int Frames) { Lesson.SharedSound.Render(Stereo, Frames); },
-        [&Lesson] { return Lesson.SharedSound.Silent(); });
-    Lesson.SharedSound.OnHeard = [&Sound](bool Sounds) {
-        if (Sounds)
-            Sound.Wake();
-    };
+    TSharedSoundOutput Shared(Lesson.SharedSound, Lesson.Sound.Rate());
+    TQtSoundOutput& Sound = Shared.Output;
     Sound.OnPulled = [&](int, long long Queued) {
         if (Pulling) {
             Pulls.push_back({Elapsed.nsecsElapsed(), Queued});

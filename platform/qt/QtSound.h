@@ -71,3 +71,30 @@ private:
     std::unique_ptr<TState> F;
     bool FOn = false;
 };
+
+// The window's sound output playing a sound shared under a lock (one with
+// Render, Silent and OnHeard, as TSharedSound): each sound it is told wakes
+// the output from its rest. Made after the shared sound and gone before it,
+// it leaves the sound telling no one.
+template <typename TShared> class TSharedSoundOutput {
+public:
+    TSharedSoundOutput(TShared& Shared, int Rate)
+        : Output(
+              Rate, [&Shared](float* Stereo, int Frames) { Shared.Render(Stereo, Frames); },
+              [&Shared] { return Shared.Silent(); }),
+          FShared(Shared)
+    {
+        FShared.OnHeard = [this](bool Sounds) {
+            if (Sounds)
+                Output.Wake();
+        };
+    }
+    ~TSharedSoundOutput() { FShared.OnHeard = nullptr; }
+    TSharedSoundOutput(const TSharedSoundOutput&) = delete;
+    TSharedSoundOutput& operator=(const TSharedSoundOutput&) = delete;
+
+    TQtSoundOutput Output;
+
+private:
+    TShared& FShared;
+};

@@ -80,3 +80,23 @@ TEST_F(LessonTest, SharedSoundTellsTheOutputWhenThereIsSomethingToSound)
     EXPECT_EQ(Heard.size(), Told);
     LessonWindow.SharedSound.OnHeard = nullptr;
 }
+
+// The window's output made after the lesson window and gone before it, as a
+// program's main has them: the lesson's last words to its sound as it closes
+// with 音 checked (taken off, it fades out) reach no output that is gone.
+TEST_F(LessonTest, SoundOutputGoneBeforeTheLessonIsToldNothingMore)
+{
+    {
+        TSharedSoundOutput Sound(LessonWindow.SharedSound, LessonWindow.Sound.Rate());
+        LessonWindow.OnSound = [&Sound](bool On) { Sound.Output.SetOn(On); };
+        Press(1);
+        Form.ShowSound(true);
+        Press(2);
+        EXPECT_TRUE(LessonWindow.SharedSound.OnHeard);
+    }
+    LessonWindow.OnSound = nullptr;
+    EXPECT_FALSE(LessonWindow.SharedSound.OnHeard);
+    // Unchecked now: the sound is taken off and fades, telling no one.
+    Form.ShowSound(false);
+    EXPECT_FALSE(Form.CheckBoxSound->Checked());
+}

@@ -75,7 +75,10 @@ std::string LevelText(double K)
     return DecimalText(K, kDecimals);
 }
 
-std::string LevelReadout(TCurveChoice Curve, double K, bool InRadians)
+namespace {
+
+// The level's equation and its solutions, as the readout writes them.
+std::array<std::string, 3> LevelReadoutParts(TCurveChoice Curve, double K, bool InRadians)
 {
     const bool Exact = ExactLevelNear(K, kSameLevel).has_value();
     std::string Angles;
@@ -84,10 +87,24 @@ std::string LevelReadout(TCurveChoice Curve, double K, bool InRadians)
             Angles += ", ";
         Angles += SolutionText(Theta, Exact, InRadians);
     }
-    const std::string_view Function = Curve.Cosine() ? Tr("cos θ") : Tr("sin θ");
-    if (Exact)
-        return TrFormat("{1} = {2}　θ = {3}", {Function, LevelText(K), Angles});
-    return TrFormat("{1} = {2}　θ ≈ {3}", {Function, LevelText(K), Angles});
+    return {std::string(Curve.Cosine() ? Tr("cos θ") : Tr("sin θ")), LevelText(K), Angles};
+}
+
+} // namespace
+
+std::string LevelReadout(TCurveChoice Curve, double K, bool InRadians)
+{
+    const auto [Function, Level, Angles] = LevelReadoutParts(Curve, K, InRadians);
+    if (ExactLevelNear(K, kSameLevel))
+        return TrFormat("{1} = {2}　θ = {3}", {Function, Level, Angles});
+    return TrFormat("{1} = {2}　θ ≈ {3}", {Function, Level, Angles});
+}
+
+std::array<std::string, 2> LevelReadoutLines(TCurveChoice Curve, double K, bool InRadians)
+{
+    const auto [Function, Level, Angles] = LevelReadoutParts(Curve, K, InRadians);
+    return {TrFormat("{1} = {2}", {Function, Level}),
+            ExactLevelNear(K, kSameLevel) ? TrFormat("θ = {1}", {Angles}) : TrFormat("θ ≈ {1}", {Angles})};
 }
 
 TVector3 UnrolledTop(TCurveChoice Curve, double Theta)

@@ -41,6 +41,9 @@ std::string LevelText(double K);
 // 1/2: θ = π/6, 5π/6", exact where K is one of ExactLevels, the angles to
 // three decimals otherwise, in radians or degrees.
 std::string LevelReadout(TCurveChoice Curve, double K, bool InRadians);
+// The same in two lines, for a room too narrow for one: "sin θ = 1/2",
+// "θ = π/6, 5π/6".
+std::array<std::string, 2> LevelReadoutLines(TCurveChoice Curve, double K, bool InRadians);
 
 // The height of the finished side's point at angle Theta on the unrolled
 // side, for Curve: the top of the segment that stands there.

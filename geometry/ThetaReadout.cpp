@@ -142,6 +142,31 @@ std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRad
     return Lines;
 }
 
+std::optional<std::vector<std::string>> ThetaReadoutLinesJoined(double Theta, bool Cosine, bool InRadians,
+                                                                bool Both, int Way)
+{
+    // The joins, each the line it joins to the next, counted from the end
+    // (1: the place to tan θ, 2: P to the place), or the sine's value to the
+    // cosine's; the fewest lines first.
+    constexpr int kValues = -1;
+    static const std::vector<std::vector<int>> kOne{{}, {1}, {2}, {1, 2}};
+    static const std::vector<std::vector<int>> kBoth{{},           {1},          {2},    {kValues},
+                                                     {1, kValues}, {2, kValues}, {1, 2}, {1, 2, kValues}};
+    const std::vector<std::vector<int>>& Ways = Both ? kBoth : kOne;
+    if (Way < 0 || static_cast<std::size_t>(Way) >= Ways.size())
+        return std::nullopt;
+    std::vector<std::string> Lines = ThetaReadoutLines(Theta, Cosine, InRadians, Both);
+    const std::size_t Count = Lines.size();
+    for (const int Join : Ways[static_cast<std::size_t>(Way)]) {
+        // Joined from the end first, so that the lines before keep their
+        // place; the values last.
+        const std::size_t First = Join == kValues ? 1 : Count - 1 - static_cast<std::size_t>(Join);
+        Lines[First] = TrFormat("{1}, {2}", {Lines[First], Lines[First + 1]});
+        Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(First) + 1);
+    }
+    return Lines;
+}
+
 std::string ThetaSpoken(double Theta, bool Cosine, bool InRadians, bool Both)
 {
     const std::string Angle = TurnsAngleText(Theta, InRadians);

@@ -36,6 +36,13 @@ TThetaDetails ThetaDetails(double Theta);
 // "Ｐ = (√3/2, 1/2)", "第１象限", "tan θ = √3/3 ≈ 0.577". With Both, the
 // sine's value and the cosine's, a line each.
 std::vector<std::string> ThetaReadoutLines(double Theta, bool Cosine, bool InRadians, bool Both = false);
+// Those lines with short ones joined, one way of joining them after
+// another, for a room too low for them all: Way 0 joins none; then the
+// place with tan θ ("第１象限, tan θ = 1"), P with the place, with Both
+// the sine's value with the cosine's ("sin θ = 1/2, cos θ = √3/2"), and
+// two or three of those at once. None past the last way.
+std::optional<std::vector<std::string>> ThetaReadoutLinesJoined(double Theta, bool Cosine, bool InRadians,
+                                                                bool Both, int Way);
 // The details in one line: "Ｐ = (√3/2, 1/2)　第１象限　tan θ = √3/3 ≈ 0.577".
 std::string ThetaDetailsLine(double Theta);
 // All the class reads at Theta in one sentence, as assistive technology is

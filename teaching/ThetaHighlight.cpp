@@ -42,6 +42,9 @@ constexpr int kContinuedMargin = 12;
 constexpr int kContinuedMostHeight = 110;
 constexpr int kContinuedLeast = 60;
 constexpr int kContinuedTextRow = 20;
+// Where the box is lower than kContinuedLeast, its texts in one row: no
+// lower than this.
+constexpr int kContinuedCompactLeast = 44;
 constexpr TPixel kPaper = 0xFFFEFEFEu;
 constexpr TPixel kContinuedAxis = 0xFFA0A0A0u;
 // Its texts in a grey at 5 : 1 against white.
@@ -346,27 +349,10 @@ std::vector<TRect> TThetaHighlight::Show(int Stage, TCurveChoice Curve, std::opt
                 DrawDots(Figure, Wanted->Stage);
         if (Wanted->Theta && Wanted->Compare.Both)
             DrawOtherValue();
-        // The readout left of the circle seen face on, level with O, inside
-        // the picture; once the side is peeled, above it. The solutions stand
-        // above it, right-aligned with it, or where it would stand.
-        const TProjection& FaceOn = FViews[kFaceOnView];
-        const TPoint Left = FaceOn.Project(CirclePoint(-1, 0));
-        const TPoint O = FaceOn.Project({});
-        const int Lowest = Wanted->Stage >= 4
-                               ? std::min(FPictureSize.Height, PeeledSideTop(Left.X)) - kReadoutGapPixels / 2
-                               : FPictureSize.Height;
-        if (Wanted->Theta && Wanted->Readouts) {
-            const TSprite& Sprite = Readout(ReadoutLines(Wanted->Readout), FLargeReadout);
-            FReadoutArea = Place(Sprite, {Left.X - kReadoutGapPixels - Sprite.Width,
-                                          std::min(O.Y - Sprite.Height / 2, Lowest - Sprite.Height)});
-        }
-        if (Wanted->Compare.Level && Wanted->Readouts) {
-            const TSprite& Sprite = Readout(FLevelText.Text(Wanted->LevelReadout, kLevelInk), FLargeLevel);
-            const int Top = FReadoutArea.IsEmpty() ? std::min(O.Y - Sprite.Height / 2, Lowest - Sprite.Height)
-                                                   : FReadoutArea.Top - Sprite.Height;
-            const int Right = FReadoutArea.IsEmpty() ? Left.X - kReadoutGapPixels : FReadoutArea.Right;
-            FLevelReadoutArea = Place(Sprite, {Right - Sprite.Width, Top});
-        }
+        // The lesson's drawing after step 4, which the readouts and the
+        // continued curve keep clear of.
+        MeasureReach(*Wanted);
+        PlaceReadouts(*Wanted);
         // The continued curve keeps clear of both readouts.
         if (Wanted->Theta && Wanted->Readouts && Wanted->Stage >= 4)
             DrawContinued(Wanted->Curve, *Wanted->Theta);
@@ -603,11 +589,13 @@ void TThetaHighlight::DrawContinuedLevel(TCurveChoice Curve, double K)
     const auto Pixel = [](TContinuedPoint P) {
         return TPoint{static_cast<int>(std::lround(P.X)), static_cast<int>(std::lround(P.Y))};
     };
-    FContinuedLevel = {Pixel(ContinuedAt(kContinuedFrom, K)), Pixel(ContinuedAt(kContinuedTo, K))};
+    const double From = FContinued->From;
+    const double To = FContinued->To;
+    FContinuedLevel = {Pixel(ContinuedAt(From, K)), Pixel(ContinuedAt(To, K))};
     for (const double Solution : LevelSolutions(Curve, K))
         for (int Turn = -2; Turn <= 2; ++Turn) {
             const double T = Solution + Turn * kTwoPi;
-            if (T >= kContinuedFrom && T <= kContinuedTo)
+            if (T >= From && T <= To)
                 FContinuedCrossings.push_back(Pixel(ContinuedAt(T, K)));
         }
     Ink(kLevelInk);
@@ -616,31 +604,313 @@ void TThetaHighlight::DrawContinuedLevel(TCurveChoice Curve, double K)
         Dot(At);
 }
 
-const TSprite& TThetaHighlight::ReadoutLines(const std::string& Text)
+void TThetaHighlight::MeasureReach(const TShown& Shown)
+{
+    // The same while only θ moves.
+    const TReachFor For{Shown.Stage, Shown.Curve.Cosine(), Shown.Compare, FLarge, FShiftMarkArea};
+    if (FReachFor == For)
+        return;
+    FReachFor = For;
+    FReach = FLessonReach = {};
+    if (Shown.Stage < 4)
+        return;
+    const int Width = FPictureSize.Width;
+    const int Row = kContinuedTextRow * (FLarge ? kLargeReadoutScale : 1);
+    // Columns From to To (either way round) reach Y, the lowest or highest
+    // of what stands there.
+    const auto Span = [Width](std::vector<int>& Reach, int From, int To, int Y, bool Lowest) {
+        for (int X = std::max(0, std::min(From, To)); X <= std::min(Width - 1, std::max(From, To)); ++X) {
+            int& At = Reach[static_cast<std::size_t>(X)];
+            At = Lowest ? std::max(At, Y) : std::min(At, Y);
+        }
+    };
+    const TCurveChoice Other = TCurveChoice::Of(!Shown.Curve.Cosine());
+    const std::optional<double> Level = Shown.Compare.Level;
+    for (const bool Beside : {false, true}) {
+        TReach& Reach = Beside ? FReach : FLessonReach;
+        Reach.Top.assign(static_cast<std::size_t>(Width), FPictureSize.Height);
+        Reach.Above.assign(static_cast<std::size_t>(Width), -1);
+        // The step's caption along the bottom.
+        Reach.Below.assign(static_cast<std::size_t>(Width), FPictureSize.Height - Row);
+        // A line, with the highlight's width about it.
+        constexpr int kWidth = kLinePixels / 2 + 1;
+        const auto Line = [&](int View, TPoint A, TPoint B) {
+            if (View == kObliqueView) {
+                Span(Reach.Top, A.X - kWidth, B.X + kWidth, std::min(A.Y, B.Y) - kWidth, false);
+                Span(Reach.Above, A.X - kWidth, B.X + kWidth, std::max(A.Y, B.Y) + kWidth, true);
+            } else
+                Span(Reach.Below, A.X - kWidth, B.X + kWidth, std::min(A.Y, B.Y) - kWidth, false);
+        };
+        for (const int View : {kObliqueView, kFaceOnView}) {
+            const TProjection& V = FViews[static_cast<std::size_t>(View)];
+            TPoint Foot, Top, OtherTop, AtLevel;
+            for (int I = 0; I <= kPointCount; ++I) {
+                const double T = LessonAngle(I);
+                const TVector3 F = UnrolledFoot(T);
+                const TPoint NextFoot = V.Project(F);
+                const TPoint NextTop = V.Project(UnrolledTop(Shown.Curve, T));
+                const TPoint NextOther = V.Project(UnrolledTop(Other, T));
+                const TPoint NextLevel = V.Project({F.X, F.Y, Level.value_or(0)});
+                Line(View, NextFoot, NextTop);
+                if (Beside && Shown.Compare.Both)
+                    Line(View, NextFoot, NextOther);
+                if (I > 0) {
+                    Line(View, Foot, NextFoot);
+                    Line(View, Top, NextTop);
+                    if (Beside && Shown.Compare.Both)
+                        Line(View, OtherTop, NextOther);
+                    if (Beside && Level)
+                        Line(View, AtLevel, NextLevel);
+                    // The names of the ticks under the unrolled axis, the
+                    // curve's equation over it.
+                    if (View == kObliqueView) {
+                        Span(Reach.Above, Foot.X, NextFoot.X, std::max(Foot.Y, NextFoot.Y) + Row, true);
+                        Span(Reach.Top, Foot.X, NextFoot.X, std::min(Top.Y, NextTop.Y) - Row, false);
+                    }
+                }
+                Foot = NextFoot;
+                Top = NextTop;
+                OtherTop = NextOther;
+                AtLevel = NextLevel;
+            }
+        }
+        // The levels' marks +1 and −1 left of the unrolled side, with their
+        // names.
+        const TVector3 Start = UnrolledFoot(0);
+        const TProjection& Oblique = FViews[kObliqueView];
+        const TPoint Up = Oblique.Project({Start.X, Start.Y, 1});
+        const TPoint Down = Oblique.Project({Start.X, Start.Y, -1});
+        Span(Reach.Top, 0, Up.X + kWidth, Up.Y - Row * 3 / 4, false);
+        Span(Reach.Above, 0, Down.X + kWidth, Down.Y + Row * 3 / 4, true);
+        // The shift's mark.
+        if (Beside && !FShiftMarkArea.IsEmpty()) {
+            Span(Reach.Top, FShiftMarkArea.Left, FShiftMarkArea.Right - 1, FShiftMarkArea.Top, false);
+            Span(Reach.Above, FShiftMarkArea.Left, FShiftMarkArea.Right - 1, FShiftMarkArea.Bottom, true);
+        }
+    }
+}
+
+bool TThetaHighlight::ClearOfLesson(const TRect& Area, int Gap, const TReach& Reach) const
+{
+    if (Area.Left < 0 || Area.Top < 0 || Area.Right > FPictureSize.Width || Area.Bottom > FPictureSize.Height)
+        return false;
+    if (Reach.Top.empty())
+        return true;
+    for (int X = Area.Left; X < Area.Right; ++X) {
+        const auto I = static_cast<std::size_t>(X);
+        const bool OverUpper = Area.Bottom + Gap <= Reach.Top[I];
+        const bool UnderUpper = Area.Top >= Reach.Above[I] + Gap;
+        if (!(OverUpper || UnderUpper) || Area.Bottom + Gap > Reach.Below[I])
+            return false;
+    }
+    return true;
+}
+
+const TSprite& TThetaHighlight::ReadoutLines(const std::vector<std::string>& Texts, TPixel Ink, TSprite& Into,
+                                             std::vector<TRect>& Areas)
 {
     // Each line's sprite lasts only until the next is made: kept in turn.
     std::vector<TSprite> Lines;
-    for (std::size_t From = 0; From <= Text.size();) {
-        const std::size_t To = std::min(Text.find('\n', From), Text.size());
-        Lines.push_back(FReadout.Text(Text.substr(From, To - From), kInk));
-        From = To + 1;
-    }
-    FReadoutBoth = {};
+    for (const std::string& Text : Texts)
+        Lines.push_back(FReadout.Text(Text, Ink));
+    Into = {};
     for (const TSprite& Line : Lines) {
-        FReadoutBoth.Width = std::max(FReadoutBoth.Width, Line.Width);
-        FReadoutBoth.Height += Line.Height;
+        Into.Width = std::max(Into.Width, Line.Width);
+        Into.Height += Line.Height;
     }
-    FReadoutBoth.Pixels.assign(static_cast<std::size_t>(FReadoutBoth.Width) * FReadoutBoth.Height, kClear);
+    Into.Pixels.assign(static_cast<std::size_t>(Into.Width) * Into.Height, kClear);
+    Areas.clear();
     int Top = 0;
     for (const TSprite& Line : Lines) {
-        const int Left = FReadoutBoth.Width - Line.Width;
+        const int Left = Into.Width - Line.Width;
         for (int Y = 0; Y < Line.Height; ++Y)
             std::copy_n(Line.Pixels.data() + static_cast<std::ptrdiff_t>(Y) * Line.Width, Line.Width,
-                        FReadoutBoth.Pixels.data() +
-                            static_cast<std::ptrdiff_t>(Top + Y) * FReadoutBoth.Width + Left);
+                        Into.Pixels.data() + static_cast<std::ptrdiff_t>(Top + Y) * Into.Width + Left);
+        Areas.push_back(TRect::FromSize(Left, Top, Line.Width, Line.Height));
         Top += Line.Height;
     }
-    return FReadoutBoth;
+    return Into;
+}
+
+void TThetaHighlight::PlaceReadouts(const TShown& Shown)
+{
+    // Left of the circle seen face on, level with O, inside the picture;
+    // once the side is peeled, above it. The solutions stand above θ's,
+    // right-aligned with it, or where it would stand.
+    const bool Theta = Shown.Theta && Shown.Readouts;
+    const bool Level = Shown.Compare.Level && Shown.Readouts;
+    if (!Theta && !Level)
+        return;
+    const TProjection& FaceOn = FViews[kFaceOnView];
+    const TPoint Left = FaceOn.Project(CirclePoint(-1, 0));
+    const TPoint O = FaceOn.Project({});
+    const int Lowest = Shown.Stage >= 4
+                           ? std::min(FPictureSize.Height, PeeledSideTop(Left.X)) - kReadoutGapPixels / 2
+                           : FPictureSize.Height;
+    const int Right = Left.X - kReadoutGapPixels;
+    const int Scale = FLarge ? kLargeReadoutScale : 1;
+    // The least room kept between a readout and the lesson's drawing.
+    constexpr int kGap = 3;
+    // The readouts' sprites, θ's lines joined in one of its ways and the
+    // solutions in one line or two; none past the last way.
+    // Their sizes as shown: the sprites are made at the readout's own size
+    // and magnified only once placed.
+    struct TStack {
+        std::optional<TSize> Theta, Level;
+    };
+    int MadeWay = -1;
+    int MadeLevelLines = 0;
+    const auto Make = [&](int Way, int LevelLines) -> std::optional<TStack> {
+        TStack Stack;
+        if (Theta) {
+            const std::optional<std::vector<std::string>> Texts =
+                Way == MadeWay ? std::optional<std::vector<std::string>>(std::vector<std::string>{})
+                               : ThetaReadoutLinesJoined(*Shown.Theta, Shown.Curve.Cosine(), FAngleInRadians,
+                                                         Shown.Compare.Both, Way);
+            if (!Texts)
+                return std::nullopt;
+            if (Way != MadeWay)
+                ReadoutLines(*Texts, kInk, FReadoutBoth, FReadoutLineAreas);
+            MadeWay = Way;
+            Stack.Theta = TSize{FReadoutBoth.Width * Scale, FReadoutBoth.Height * Scale};
+        } else if (Way > 0)
+            return std::nullopt;
+        if (Level && LevelLines == MadeLevelLines)
+            Stack.Level = TSize{FLevelLines.Width * Scale, FLevelLines.Height * Scale};
+        else if (Level) {
+            const std::array<std::string, 2> Two =
+                LevelReadoutLines(Shown.Curve, *Shown.Compare.Level, FAngleInRadians);
+            const std::vector<std::string> Texts = LevelLines == 1
+                                                       ? std::vector<std::string>{Shown.LevelReadout}
+                                                       : std::vector<std::string>{Two[0], Two[1]};
+            ReadoutLines(Texts, kLevelInk, FLevelLines, FLevelLineAreas);
+            MadeLevelLines = LevelLines;
+            Stack.Level = TSize{FLevelLines.Width * Scale, FLevelLines.Height * Scale};
+        }
+        return Stack;
+    };
+    // Each line's box, the stack flush right at Edge with its bottom at
+    // Bottom.
+    const auto Boxes = [&](const TStack& Stack, int Edge, int Bottom) {
+        std::vector<TRect> All;
+        const auto Add = [&](const TSize& Sprite, const std::vector<TRect>& Lines, int Top) {
+            for (const TRect& Line : Lines)
+                All.push_back(TRect::FromSize(Edge - Sprite.Width + Line.Left * Scale, Top + Line.Top * Scale,
+                                              Line.Width() * Scale, Line.Height() * Scale));
+        };
+        int Top = Bottom;
+        if (Stack.Theta)
+            Add(*Stack.Theta, FReadoutLineAreas, Top -= Stack.Theta->Height);
+        if (Stack.Level)
+            Add(*Stack.Level, FLevelLineAreas, Top -= Stack.Level->Height);
+        return All;
+    };
+    // Where it always stood: θ's readout level with O, or as high over the
+    // peeled side as it stands; the solutions alone where it would.
+    const auto Always = [&](const TStack& Stack) {
+        const TSize& First = Stack.Theta ? *Stack.Theta : *Stack.Level;
+        return std::min(O.Y - First.Height / 2, Lowest - First.Height) + First.Height;
+    };
+    // As low as the lesson's drawing below lets each line go.
+    const auto Lowered = [&](const TStack& Stack, int Edge, const TReach& Reach) {
+        if (Reach.Below.empty())
+            return Always(Stack);
+        int Bottom = FPictureSize.Height;
+        for (const TRect& Box : Boxes(Stack, Edge, 0)) {
+            int Floor = FPictureSize.Height;
+            for (int X = std::max(0, Box.Left); X < std::min(Box.Right, FPictureSize.Width); ++X)
+                Floor = std::min(Floor, Reach.Below[static_cast<std::size_t>(X)]);
+            Bottom = std::min(Bottom, Floor - kGap - Box.Bottom);
+        }
+        return Bottom;
+    };
+    const auto Clear = [&](const TStack& Stack, int Edge, int Bottom, const TReach& Reach) {
+        const std::vector<TRect> All = Boxes(Stack, Edge, Bottom);
+        return std::all_of(All.begin(), All.end(),
+                           [&](const TRect& R) { return ClearOfLesson(R, kGap, Reach); });
+    };
+    const auto Put = [&](const TStack& Stack, int Edge, int Bottom) {
+        int Top = Bottom;
+        if (Stack.Theta)
+            FReadoutArea = Place(Readout(FReadoutBoth, FLargeReadout),
+                                 {Edge - Stack.Theta->Width, Top -= Stack.Theta->Height});
+        if (Stack.Level) {
+            const int LevelRight = Stack.Theta ? FReadoutArea.Right : Edge;
+            FLevelReadoutArea = Place(Readout(FLevelLines, FLargeLevel),
+                                      {LevelRight - Stack.Level->Width,
+                                       (Stack.Theta ? FReadoutArea.Top : Top) - Stack.Level->Height});
+        }
+    };
+    // Where it always stood, all its lines; else lower, as the drawing below
+    // lets it; else with short lines joined or the solutions in two lines,
+    // the fewest lines first; else further from the circle. Clear of what is
+    // shown beside the lesson too, else of the lesson's drawing alone.
+    constexpr int kStep = 8;
+    for (const TReach* Reach : {&FReach, &FLessonReach})
+        for (const bool Near : {true, false})
+            for (int Way = 0;; ++Way) {
+                bool Made = false;
+                for (const int LevelLines : {1, 2}) {
+                    if (LevelLines == 2 && !Level)
+                        continue;
+                    const std::optional<TStack> Stack = Make(Way, LevelLines);
+                    if (!Stack)
+                        continue;
+                    Made = true;
+                    const int Widest = std::max(Stack->Theta ? Stack->Theta->Width : 0,
+                                                Stack->Level ? Stack->Level->Width : 0);
+                    if (Near) {
+                        for (const int Bottom : {Always(*Stack), Lowered(*Stack, Right, *Reach)})
+                            if (Clear(*Stack, Right, Bottom, *Reach)) {
+                                Put(*Stack, Right, Bottom);
+                                return;
+                            }
+                        continue;
+                    }
+                    for (int Edge = Right - kStep; Edge - Widest >= 0; Edge -= kStep)
+                        if (const int Bottom = Lowered(*Stack, Edge, *Reach);
+                            Clear(*Stack, Edge, Bottom, *Reach)) {
+                            Put(*Stack, Edge, Bottom);
+                            return;
+                        }
+                }
+                if (!Made)
+                    break;
+            }
+    // Nowhere clear: the lowest stack that is whole in the picture, as low
+    // as the lesson's drawing lets it go; where none is, where it always
+    // stood.
+    std::optional<std::pair<int, int>> Fewest;
+    int Least = FPictureSize.Height + 1;
+    for (int Way = 0;; ++Way) {
+        bool Made = false;
+        for (const int LevelLines : {1, 2}) {
+            const std::optional<TStack> Stack =
+                Level || LevelLines == 1 ? Make(Way, LevelLines) : std::nullopt;
+            if (!Stack)
+                continue;
+            Made = true;
+            const std::vector<TRect> All = Boxes(*Stack, Right, FPictureSize.Height);
+            int Top = FPictureSize.Height;
+            for (const TRect& R : All)
+                Top = std::min(Top, R.Top);
+            const int Tall = FPictureSize.Height - Top;
+            if (Tall < Least &&
+                std::all_of(All.begin(), All.end(), [](const TRect& R) { return R.Left >= 0; })) {
+                Least = Tall;
+                Fewest = {Way, LevelLines};
+            }
+        }
+        if (!Made)
+            break;
+    }
+    if (Fewest) {
+        const TStack Stack = *Make(Fewest->first, Fewest->second);
+        Put(Stack, Right, Lowered(Stack, Right, FLessonReach));
+        return;
+    }
+    const TStack Stack = *Make(0, 1);
+    Put(Stack, Right, Always(Stack));
 }
 
 int TThetaHighlight::PeeledSideTop(int Right) const
@@ -689,8 +959,13 @@ std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout, TCurve
     const TRect Above{
         kContinuedMargin, kContinuedMargin, ObliqueLeft - kContinuedMargin,
         std::min(Highest - kContinuedMargin - Equation, kContinuedMargin + kContinuedMostHeight)};
+    // Clear of the lesson's drawing, of the readouts and of the shift's mark.
+    const auto Free = [&](const TRect& Area) {
+        return ClearOfLesson(Area, 0, FReach) && Area.Intersected(Readout).IsEmpty() &&
+               Area.Intersected(FShiftMarkArea).IsEmpty();
+    };
     for (const TRect& Area : {Between, Above})
-        if (Area.Width() >= 3 * kContinuedLeast && Area.Height() >= kContinuedLeast)
+        if (Area.Width() >= 3 * kContinuedLeast && Area.Height() >= kContinuedLeast && Free(Area))
             return Area;
     // Where neither has room (the large readout at the design size): below
     // the unrolled axis, a row of the labels' tick names left beside it,
@@ -724,11 +999,43 @@ std::optional<TRect> TThetaHighlight::ContinuedArea(const TRect& Readout, TCurve
         // A period no narrower than the box's least height.
         const double Turns = (kContinuedTo - kContinuedFrom) / kTwoPi;
         if (Area.Width() - 2 * kContinuedMargin >= Turns * kContinuedLeast &&
-            Area.Height() >= kContinuedLeast && (!Widest || Area.Width() > Widest->Width()))
+            Area.Height() >= kContinuedLeast && (!Widest || Area.Width() > Widest->Width()) && Free(Area))
             Widest = Area;
         RunFrom = I;
     }
-    return Widest;
+    if (Widest)
+        return Widest;
+    // Beside the readouts, left of them, between the lesson's two views:
+    // three turns at the least, level with the readouts' middle.
+    if (FReach.Above.empty())
+        return std::nullopt;
+    const int BesideRight = Readout.Left - kContinuedMargin;
+    int Up = 0;
+    int Down = FPictureSize.Height;
+    for (int X = kContinuedMargin; X < BesideRight; ++X) {
+        Up = std::max(Up, FReach.Above[static_cast<std::size_t>(X)] + kContinuedMargin);
+        Down = std::min(Down, FReach.Below[static_cast<std::size_t>(X)] - kContinuedMargin / 2);
+    }
+    const int Tall = std::min(kContinuedMostHeight, Down - Up);
+    const TRect Beside{kContinuedMargin,
+                       std::clamp((Readout.Top + Readout.Bottom - Tall) / 2, Up, std::max(Up, Down - Tall)),
+                       BesideRight, 0};
+    if (const TRect Area{Beside.Left, Beside.Top, Beside.Right, Beside.Top + Tall};
+        Area.Width() - 2 * kContinuedMargin >= 3 * kContinuedLeast && Area.Height() >= kContinuedLeast &&
+        Free(Area))
+        return Area;
+    // Last, a strip along the top of the picture, over the highest the
+    // oblique view's drawing and its texts stand, left of its axis of z.
+    constexpr int kEdge = kContinuedMargin / 3;
+    const int StripRight = Oblique.Project({}).X - kContinuedMargin;
+    int StripBottom = FPictureSize.Height;
+    for (int X = kEdge; X < StripRight; ++X)
+        StripBottom = std::min(StripBottom, FReach.Top[static_cast<std::size_t>(X)] - kEdge);
+    if (const TRect Strip{kEdge, kEdge, StripRight, StripBottom};
+        Strip.Width() - 2 * kContinuedMargin >= 3 * kContinuedLeast &&
+        Strip.Height() >= kContinuedCompactLeast && Free(Strip))
+        return Strip;
+    return std::nullopt;
 }
 
 TThetaHighlight::TContinuedPoint TThetaHighlight::ContinuedAt(double Theta, double Height) const
@@ -762,16 +1069,38 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
         return;
     TContinued& C = FContinued.emplace();
     C.Area = *Area;
-    // A text row above for the lesson's period, one below for the turns.
-    C.PixelsPerRadian = (Area->Width() - 2.0 * kContinuedMargin) / (kContinuedTo - kContinuedFrom);
-    C.ZeroX = Area->Left + kContinuedMargin - kContinuedFrom * C.PixelsPerRadian;
-    C.PixelsPerUnit = (Area->Height() - 2.0 * kContinuedTextRow) / 2 - kDotRadius;
-    C.AxisY = Area->Top + Area->Height() / 2.0;
+    // A text row above for the lesson's period, one below for the turns;
+    // in a low box the period's name left of the curve and the bracket over
+    // it joined to the name, the turns' row alone below.
+    const std::string TurnName(Tr("１回転（円柱の側面）"));
+    C.Compact = Area->Height() < kContinuedLeast;
+    const int NameWidth = C.Compact ? FReadout.Text(TurnName, kContinuedText).Width + kContinuedMargin : 0;
+    const int CurveLeft = Area->Left + kContinuedMargin + NameWidth;
+    const double Inner = Area->Right - kContinuedMargin - CurveLeft;
+    // Four turns where each is wide enough, else three that hold the
+    // lesson's period and θ.
+    if (Inner / ((kContinuedTo - kContinuedFrom) / kTwoPi) < kContinuedLeast) {
+        C.From = Theta >= 0 ? -kTwoPi : kContinuedFrom;
+        C.To = Theta >= 0 ? kContinuedTo : kTwoPi;
+    }
+    C.PixelsPerRadian = Inner / (C.To - C.From);
+    C.ZeroX = CurveLeft - C.From * C.PixelsPerRadian;
+    // The bracket's row over the curve in a low box.
+    constexpr int kBracketRow = 6;
+    const int TextRow = C.Compact ? std::min(kContinuedTextRow, FReadout.Text("0", kContinuedText).Height)
+                                  : kContinuedTextRow;
+    if (C.Compact) {
+        C.PixelsPerUnit = (Area->Height() - kBracketRow - TextRow) / 2.0 - kDotRadius;
+        C.AxisY = Area->Top + kBracketRow + kDotRadius + C.PixelsPerUnit;
+    } else {
+        C.PixelsPerUnit = (Area->Height() - 2.0 * kContinuedTextRow) / 2 - kDotRadius;
+        C.AxisY = Area->Top + Area->Height() / 2.0;
+    }
     const auto Pixel = [this](TContinuedPoint P) {
         return TPoint{static_cast<int>(std::lround(P.X)), static_cast<int>(std::lround(P.Y))};
     };
-    for (double X = 0; X <= Area->Width() - 2 * kContinuedMargin; X += 1) {
-        const double T = kContinuedFrom + X / C.PixelsPerRadian;
+    for (double X = 0; X <= Inner; X += 1) {
+        const double T = C.From + X / C.PixelsPerRadian;
         C.Curve.push_back(Pixel(ContinuedAt(T, CurveHeight(Curve, T))));
     }
     C.Foot = Pixel(ContinuedAt(Theta, 0));
@@ -782,17 +1111,14 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
     // all but θ drawn once for the curve, the unit and the language, and
     // copied in from then on.
     MarkTiles(*Area);
-    const std::string TurnName(Tr("１回転（円柱の側面）"));
     TBitmap& Drawn = FDrawing.Bitmap();
     const auto Rows = [&](auto Copy) {
         for (int Y = Area->Top; Y < Area->Bottom; ++Y)
             Copy(Drawn.ScanLine(Y) + Area->Left,
                  FPaper.Pixels.data() + static_cast<std::ptrdiff_t>(Y - Area->Top) * Area->Width());
     };
-    const TRect& Was = FPaper.Area;
-    if (Was.Left == Area->Left && Was.Top == Area->Top && Was.Right == Area->Right &&
-        Was.Bottom == Area->Bottom && FPaper.Cosine == Curve.Cosine() &&
-        FPaper.InRadians == FAngleInRadians && FPaper.TurnName == TurnName && !FPaper.Pixels.empty()) {
+    if (FPaper.Area == *Area && FPaper.Cosine == Curve.Cosine() && FPaper.InRadians == FAngleInRadians &&
+        FPaper.From == C.From && FPaper.TurnName == TurnName && !FPaper.Pixels.empty()) {
         Rows([&](TPixel* To, const TPixel* From) { std::copy_n(From, Area->Width(), To); });
         DrawContinuedTheta(C);
         return;
@@ -801,35 +1127,47 @@ void TThetaHighlight::DrawContinued(TCurveChoice Curve, double Theta)
     FDrawing.FillRect(*Area);
     FDrawing.Pen().Color = ColorOf(kContinuedAxis);
     const int AxisY = static_cast<int>(std::lround(C.AxisY));
-    FDrawing.MoveTo(Area->Left + kContinuedMargin / 2, AxisY);
+    FDrawing.MoveTo(CurveLeft - kContinuedMargin / 2, AxisY);
     FDrawing.LineTo(Area->Right - kContinuedMargin / 2, AxisY);
     const int Reach = static_cast<int>(std::lround(C.PixelsPerUnit)) + kDotRadius;
-    for (int Turn = -2; Turn <= 2; ++Turn) {
+    for (int Turn = static_cast<int>(std::lround(C.From / kTwoPi)); Turn <= std::lround(C.To / kTwoPi);
+         ++Turn) {
         const int X = Pixel(ContinuedAt(Turn * kTwoPi, 0)).X;
         FDrawing.MoveTo(X, AxisY - Reach);
         FDrawing.LineTo(X, AxisY + Reach);
         const TSprite& Name = FReadout.Text(SignedAngleText(Turn * kTwoPi, FAngleInRadians), kContinuedText);
         Put(Name, std::clamp(X - Name.Width / 2, Area->Left, Area->Right - Name.Width),
-            Area->Bottom - std::max(kContinuedTextRow, Name.Height), kPaper);
+            Area->Bottom - std::max(TextRow, Name.Height), kPaper);
     }
     // The lesson's period: a bracket over it, named.
     const int From = Pixel(ContinuedAt(0, 0)).X;
     const int To = Pixel(ContinuedAt(kTwoPi, 0)).X;
-    const int BracketY = Area->Top + kContinuedTextRow;
+    const int BracketY = C.Compact ? Area->Top + kBracketRow / 3 : Area->Top + kContinuedTextRow;
+    const int Legs = C.Compact ? kBracketRow - kBracketRow / 3 : 4;
     FDrawing.Pen().Color = ColorOf(kContinuedAxis);
-    FDrawing.MoveTo(From, BracketY + 4);
+    FDrawing.MoveTo(From, BracketY + Legs);
     FDrawing.LineTo(From, BracketY);
     FDrawing.LineTo(To, BracketY);
-    FDrawing.LineTo(To, BracketY + 5);
+    FDrawing.LineTo(To, BracketY + Legs + 1);
     const TSprite& Turn = FReadout.Text(TurnName, kContinuedText);
-    Put(Turn,
-        std::clamp((From + To - Turn.Width) / 2, Area->Left, std::max(Area->Left, Area->Right - Turn.Width)),
-        std::max(Area->Top, BracketY - Turn.Height), kPaper);
+    if (C.Compact) {
+        // The name at the box's left, joined by a dotted line along the
+        // bracket's row.
+        const int NameRight = Area->Left + Turn.Width;
+        Put(Turn, Area->Left, Area->Top, kPaper);
+        for (int X = NameRight + 2; X < From; X += 2)
+            FDrawing.FillRect(TRect::FromSize(X, BracketY, 1, 1));
+    } else {
+        Put(Turn,
+            std::clamp((From + To - Turn.Width) / 2, Area->Left,
+                       std::max(Area->Left, Area->Right - Turn.Width)),
+            std::max(Area->Top, BracketY - Turn.Height), kPaper);
+    }
     FDrawing.Pen().Color = ColorOf(kContinuedInk);
     FDrawing.MoveTo(C.Curve.front().X, C.Curve.front().Y);
     for (const TPoint P : C.Curve)
         FDrawing.LineTo(P.X, P.Y);
-    FPaper = {*Area, Curve.Cosine(), FAngleInRadians, TurnName, {}};
+    FPaper = {*Area, Curve.Cosine(), FAngleInRadians, C.From, TurnName, {}};
     FPaper.Pixels.resize(static_cast<std::size_t>(Area->Width()) * Area->Height());
     Rows([&](const TPixel* From, TPixel* To) { std::copy_n(From, Area->Width(), To); });
     DrawContinuedTheta(C);

@@ -93,6 +93,14 @@ public:
     static constexpr TPixel kContinuedInk = 0xFFF0A0A0u;
     struct TContinued {
         TRect Area;
+        // The turns it shows: kContinuedFrom to kContinuedTo where its box
+        // is wide enough; else three, the lesson's period and θ among them
+        // (−2π to 4π, or −4π to 2π below 0).
+        double From = kContinuedFrom;
+        double To = kContinuedTo;
+        // Where its box is low: the period's name left of the curve, one row
+        // of texts below it.
+        bool Compact = false;
         double ZeroX = 0;
         double AxisY = 0;
         double PixelsPerRadian = 0;
@@ -241,6 +249,19 @@ private:
     // The continued curve's box, beside the readout and clear of the lesson's
     // unrolled side; none without room.
     std::optional<TRect> ContinuedArea(const TRect& Readout, TCurveChoice Curve) const;
+    // Where the lesson's drawing after step 4 stands, column by column of
+    // the picture, with the rows its labels take beside it: the oblique
+    // view's from Top to Above (both in), the face-on view's from Below
+    // down. Empty before step 4.
+    struct TReach {
+        std::vector<int> Top, Above, Below;
+    };
+    void MeasureReach(const TShown& Shown);
+    // Whether Area stands clear of the lesson's drawing by Gap pixels.
+    bool ClearOfLesson(const TRect& Area, int Gap, const TReach& Reach) const;
+    // Places θ's readout and the solutions' above it, clear of the lesson's
+    // drawing; lines joined where the stack is too tall for its room.
+    void PlaceReadouts(const TShown& Shown);
     // The highest the peeled side stands seen face on, left of Right.
     int PeeledSideTop(int Right) const;
     void DrawContinued(TCurveChoice Curve, double Theta);
@@ -248,9 +269,10 @@ private:
     void DrawContinuedTheta(const TContinued& C);
     // Sprite's pixels into the drawing at Left, Top, its halo on Paper.
     void Put(const TSprite& Sprite, int Left, int Top, TPixel Paper);
-    // The readout's lines (Text's, between its line breaks) as one sprite,
-    // each flush right.
-    const TSprite& ReadoutLines(const std::string& Text);
+    // A readout's lines in Ink as one sprite Into, each flush right; where
+    // each stands in it, in Areas.
+    const TSprite& ReadoutLines(const std::vector<std::string>& Lines, TPixel Ink, TSprite& Into,
+                                std::vector<TRect>& Areas);
     // The readout's sprite Own at the readout's size, magnified into Large
     // when large.
     const TSprite& Readout(const TSprite& Own, TSprite& Large) const;
@@ -281,7 +303,7 @@ private:
     TRect FReadoutArea;
     // The texts beside the lesson: the solutions, the other curve's name,
     // the shift's mark; each magnified, while large.
-    TReadoutSprite FLevelText, FNameText, FShiftText;
+    TReadoutSprite FNameText, FShiftText;
     TSprite FLargeLevel, FLargeName, FLargeShift;
     TRect FLevelReadoutArea, FOtherNameArea, FShiftMarkArea;
     // The other curve's name to place, and the point below its trough.
@@ -298,10 +320,27 @@ private:
         TRect Area;
         bool Cosine = false;
         bool InRadians = false;
+        double From = 0;
         std::string TurnName;
         std::vector<TPixel> Pixels;
     } FPaper;
     TSprite FReadoutBoth;
+    std::vector<TRect> FReadoutLineAreas;
+    // The solutions' lines, and where each stands in them.
+    TSprite FLevelLines;
+    std::vector<TRect> FLevelLineAreas;
+    // The lesson's drawing with what is shown beside it, and alone, and
+    // what they were measured for.
+    TReach FReach, FLessonReach;
+    struct TReachFor {
+        int Stage;
+        bool Cosine;
+        TCompareChoice Compare;
+        bool Large;
+        TRect ShiftMark;
+        bool operator==(const TReachFor&) const = default;
+    };
+    std::optional<TReachFor> FReachFor;
     std::array<TFigure, 2> FFigures;
     // The layer in tiles of the picture: those that may hold opaque pixels.
     int FTilesAcross = 0;

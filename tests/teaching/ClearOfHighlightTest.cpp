@@ -13,6 +13,7 @@
 #include "LabelTexts.h"
 #include "LabelsOverlay.h"
 #include "LessonFixture.h"
+#include "StageFixture.h"
 #include "TeachingLayer.h"
 #include "ThetaHighlight.h"
 
@@ -38,41 +39,7 @@ std::vector<int> Degrees()
     return All;
 }
 
-struct TStage {
-    TLessonMoment Moment;
-    TBitmap Picture;
-};
-
-// The lesson's picture and last moment after each step, for the sine and the
-// cosine, each run once for all the tests that look at them.
-class ClearOfHighlightTest : public LessonTest, public TLessonListener {
-protected:
-    const TStage& After(bool Cosine, int Stage)
-    {
-        std::vector<TStage>& Kept = Stages()[Cosine ? 1 : 0];
-        if (Kept.empty()) {
-            Choose(Cosine ? 1 : 0);
-            Kept.push_back(TStage{TLessonMoment{}, Picture()});
-            Lesson.SetListener(this);
-            for (int Step = 1; Step <= 4; ++Step) {
-                Press(Step);
-                Kept.push_back({FLast, Picture()});
-            }
-            Lesson.SetListener(nullptr);
-        }
-        return Kept.at(static_cast<std::size_t>(Stage));
-    }
-
-    void MomentShown(const TLessonMoment& Moment) override { FLast = Moment; }
-
-private:
-    TLessonMoment FLast;
-    static std::array<std::vector<TStage>, 2>& Stages()
-    {
-        static std::array<std::vector<TStage>, 2> Kept;
-        return Kept;
-    }
-};
+using ClearOfHighlightTest = LessonStagesTest;
 
 // Where Labels' letters or halo (a label's opaque pixels, the ticks and the
 // leaders' dots aside) meet an opaque pixel of Highlight, and where a named label stands
@@ -120,16 +87,6 @@ std::string NamesOf(const TTeachingLayer& Labels)
     return Names;
 }
 
-struct TSizeCase {
-    bool Cosine;
-    bool Large;
-};
-
-void PrintTo(const TSizeCase& Case, std::ostream* Out)
-{
-    *Out << (Case.Cosine ? "cosine" : "sine") << (Case.Large ? ", large" : "");
-}
-
 class ClearOfHighlightSizeTest : public ClearOfHighlightTest,
                                  public ::testing::WithParamInterface<TSizeCase> {};
 
@@ -168,13 +125,7 @@ TEST_P(ClearOfHighlightSizeTest, LabelsKeepClearOfTheHighlight)
     EXPECT_EQ(Checked, 4 * static_cast<int>(Degrees().size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(CurvesAndSizes, ClearOfHighlightSizeTest,
-                         ::testing::Values(TSizeCase{false, false}, TSizeCase{true, false},
-                                           TSizeCase{false, true}, TSizeCase{true, true}),
-                         [](const ::testing::TestParamInfo<TSizeCase>& Info) {
-                             return std::string(Info.param.Cosine ? "Cosine" : "Sine") +
-                                    (Info.param.Large ? "Large" : "Normal");
-                         });
+INSTANTIATE_TEST_SUITE_P(CurvesAndSizes, ClearOfHighlightSizeTest, EverySizeCase(), SizeCaseName);
 
 // In the window and the page, whichever overlay the lesson tells first of
 // an angle, and with "Large" told to the labels before the highlight (as

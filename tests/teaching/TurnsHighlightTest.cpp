@@ -4,12 +4,17 @@
 // puts θ's foot and top where the formula does, the stretch from 0 to θ as
 // long as the arc.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "LabelTexts.h"
 #include "LessonFixture.h"
+#include "StageFixture.h"
+#include "TeachingLayer.h"
 #include "Texts.h"
 #include "ThetaHighlight.h"
 #include "Views.h"
@@ -144,13 +149,7 @@ TEST_P(ContinuedCurveTest, PutsThetaWhereTheFormulaDoesAtEveryTurn)
                 for (int X = Readout.Left; X < Readout.Right; ++X)
                     ASSERT_EQ(Lesson.Pixel(X, Y), 0xFFFFFFFFu)
                         << "the readout covers the lesson at " << X << "," << Y;
-            // At either size of the readout there is room for the sine's;
-            // beside the large readout the cosine's would take the place of
-            // the curve's equation, or be too narrow to read.
-            if (Large && Cosine) {
-                EXPECT_FALSE(Highlight.Continued());
-                continue;
-            }
+            // At either size of the readout there is room for it.
             ASSERT_TRUE(Highlight.Continued());
             const TThetaHighlight::TContinued& C = *Highlight.Continued();
             // In the picture's free area, clear of the readout.
@@ -164,16 +163,20 @@ TEST_P(ContinuedCurveTest, PutsThetaWhereTheFormulaDoesAtEveryTurn)
                 for (int X = C.Area.Left; X < C.Area.Right; ++X)
                     ASSERT_EQ(Highlight.Layer().Pixel(X, Y) >> 24, 0u)
                         << "outside the box at " << X << "," << Y;
-            // Two turns each way, and one period of the lesson many pixels wide.
-            const TThetaHighlight::TContinuedPoint From = Highlight.ContinuedAt(-2 * kTwoPi, 0);
-            const TThetaHighlight::TContinuedPoint To = Highlight.ContinuedAt(2 * kTwoPi, 0);
+            // Two turns each way, or three that hold the lesson's period and
+            // θ, and one period of the lesson many pixels wide.
+            const TThetaHighlight::TContinuedPoint From = Highlight.ContinuedAt(C.From, 0);
+            const TThetaHighlight::TContinuedPoint To = Highlight.ContinuedAt(C.To, 0);
             EXPECT_GE(From.X, C.Area.Left);
             EXPECT_LE(To.X, C.Area.Right);
+            EXPECT_GE(C.To - C.From, 3 * kTwoPi - 1e-9);
+            EXPECT_LE(C.From, std::min(Theta, 0.0));
+            EXPECT_GE(C.To, std::max(Theta, kTwoPi));
             EXPECT_GT(C.PixelsPerRadian * kTwoPi, 60);
             // The curve: each point within a pixel of the formula's curve.
             for (const TPoint P : C.Curve) {
                 double Nearest = 1e9;
-                for (double T = -2 * kTwoPi; T <= 2 * kTwoPi; T += 0.002) {
+                for (double T = C.From; T <= C.To; T += 0.002) {
                     const auto Q = Highlight.ContinuedAt(T, CurveHeight(Curve, T));
                     Nearest = std::min(Nearest, std::hypot(P.X - Q.X, P.Y - Q.Y));
                 }
@@ -200,8 +203,6 @@ TEST_P(ContinuedCurveTest, PutsThetaWhereTheFormulaDoesAtEveryTurn)
 // the lesson draws nothing, clear of the readout, θ's foot inside it.
 TEST_P(ContinuedCurveTest, BesideTheLargeReadoutItIsShownAtEveryTheta)
 {
-    if (GetParam())
-        GTEST_SKIP() << "no room for the cosine's beside the large readout";
     const TBitmap& Lesson = AfterStepFour();
     const std::string Was(Language());
     for (const char* Code : {"ja", "en"})
@@ -274,5 +275,190 @@ TEST(TurnsHighlight, MovedItShowsWhatAFreshOneShows)
             EXPECT_TRUE(Moved.Layer() == Fresh.Layer());
         }
 }
+
+} // namespace
+
+namespace {
+
+// Counts the pixels the lesson drew (those not white) in any rectangle of
+// its picture at once.
+class TDrawnCount {
+public:
+    explicit TDrawnCount(const TBitmap& Picture)
+        : FWidth(Picture.Width() + 1), FSums(static_cast<std::size_t>(FWidth) * (Picture.Height() + 1), 0)
+    {
+        for (int Y = 0; Y < Picture.Height(); ++Y)
+            for (int X = 0; X < Picture.Width(); ++X)
+                At(X + 1, Y + 1) =
+                    At(X, Y + 1) + At(X + 1, Y) - At(X, Y) + (Picture.Pixel(X, Y) != 0xFFFFFFFFu);
+    }
+    int In(const TRect& Area) const
+    {
+        const TRect R = Area.Intersected({0, 0, FWidth - 1, static_cast<int>(FSums.size()) / FWidth - 1});
+        if (R.IsEmpty())
+            return 0;
+        return Sum(R.Right, R.Bottom) - Sum(R.Left, R.Bottom) - Sum(R.Right, R.Top) + Sum(R.Left, R.Top);
+    }
+
+private:
+    int& At(int X, int Y) { return FSums[static_cast<std::size_t>(Y) * FWidth + X]; }
+    int Sum(int X, int Y) const { return FSums[static_cast<std::size_t>(Y) * FWidth + X]; }
+    int FWidth;
+    std::vector<int> FSums;
+};
+
+// Whether the readouts and the continued curve find room, over the
+// lesson's picture after each step.
+class RoomTest : public LessonStagesTest, public ::testing::WithParamInterface<TSizeCase> {
+protected:
+    const TStage& After(int Stage) { return LessonStagesTest::After(GetParam().Cosine, Stage); }
+
+    // The texts of the labels shown with Highlight, their ticks and leaders'
+    // dots (one pixel across) aside.
+    std::vector<TRect> LabelTexts(const TStage& Drawn, int Stage, const TThetaHighlight& Highlight,
+                                  std::optional<double> Theta, const TCompareChoice& Compare, bool InRadians)
+    {
+        const bool Cosine = GetParam().Cosine;
+        TTeachingLayer Labels(Drawn.Picture.Size(), kViews, 1, Cosine, InRadians, ::LabelTexts(Cosine),
+                              GetParam().Large);
+        TLessonMoment Moment = Drawn.Moment;
+        Moment.Stage = Stage;
+        Moment.HandTheta = Theta;
+        Moment.Compare = Compare;
+        static_cast<void>(Labels.Show(Moment, Drawn.Picture, &Highlight.Layer()));
+        std::vector<TRect> Texts;
+        for (const TRect& Mark : Labels.Marks())
+            if (Mark.Width() > 1 && Mark.Height() > 1)
+                Texts.push_back(Mark);
+        return Texts;
+    }
+
+    // What the class may choose beside the lesson: nothing, the other curve,
+    // a level (exact ones and one between), both.
+    static std::vector<TCompareChoice> Choices()
+    {
+        std::vector<TCompareChoice> All;
+        for (const bool Both : {false, true})
+            for (const double K :
+                 {-2.0, -1.0, -std::sqrt(3.0) / 2, -0.5, 0.0, 0.3, 0.5, std::sqrt(2.0) / 2, 1.0})
+                All.push_back(K < -1 ? TCompareChoice{.Both = Both, .Level = std::nullopt}
+                                     : TCompareChoice{.Both = Both, .Level = K});
+        return All;
+    }
+};
+
+std::string Named(const TCompareChoice& Compare)
+{
+    std::ostringstream Out;
+    Out << (Compare.Both ? "both curves" : "one curve");
+    if (Compare.Level)
+        Out << ", level " << *Compare.Level;
+    return Out.str();
+}
+
+bool Meets(const std::vector<TRect>& Areas, const TRect& Area)
+{
+    return std::any_of(Areas.begin(), Areas.end(),
+                       [&](const TRect& Other) { return !Other.Intersected(Area).IsEmpty(); });
+}
+
+// At every stage, in either unit and language, with whatever is chosen
+// beside the lesson, at angles of every turn: θ's readout and the
+// solutions' stand where the lesson has drawn nothing and the labels have
+// written nothing.
+TEST_P(RoomTest, TheReadoutsStandClearOfTheLessonsDrawing)
+{
+    const std::string Was(Language());
+    std::vector<int> Angles;
+    for (int D = -720; D <= 720; D += 30)
+        Angles.push_back(D);
+    for (const int D : {-695, -405, -30, 17, 135, 200, 390, 585, 700})
+        Angles.push_back(D);
+    // The circle seen face on.
+    const TRect Circle{kViews[0].Project(CirclePoint(-1, 0)).X, 0, kPictureDesignSize.Width,
+                       kPictureDesignSize.Height};
+    for (int Stage = 1; Stage <= 4; ++Stage) {
+        const TStage& Drawn = After(Stage);
+        const TDrawnCount Lesson(Drawn.Picture);
+        for (const char* Code : {"ja", "en"})
+            for (const bool InRadians : {false, true}) {
+                SetLanguage(Code);
+                TThetaHighlight Highlight(Drawn.Picture.Size(), kViews, 1, InRadians, GetParam().Large);
+                for (const TCompareChoice& Compare : Choices()) {
+                    if (Compare.Both && Stage < 4)
+                        continue;
+                    for (const int D : Angles) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "stage " << Stage << ", " << Code << (InRadians ? " rad, " : " deg, ")
+                                     << Named(Compare) << ", θ = " << D << "°");
+                        const double Theta = Radians(D);
+                        static_cast<void>(Highlight.Show(Stage, Drawn.Moment.Curve, Theta, Compare));
+                        // The large readouts of θ and of the solutions beside
+                        // both curves, or beside the cosine's trough, take
+                        // more rows than the picture has left of the circle
+                        // after step 4: there they stand whole left of it.
+                        const bool Room = !(GetParam().Large && Stage == 4 && Compare.Level &&
+                                            (Compare.Both || GetParam().Cosine));
+                        for (const TRect& Area : {Highlight.ReadoutArea(), Highlight.LevelReadoutArea()}) {
+                            EXPECT_LE(Area.Right, Circle.Left);
+                            if (Room)
+                                ASSERT_EQ(Lesson.In(Area), 0)
+                                    << "a readout at " << Area.Left << "," << Area.Top << " " << Area.Width()
+                                    << "x" << Area.Height();
+                        }
+                        if (!Room)
+                            continue;
+                        // The labels, which place themselves after, at a few.
+                        if (D % 225 != 0 && D != 30)
+                            continue;
+                        const std::vector<TRect> Texts =
+                            LabelTexts(Drawn, Stage, Highlight, Theta, Compare, InRadians);
+                        EXPECT_FALSE(Meets(Texts, Highlight.ReadoutArea()));
+                        EXPECT_FALSE(Meets(Texts, Highlight.LevelReadoutArea()));
+                    }
+                }
+            }
+    }
+    SetLanguage(Was);
+}
+
+// After step 4, in every combination of the choices, at every θ 5° apart:
+// the continued curve is shown, inside the picture, clear of both readouts,
+// of the other curve's name and of the shift's mark, of every pixel the
+// lesson drew and of the labels' texts, θ's foot inside it.
+TEST_P(RoomTest, TheContinuedCurveIsShownInEveryCombination)
+{
+    const std::string Was(Language());
+    const TStage& Drawn = After(4);
+    const TDrawnCount Lesson(Drawn.Picture);
+    const TRect Bounds = Drawn.Picture.Rect();
+    for (const char* Code : {"ja", "en"})
+        for (const bool InRadians : {false, true}) {
+            SetLanguage(Code);
+            TThetaHighlight Highlight(Drawn.Picture.Size(), kViews, 1, InRadians, GetParam().Large);
+            for (const TCompareChoice& Compare : Choices())
+                for (int D = -720; D <= 720; D += 5) {
+                    SCOPED_TRACE(::testing::Message() << Code << (InRadians ? " rad, " : " deg, ")
+                                                      << Named(Compare) << ", θ = " << D << "°");
+                    const double Theta = Radians(D);
+                    static_cast<void>(Highlight.Show(4, Drawn.Moment.Curve, Theta, Compare));
+                    ASSERT_TRUE(Highlight.Continued());
+                    const TThetaHighlight::TContinued& C = *Highlight.Continued();
+                    EXPECT_EQ(C.Area.Intersected(Bounds), C.Area);
+                    const std::vector<TRect> Others{Highlight.ReadoutArea(), Highlight.LevelReadoutArea(),
+                                                    Highlight.OtherNameArea(), Highlight.ShiftMarkArea()};
+                    ASSERT_FALSE(Meets(Others, C.Area));
+                    ASSERT_EQ(Lesson.In(C.Area), 0);
+                    EXPECT_GE(C.Foot.X, C.Area.Left);
+                    EXPECT_LT(C.Foot.X, C.Area.Right);
+                    if (D % 225 == 0)
+                        EXPECT_FALSE(
+                            Meets(LabelTexts(Drawn, 4, Highlight, Theta, Compare, InRadians), C.Area));
+                }
+        }
+    SetLanguage(Was);
+}
+
+INSTANTIATE_TEST_SUITE_P(CurvesAndSizes, RoomTest, EverySizeCase(), SizeCaseName);
 
 } // namespace

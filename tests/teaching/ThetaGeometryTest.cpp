@@ -590,4 +590,77 @@ INSTANTIATE_TEST_SUITE_P(Languages, ThetaReadoutTest,
                          ::testing::Values(TReadoutLanguage{"ja", "　"}, TReadoutLanguage{"en", ", "}),
                          ::testing::PrintToStringParamName());
 
+// The readout's lines joined for a low room: each way joins short lines
+// with ", " and leaves the rest as they were, the fewest lines last; past
+// the last way there is none.
+TEST(ThetaReadoutJoined, JoinsShortLinesOneWayAfterAnother)
+{
+    const TLanguage English("en");
+    struct TWay {
+        bool Both;
+        int Way;
+        std::vector<std::string> Lines;
+    };
+    const TWay Ways[] = {
+        {false,
+         0,
+         {"θ = 405° = 360° + 45°", "sin θ = √2/2 ≈ 0.707", "P = (√2/2, √2/2)", "quadrant I", "tan θ = 1"}},
+        {false,
+         1,
+         {"θ = 405° = 360° + 45°", "sin θ = √2/2 ≈ 0.707", "P = (√2/2, √2/2)", "quadrant I, tan θ = 1"}},
+        {false,
+         2,
+         {"θ = 405° = 360° + 45°", "sin θ = √2/2 ≈ 0.707", "P = (√2/2, √2/2), quadrant I", "tan θ = 1"}},
+        {false,
+         3,
+         {"θ = 405° = 360° + 45°", "sin θ = √2/2 ≈ 0.707", "P = (√2/2, √2/2), quadrant I, tan θ = 1"}},
+        {true,
+         3,
+         {"θ = 405° = 360° + 45°", "sin θ = √2/2 ≈ 0.707, cos θ = √2/2 ≈ 0.707", "P = (√2/2, √2/2)",
+          "quadrant I", "tan θ = 1"}},
+        {true,
+         7,
+         {"θ = 405° = 360° + 45°", "sin θ = √2/2 ≈ 0.707, cos θ = √2/2 ≈ 0.707",
+          "P = (√2/2, √2/2), quadrant I, tan θ = 1"}},
+    };
+    for (const TWay& Way : Ways)
+        EXPECT_EQ(ThetaReadoutLinesJoined(Radians(405), false, false, Way.Both, Way.Way), Way.Lines)
+            << Way.Both << " " << Way.Way;
+    EXPECT_FALSE(ThetaReadoutLinesJoined(Radians(405), false, false, false, 4));
+    EXPECT_FALSE(ThetaReadoutLinesJoined(Radians(405), false, false, true, 8));
+    EXPECT_FALSE(ThetaReadoutLinesJoined(Radians(405), false, false, true, -1));
+    // The ways never join θ's own line, and hold every text of the lines.
+    for (const bool Both : {false, true})
+        for (int Way = 0; const auto Lines = ThetaReadoutLinesJoined(Radians(150), true, true, Both, Way);
+             ++Way) {
+            const std::vector<std::string> All = ThetaReadoutLines(Radians(150), true, true, Both);
+            EXPECT_EQ(Lines->front(), All.front());
+            std::string Joined, Each;
+            for (const std::string& Line : *Lines)
+                Joined += Line + ", ";
+            for (const std::string& Line : All)
+                Each += Line + ", ";
+            EXPECT_EQ(Joined, Each) << Both << " " << Way;
+        }
+}
+
+// The solutions in two lines say what the one line says.
+TEST(LevelReadoutTwoLines, SayWhatTheOneLineSays)
+{
+    for (const char* Code : {"ja", "en"}) {
+        const TLanguage Language(Code);
+        for (const bool InRadians : {false, true})
+            for (const double K : {0.5, -std::sqrt(3.0) / 2, 0.3, 1.0}) {
+                const TCurveChoice Curve = TCurveChoice::Of(K > 0.4);
+                const std::array<std::string, 2> Two = LevelReadoutLines(Curve, K, InRadians);
+                const std::string One = LevelReadout(Curve, K, InRadians);
+                EXPECT_EQ(One.find(Two[0]), 0u) << One;
+                // The angles after "θ = " or "θ ≈ ", as the one line ends.
+                EXPECT_EQ(One.substr(One.size() - (Two[1].size() - std::string("θ = ").size())),
+                          Two[1].substr(std::string("θ = ").size()))
+                    << One;
+            }
+    }
+}
+
 } // namespace

@@ -50,7 +50,7 @@ constexpr const char16_t* kLabelTexts[] = {
     u"円柱の側面を剥がす",
     u"ＯＰＨ",
     // θ's readout: where P stands, tan θ's "no value", the turns.
-    u"第１２３４象限ｘｙ軸上値なし１回転（円柱の側面）×",
+    u"第１２３４象限ｘｙ軸上は値なし１回転（円柱の側面）×",
 };
 
 // The characters of the labels' table: the canvas's, the signs of the

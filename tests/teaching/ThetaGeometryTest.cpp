@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "AngleText.h"
+#include "Glyphs.h"
 #include "ReadoutSprite.h"
 #include "Solve.h"
 #include "Texts.h"
@@ -660,6 +662,49 @@ TEST(LevelReadoutTwoLines, SayWhatTheOneLineSays)
                           Two[1].substr(std::string("θ = ").size()))
                     << One;
             }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every letter the readouts beside the picture write is drawn from the
+// labels' face (or is one of the two signs the readout draws itself): a
+// letter the face lacks would show as "?" on the picture.
+TEST(ReadoutLetters, AreAllInTheLabelsFace)
+{
+    const auto Missing = [](const std::string& Text) {
+        std::string Lacked;
+        ForEachCodePoint(Text, [&](char32_t Code) {
+            if (Code != U'√' && Code != U'≈' && kMinchoLabelFace.Find(Code).Code != Code) {
+                char Name[16];
+                std::snprintf(Name, sizeof Name, "U+%04X ", static_cast<unsigned>(Code));
+                Lacked += Name;
+            }
+        });
+        return Lacked;
+    };
+    for (const char* Code : {"ja", "en"}) {
+        const TLanguage Speaking(Code);
+        std::vector<std::string> Texts{std::string(Tr("１回転（円柱の側面）"))};
+        for (const bool Cosine : {false, true})
+            for (const bool InRadians : {false, true}) {
+                for (int Degrees = -720; Degrees <= 720; Degrees += 15)
+                    for (const bool Both : {false, true})
+                        for (int Way = 0; const auto Lines = ThetaReadoutLinesJoined(Radians(Degrees), Cosine,
+                                                                                     InRadians, Both, Way);
+                             ++Way)
+                            Texts.insert(Texts.end(), Lines->begin(), Lines->end());
+                for (const double K : ExactLevels()) {
+                    Texts.push_back(LevelReadout(TCurveChoice::Of(Cosine), K, InRadians));
+                    for (const std::string& Line : LevelReadoutLines(TCurveChoice::Of(Cosine), K, InRadians))
+                        Texts.push_back(Line);
+                }
+                Texts.push_back(LevelReadout(TCurveChoice::Of(Cosine), 0.3, InRadians));
+            }
+        for (const std::string& Text : Texts)
+            EXPECT_EQ(Missing(Text), "") << Code << ": " << Text;
     }
 }
 

@@ -18,6 +18,11 @@ struct TViewSetup {
 // The picture the views are laid out on, at the lesson window's design size.
 inline constexpr TSize kPictureDesignSize{828, 657};
 
+// The axes step 1 draws in both views, from O to this far along each, and
+// where their names' cells start.
+inline constexpr double kAxisLength = 1.5;
+inline constexpr double kAxisNameDistance = 1.6;
+
 // The two views, in drawing order: 1, below, faces the plane of the circle;
 // 2, above, shows the circle lying flat like a floor.
 inline constexpr std::array<TViewSetup, 2> ViewTable{{

@@ -15,8 +15,6 @@ namespace {
 constexpr double kFrameDays = 1.1574074074074074e-06;
 constexpr double kTurnFrameDays = 1.1574074074074074e-07;
 // The half-axes run 1.5 units out; their labels stand 0.1 beyond.
-constexpr double kAxisLength = 1.5;
-constexpr double kLabelDistance = 1.6;
 // A wait that ends this much after its deadline or less is on time: an
 // ordinary machine's wake-ups and the drawing between two frames stay
 // within it.
@@ -344,9 +342,9 @@ TStepTask TLesson::Step1DrawCircle()
         ShowInView(View);
         FImage.SetPenColor(clGray);
         FImage.SpaceAxes(0, kAxisLength, 0, kAxisLength, 0, kAxisLength);
-        FImage.SpaceTextOut("ｘ", kLabelDistance, 0, 0);
-        FImage.SpaceTextOut("ｙ", 0, kLabelDistance, 0);
-        FImage.SpaceTextOut("ｚ", 0, 0, kLabelDistance);
+        FImage.SpaceTextOut("ｘ", kAxisNameDistance, 0, 0);
+        FImage.SpaceTextOut("ｙ", 0, kAxisNameDistance, 0);
+        FImage.SpaceTextOut("ｚ", 0, 0, kAxisNameDistance);
         FImage.SetPenColor(clBlue);
         FImage.TraceCurve(UnitCircle, kPointCount, 0, kTwoPi);
     }

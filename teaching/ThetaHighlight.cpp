@@ -16,6 +16,7 @@
 #include "TeachingLayer.h"
 #include "Texts.h"
 #include "ThetaReadout.h"
+#include "Views.h"
 
 static_assert(TThetaHighlight::kLargeReadoutScale == TTeachingLayer::kLargeScale, "large as the labels");
 
@@ -553,16 +554,43 @@ void TThetaHighlight::PlaceOtherName()
     std::vector<TRect> Taken{FReadoutArea, FLevelReadoutArea, FShiftMarkArea};
     if (FContinued)
         Taken.push_back(FContinued->Area);
-    const TRect Bounds{0, 0, FPictureSize.Width, FPictureSize.Height};
-    for (const TPoint At : Places) {
-        const TRect Area = TRect::FromSize(At.X, At.Y, Name.Width, Name.Height);
-        const bool Clear = std::none_of(Taken.begin(), Taken.end(),
-                                        [&](const TRect& T) { return !T.Intersected(Area).IsEmpty(); });
-        if (Clear && Area.Intersected(Bounds) == Area) {
-            FOtherNameArea = Place(Name, At);
-            return;
+    // The lesson's axes in both views and their names' cells (a full-width
+    // letter of the lesson's face).
+    constexpr int kNameCell = 14;
+    for (const TProjection& View : FViews)
+        for (const TVector3 Axis : {TVector3{1, 0, 0}, TVector3{0, 1, 0}, TVector3{0, 0, 1}}) {
+            const TPoint O = View.Project({});
+            const TPoint End =
+                View.Project({Axis.X * kAxisLength, Axis.Y * kAxisLength, Axis.Z * kAxisLength});
+            const TPoint Name = View.Project(
+                {Axis.X * kAxisNameDistance, Axis.Y * kAxisNameDistance, Axis.Z * kAxisNameDistance});
+            Taken.push_back(TRect{std::min(O.X, End.X) - 1, std::min(O.Y, End.Y) - 1,
+                                  std::max(O.X, End.X) + 2, std::max(O.Y, End.Y) + 2});
+            Taken.push_back(TRect::FromSize(Name.X - 1, Name.Y - 1, kNameCell + 2, kNameCell + 2));
         }
-    }
+    const TRect Bounds{0, 0, FPictureSize.Width, FPictureSize.Height};
+    // Each place as it is, then slid along its row a little further each
+    // way, until it stands clear of all that and of the lesson's drawing;
+    // where none is, clear of all that alone, as it stood.
+    constexpr int kSlide = 8;
+    constexpr int kFarthestSlide = 240;
+    for (const bool OfLesson : {true, false})
+        for (int Slide = 0; Slide <= (OfLesson ? kFarthestSlide : 0); Slide += kSlide)
+            for (const TPoint Base : Places)
+                for (const int Way : {-1, 1}) {
+                    if (Slide == 0 && Way == 1)
+                        continue;
+                    const TPoint At{Base.X + Way * Slide, Base.Y};
+                    const TRect Area = TRect::FromSize(At.X, At.Y, Name.Width, Name.Height);
+                    const bool Clear = std::none_of(Taken.begin(), Taken.end(), [&](const TRect& T) {
+                        return !T.Intersected(Area).IsEmpty();
+                    });
+                    if (Clear && Area.Intersected(Bounds) == Area &&
+                        (!OfLesson || ClearOfLesson(Area, 0, FLessonReach))) {
+                        FOtherNameArea = Place(Name, At);
+                        return;
+                    }
+                }
     FOtherNameArea = Place(Name, Places[0]);
 }
 

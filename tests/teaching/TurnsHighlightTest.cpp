@@ -459,6 +459,28 @@ TEST_P(RoomTest, TheContinuedCurveIsShownInEveryCombination)
     SetLanguage(Was);
 }
 
+// After step 4 the other curve's name stands clear of every pixel the
+// lesson drew (its axes' names among them), θ set or not, the level shown
+// or not.
+TEST_P(RoomTest, TheOtherCurvesNameStandsClearOfTheLessonsDrawing)
+{
+    const TStage& Drawn = After(4);
+    const TDrawnCount Lesson(Drawn.Picture);
+    TThetaHighlight Highlight(Drawn.Picture.Size(), kViews, 1, false, GetParam().Large);
+    for (const TCompareChoice& Compare :
+         {TCompareChoice{.Both = true}, TCompareChoice{.Both = true, .Level = 0.5}})
+        for (const std::optional<double> Theta :
+             {std::optional<double>{}, std::optional<double>{Radians(30)},
+              std::optional<double>{Radians(405)}, std::optional<double>{Radians(-200)}}) {
+            SCOPED_TRACE(::testing::Message() << Named(Compare) << ", θ " << (Theta ? *Theta : -99.0));
+            static_cast<void>(Highlight.Show(4, Drawn.Moment.Curve, Theta, Compare));
+            const TRect Name = Highlight.OtherNameArea();
+            ASSERT_FALSE(Name.IsEmpty());
+            EXPECT_EQ(Lesson.In(Name), 0) << "the name at " << Name.Left << "," << Name.Top << " "
+                                          << Name.Width() << "x" << Name.Height();
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(CurvesAndSizes, RoomTest, EverySizeCase(), SizeCaseName);
 
 } // namespace

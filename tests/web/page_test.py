@@ -1435,7 +1435,9 @@ def level(driver):
         return {boxes: boxes.map(i => [i.parentElement.textContent, i.checked, !i.disabled, i.tabIndex,
                                        box(i.parentElement)]),
                 bar: [bar.value, !bar.disabled, bar.tabIndex, box(bar.parentElement), bar.getAttribute('aria-label')],
-                text: bar.nextElementSibling.textContent, spoken: bar.getAttribute('aria-valuetext')};""")
+                text: bar.nextElementSibling.textContent, spoken: bar.getAttribute('aria-valuetext'),
+                inks: boxes.map(i => getComputedStyle(i.parentElement).color)
+                          .concat([getComputedStyle(bar.nextElementSibling).color])};""")
 
 
 class Compare(BrowserTest):
@@ -1464,11 +1466,17 @@ class Compare(BrowserTest):
         for _, _, _, _, (x, y, w, h) in state["boxes"]:
             self.assertTrue(66 <= y and y + h <= 146)
         self.assertTrue(state["bar"][3][1] + state["bar"][3][3] <= 146)
+        # The boxes' captions greyed while off, as a disabled button's and as
+        # the window shows them; in ink once on. The bar's value stays in ink.
+        grey, ink = "rgb(131, 131, 131)", "rgb(0, 0, 0)"
+        self.assertEqual(state["inks"], [grey, grey, ink])
         self.click_step(1)
         self.assertEqual([b[2] for b in level(self.driver)["boxes"]], [False, True], "the level from step 1")
+        self.assertEqual(level(self.driver)["inks"], [grey, ink, ink])
         for step in range(2, 5):
             self.click_step(step)
         self.assertEqual([b[2] for b in level(self.driver)["boxes"]], [True, True], "both curves from step 4")
+        self.assertEqual(level(self.driver)["inks"], [ink, ink, ink])
 
     def test_by_keyboard_the_bar_says_the_solutions(self):
         for step in range(1, 5):

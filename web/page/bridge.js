@@ -140,6 +140,10 @@ const api = {
       for (const input of control.inputs) input.disabled = !enabled;
     } else if (control.kind === 'checkbox' || control.kind === 'trackbar') {
       control.input.disabled = !enabled;
+      // A box's caption greyed as a disabled button's, as the window shows
+      // it: the browser greys the box only. (A bar's value beside it stays
+      // in ink, readable at the contrast text needs.)
+      if (control.kind === 'checkbox') control.element.classList.toggle('Disabled', !enabled);
     } else if ('disabled' in control.element) {
       control.element.disabled = !enabled;
     }

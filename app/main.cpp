@@ -120,8 +120,7 @@ int main(int argc, char* argv[])
         FormMain.ShowSound(true);
     // The window's loop draws a step's frames as they fall due.
     TQtFrameTimer Frames(Clock);
-    Frames.OnDue = [&FormMain] { return FormMain.AdvanceAndNext(); };
-    FormMain.OnStepStarted = [&] { Frames.Start(FormMain.AdvanceAt()); };
+    Frames.Drive(FormMain);
     QWidget& Window = *QtWidget(FormMain);
     TStartupProbe::WatchIfAsked(Window);
     const TWindowGoneWatch WindowGone(Window);

@@ -496,8 +496,7 @@ int RunPace(int Argc, char** Argv)
     TLessonWindow Lesson(Clock);
     TFormMain& Form = Lesson.Form;
     TQtFrameTimer Frames(Clock);
-    Frames.OnDue = [&Form] { return Form.AdvanceAndNext(); };
-    Form.OnStepStarted = [&] { Frames.Start(Form.AdvanceAt()); };
+    Frames.Drive(Form);
     Form.Show();
     if (!QTest::qWaitForWindowExposed(QtWidget(Form)))
         return 1;

@@ -134,8 +134,7 @@ int main(int argc, char* argv[])
     TLessonWindow Lesson(Clock);
     TFormMain& Form = Lesson.Form;
     TQtFrameTimer Frames(Clock);
-    Frames.OnDue = [&Form] { return Form.AdvanceAndNext(); };
-    Form.OnStepStarted = [&] { Frames.Start(Form.AdvanceAt()); };
+    Frames.Drive(Form);
     QElapsedTimer Elapsed;
     Elapsed.start();
     TMomentTimes Times(Elapsed);

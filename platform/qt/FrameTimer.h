@@ -25,6 +25,13 @@ public:
     // replaced.
     void Start(double At);
     void Stop() { FTimer.stop(); }
+    // Drives Form's steps from the window's loop: started when a step
+    // starts, each frame when it is due, until the step ends.
+    template <typename TForm> void Drive(TForm& Form)
+    {
+        OnDue = [&Form] { return Form.AdvanceAndNext(); };
+        Form.OnStepStarted = [this, &Form] { Start(Form.AdvanceAt()); };
+    }
     bool Active() const { return FTimer.isActive(); }
 
 private:

@@ -158,8 +158,8 @@ bool TQtSoundOutput::TState::Connect()
         pa_threaded_mainloop_wait(Loop);
     bool Ready = State == PA_CONTEXT_READY;
     if (Ready) {
-        const pa_sample_spec Spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(Rate), kChannels};
-        Stream = pa_stream_new(Context, "Torumika", &Spec, nullptr);
+        const pa_sample_spec Format{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(Rate), kChannels};
+        Stream = pa_stream_new(Context, "Torumika", &Format, nullptr);
         Ready = Stream != nullptr;
     }
     if (Ready) {
